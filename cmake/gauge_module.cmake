@@ -1,0 +1,21 @@
+# gauge_module(NAME SOURCES... [RESOURCES rc-file]): one gauge as a module the
+# host loads. Natively a shared library named NAME.so; on Windows NAME.gau, a
+# DLL with no C runtime that imports only KERNEL32 and USER32 and exports just
+# Linkage and ImportTable.
+function(gauge_module name)
+  cmake_parse_arguments(GAUGE "" "RESOURCES" "SOURCES" ${ARGN})
+  add_library(${name} SHARED ${GAUGE_SOURCES} $<TARGET_OBJECTS:gauge_framework>)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZELTRA_WARNINGS} ${ZELTRA_GAUGE_FLAGS})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    target_sources(${name} PRIVATE ${GAUGE_RESOURCES})
+    set_target_properties(${name} PROPERTIES SUFFIX ".gau")
+    target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_gaugeLibraryEntry@12
+                        -Wl,--kill-at -static-libgcc)
+    target_link_libraries(${name} PRIVATE kernel32 user32 gcc)
+  else()
+    set_target_properties(${name} PROPERTIES SUFFIX ".so")
+  endif()
+endfunction()

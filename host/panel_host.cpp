@@ -1,0 +1,417 @@
+#include "host/panel_host.h"
+
+#include "framework/source_value.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// The gauge the host is serving right now. The host makes one call into one
+// module at a time, so the services know whom a call comes from.
+LoadedGauge* activeGauge = nullptr;
+
+class Serving {
+public:
+    explicit Serving(LoadedGauge* gauge) : previous_(activeGauge) { activeGauge = gauge; }
+    ~Serving() { activeGauge = previous_; }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+private:
+    LoadedGauge* previous_;
+};
+
+uintptr_t word(const void* pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+// ---- The services table ------------------------------------------------------------
+
+void GAUGE_CALL elementListQuery(ElementHeader* root)
+{
+    activeGauge->record(SlotElementListQuery, word(root));
+}
+
+void GAUGE_CALL elementListInstall(ElementHeader* root, uint32_t installArgument)
+{
+    activeGauge->record(SlotElementListInstall, word(root), installArgument);
+    activeGauge->installElements(root);
+}
+
+void GAUGE_CALL elementListInitialize(ElementHeader* root)
+{
+    activeGauge->record(SlotElementListInitialize, word(root));
+}
+
+void GAUGE_CALL elementListUpdate(ElementHeader* root)
+{
+    activeGauge->record(SlotElementListUpdate, word(root));
+    activeGauge->refreshElements(root);
+}
+
+void GAUGE_CALL elementListGenerate(ElementHeader* root, uint32_t phase)
+{
+    activeGauge->record(SlotElementListGenerate, word(root), phase);
+}
+
+void GAUGE_CALL elementListDraw(ElementHeader* root)
+{
+    activeGauge->record(SlotElementListDraw, word(root));
+}
+
+void GAUGE_CALL elementListKill(ElementHeader* root)
+{
+    activeGauge->record(SlotElementListKill, word(root));
+}
+
+void GAUGE_CALL mouseAreaInstall(MouseArea* list, GaugeHeader* header, void* backgroundSize)
+{
+    activeGauge->record(SlotMouseAreaInstall, word(list), word(header), word(backgroundSize));
+}
+
+void GAUGE_CALL mouseAreaRegister(MouseArea* list, GaugeHeader* header)
+{
+    activeGauge->record(SlotMouseAreaRegister, word(list), word(header));
+    activeGauge->registerMouseAreas(list);
+}
+
+void GAUGE_CALL mouseAreaUnregister(MouseArea* list, GaugeHeader* header)
+{
+    activeGauge->record(SlotMouseAreaUnregister, word(list), word(header));
+    activeGauge->unregisterMouseAreas(list);
+}
+
+void GAUGE_CALL triggerKeyEvent(KeyEventId event, uint32_t value)
+{
+    activeGauge->record(SlotTriggerKeyEvent, event, value);
+    activeGauge->sendKeyEvent(event, value);
+}
+
+// Slots a gauge has no business calling: recorded and reported. The real
+// host's signature for them is unknown, so they take nothing.
+template <uint32_t Slot>
+void GAUGE_CALL unusedSlot()
+{
+    activeGauge->record(Slot);
+    activeGauge->faults.push_back("the gauge called unused service slot " +
+                                  std::to_string(Slot));
+}
+
+template <uint32_t... Slots>
+void fillUnusedSlots(void** entries, std::integer_sequence<uint32_t, Slots...>)
+{
+    ((entries[Slots] = reinterpret_cast<void*>(&unusedSlot<Slots>)), ...);
+}
+
+PanelServices makeServices()
+{
+    PanelServices services{};
+    fillUnusedSlots(reinterpret_cast<void**>(&services),
+                    std::make_integer_sequence<uint32_t, PanelServiceSlotCount>());
+    services.elementListQuery = elementListQuery;
+    services.elementListInstall = elementListInstall;
+    services.elementListInitialize = elementListInitialize;
+    services.elementListUpdate = elementListUpdate;
+    services.elementListGenerate = elementListGenerate;
+    services.elementListDraw = elementListDraw;
+    services.elementListKill = elementListKill;
+    services.mouseAreaInstall = mouseAreaInstall;
+    services.mouseAreaRegister = mouseAreaRegister;
+    services.mouseAreaUnregister = mouseAreaUnregister;
+    services.triggerKeyEvent = triggerKeyEvent;
+    return services;
+}
+
+PanelServices theServices = makeServices();
+
+constexpr char kPoison = static_cast<char>(0xCC);
+
+}  // namespace
+
+// ---- Variables ---------------------------------------------------------------------
+
+void Variables::setFloat(uint32_t token, double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    values_[token] = bits;
+}
+
+void Variables::setInteger(uint32_t token, uint32_t value)
+{
+    values_[token] = value;
+}
+
+void Variables::setBits(uint32_t token, uint64_t bits)
+{
+    values_[token] = bits;
+}
+
+uint64_t Variables::getBits(uint32_t token) const
+{
+    auto found = values_.find(token);
+    return found == values_.end() ? 0 : found->second;
+}
+
+double Variables::getFloat(uint32_t token) const
+{
+    uint64_t bits = getBits(token);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint32_t Variables::getInteger(uint32_t token) const
+{
+    return static_cast<uint32_t>(getBits(token));
+}
+
+// ---- Loading and the gauge routines ---------------------------------------------------
+
+LoadedGauge::LoadedGauge() = default;
+
+LoadedGauge::~LoadedGauge()
+{
+    if (module_ != nullptr) {
+        unloadModule(module_);
+    }
+}
+
+bool LoadedGauge::load(const std::string& path)
+{
+    module_ = loadModule(path.c_str());
+    if (module_ == nullptr) {
+        error_ = "cannot load " + path + ": " + moduleLoadError();
+        return false;
+    }
+    auto* linkage = static_cast<Linkage*>(findModuleSymbol(module_, "Linkage"));
+    auto* imports = static_cast<ImportTable*>(findModuleSymbol(module_, "ImportTable"));
+    if (linkage == nullptr || imports == nullptr) {
+        error_ = path + " does not export Linkage and ImportTable";
+        return false;
+    }
+    if (linkage->moduleId != kModuleId || linkage->gauges[0] == nullptr ||
+        imports->importId != kPanelServicesImportId) {
+        error_ = path + " is not a gauge module this host knows";
+        return false;
+    }
+    header_ = linkage->gauges[0];
+    imports->services = &theServices;
+    return true;
+}
+
+void LoadedGauge::query()
+{
+    Serving serving(this);
+    header_->query();
+}
+
+void LoadedGauge::install(uint32_t installArgument)
+{
+    Serving serving(this);
+    header_->install(installArgument);
+}
+
+void LoadedGauge::initialize()
+{
+    Serving serving(this);
+    header_->initialize();
+}
+
+void LoadedGauge::update()
+{
+    Serving serving(this);
+    header_->update();
+}
+
+void LoadedGauge::generate(uint32_t phase)
+{
+    Serving serving(this);
+    header_->generate(phase);
+}
+
+void LoadedGauge::draw()
+{
+    Serving serving(this);
+    header_->draw();
+}
+
+void LoadedGauge::kill()
+{
+    Serving serving(this);
+    header_->kill();
+}
+
+// ---- What the services do ------------------------------------------------------------------
+
+void LoadedGauge::record(uint32_t slot, uintptr_t a, uintptr_t b, uintptr_t c)
+{
+    serviceCalls.push_back(ServiceCall{slot, {a, b, c}});
+}
+
+void LoadedGauge::installElements(ElementHeader* root)
+{
+    // Index 0 is the root, then the children in order: element n of the
+    // gauge's table is elements_[n].
+    elements_.clear();
+    elements_.push_back(ElementState{root, {}, {}, 0.0, 0});
+    for (ElementHeader** child = root->children; child != nullptr && *child != nullptr;
+         ++child) {
+        elements_.push_back(ElementState{*child, {}, {}, 0.0, 0});
+    }
+    // Buffers and image words are handed out once the list no longer moves.
+    for (ElementState& state : elements_) {
+        if (state.element->kind == KindString) {
+            auto* text = reinterpret_cast<StringElement*>(state.element);
+            state.text.assign(text->maxLength + 1, '\0');
+            text->text = state.text.data();
+        } else if (state.element->kind == KindStaticImage && setsImageWords) {
+            state.image = bitmapSize ? bitmapSize(state.element->bitmapId) : ImageRecord{};
+            state.image.bitmapId = state.element->bitmapId;
+            reinterpret_cast<StaticImageElement*>(state.element)->image = &state.image;
+        }
+    }
+}
+
+void LoadedGauge::refreshElements(ElementHeader*)
+{
+    for (ElementState& state : elements_) {
+        if (state.element->kind == KindString) {
+            refreshString(state, *reinterpret_cast<StringElement*>(state.element));
+        } else if (state.element->kind == KindIcon) {
+            refreshIcon(state, *reinterpret_cast<IconElement*>(state.element));
+        }
+    }
+}
+
+void LoadedGauge::refreshString(ElementState& state, StringElement& element)
+{
+    for (SourceVariable& source : element.sources) {
+        if (source.token != 0) {
+            uint64_t bits = variables_->getBits(source.token);
+            std::memcpy(source.value, &bits, sizeof bits);
+        }
+    }
+    // Poison the buffer so that a text left unterminated shows. A callback
+    // that writes nothing keeps what the buffer held, as the real buffer would.
+    std::vector<char> before = state.text;
+    std::fill(state.text.begin(), state.text.end(), kPoison);
+    state.lastResult = element.callback(sourceFloat(element.sources[0]));
+    bool untouched = std::all_of(state.text.begin(), state.text.end(),
+                                 [](char c) { return c == kPoison; });
+    if (untouched) {
+        state.text = before;
+    } else if (std::memchr(state.text.data(), '\0', state.text.size()) == nullptr) {
+        faults.push_back("child " + std::to_string(&state - elements_.data()) +
+                         ": text not terminated within " +
+                         std::to_string(element.maxLength) + " characters");
+    }
+}
+
+void LoadedGauge::refreshIcon(ElementState& state, IconElement& element)
+{
+    if (element.source.token != 0) {
+        uint64_t bits = variables_->getBits(element.source.token);
+        std::memcpy(element.source.value, &bits, sizeof bits);
+    }
+    double result = element.callback(&element.source);
+    state.lastResult = result;
+    if (!(result >= 0.0 && result < element.stateCount) || result != std::floor(result)) {
+        faults.push_back("child " + std::to_string(&state - elements_.data()) + ": state " +
+                         std::to_string(result) + " outside 0.." +
+                         std::to_string(element.stateCount - 1));
+        return;
+    }
+    state.iconState = static_cast<uint32_t>(result);
+}
+
+void LoadedGauge::registerMouseAreas(MouseArea* list)
+{
+    mouseAreas_ = list;
+}
+
+void LoadedGauge::unregisterMouseAreas(MouseArea* list)
+{
+    if (mouseAreas_ == list) {
+        mouseAreas_ = nullptr;
+    }
+}
+
+void LoadedGauge::sendKeyEvent(KeyEventId event, uint32_t value)
+{
+    keyEvents.push_back(KeyEventSent{event, value});
+    if (onKeyEvent) {
+        onKeyEvent(event, value);
+    }
+}
+
+// ---- Clicks ------------------------------------------------------------------------------
+
+int LoadedGauge::findArea(int32_t x, int32_t y) const
+{
+    if (mouseAreas_ == nullptr) {
+        return -1;
+    }
+    // Children are tried in list order; the first whose box holds the point
+    // takes the click. Parents only group and carry tooltips.
+    for (int index = 0; mouseAreas_[index].kind != AreaEndOfList; ++index) {
+        const MouseArea& area = mouseAreas_[index];
+        if (area.kind == AreaChild && x >= area.x && x < area.x + area.width && y >= area.y &&
+            y < area.y + area.height) {
+            return index + 1;
+        }
+    }
+    return -1;
+}
+
+bool LoadedGauge::clickAt(int32_t x, int32_t y)
+{
+    int number = findArea(x, y);
+    return number > 0 && clickArea(static_cast<size_t>(number));
+}
+
+bool LoadedGauge::clickArea(size_t number)
+{
+    if (mouseAreas_ == nullptr || number == 0) {
+        return false;
+    }
+    const MouseArea& area = mouseAreas_[number - 1];
+    if (area.kind != AreaChild) {
+        return false;
+    }
+    callHandler(area);
+    return true;
+}
+
+void LoadedGauge::callHandler(const MouseArea& area)
+{
+    Serving serving(this);
+    if (area.keyEvent != 0) {
+        // A plain area: the host sends its event itself.
+        sendKeyEvent(area.keyEvent, 0);
+    } else if (area.handler != nullptr) {
+        struct {
+            int32_t x;
+            int32_t y;
+        } point{area.x, area.y};
+        area.handler(&point, MouseClick);
+    }
+}
+
+std::string LoadedGauge::text(size_t number) const
+{
+    const ElementState& state = elements_.at(number);
+    return std::string(state.text.data(), strnlen(state.text.data(), state.text.size()));
+}
+
+uint32_t LoadedGauge::iconState(size_t number) const
+{
+    return elements_.at(number).iconState;
+}
+
+}  // namespace host

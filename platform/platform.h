@@ -1,0 +1,53 @@
+// The one place where the target platform is chosen. Everything that differs
+// between the 32-bit Windows deliverables and the native Linux build is
+// declared here once; each operation has one body per platform in the
+// platform/*.cpp files beside this header. No other folder tests the platform.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// The host calls every gauge routine, callback and mouse handler, and every
+// panel service, with the 32-bit Windows standard calling convention.
+#if defined(_WIN32) && !defined(_WIN64)
+#define GAUGE_CALL __stdcall
+#else
+#define GAUGE_CALL
+#endif
+
+// The only two names a module exports: writable C data the host reads and fills.
+#if defined(_WIN32)
+#define GAUGE_EXPORT __declspec(dllexport)
+#else
+#define GAUGE_EXPORT __attribute__((visibility("default")))
+#endif
+
+// True on the build whose binary layouts the host reads (32-bit addresses).
+constexpr bool kHostLayoutBuild = sizeof(void*) == 4;
+
+// ---- Text --------------------------------------------------------------------
+// Formats into out with the integer conversions the gauges use (%d, %X, with
+// flags and widths: "%03d", "%02X", "1%04X"...). Arguments are 32-bit integers.
+// out must have room for the result; the gauges size every buffer for it.
+// Returns the number of characters written, without the terminating NUL.
+int formatText(char* out, const char* format, ...);
+
+// ---- Named shared block --------------------------------------------------------
+// A named block of memory that every module opening the same name shares.
+// Handles and views are opaque; a null value means "none".
+using SharedBlockHandle = void*;
+
+// Creates the block (zero-filled) or opens it when another module made it first.
+SharedBlockHandle createSharedBlock(const char* name, uint32_t size);
+// Maps the whole block; null when that fails.
+void* mapSharedBlock(SharedBlockHandle block, uint32_t size);
+void unmapSharedBlock(void* view, uint32_t size);
+void closeSharedBlock(SharedBlockHandle block);
+
+// ---- Module loading (used by the stand-in host and the tests) -------------------
+using LoadedModule = void*;
+LoadedModule loadModule(const char* path);
+void* findModuleSymbol(LoadedModule module, const char* name);
+void unloadModule(LoadedModule module);
+// Why the last load or lookup failed, for messages.
+const char* moduleLoadError();
