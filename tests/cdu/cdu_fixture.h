@@ -85,6 +85,29 @@ inline std::vector<KeyEventSent> repeated(KeyEventId event, int times)
     return std::vector<KeyEventSent>(static_cast<size_t>(times), KeyEventSent{event, 0});
 }
 
+// What selecting a simulator field sends: its increase and decrease events,
+// or eight increases of a transponder digit. Nothing for other fields.
+inline std::vector<KeyEventSent> selectionEvents(Field field)
+{
+    switch (field) {
+    case Nav1Whole: return {{0x10069, 0}, {0x10068, 0}};
+    case Nav1Fraction: return {{0x1006B, 0}, {0x1006A, 0}};
+    case Nav2Whole: return {{0x1006D, 0}, {0x1006C, 0}};
+    case Nav2Fraction: return {{0x1006F, 0}, {0x1006E, 0}};
+    case AdfHundreds: return {{0x10070, 0}, {0x10082, 0}};
+    case AdfTens: return {{0x10071, 0}, {0x10083, 0}};
+    case AdfUnits: return {{0x10072, 0}, {0x10084, 0}};
+    case ComWhole: return {{0x10065, 0}, {0x10064, 0}};
+    case ComFraction: return {{0x10067, 0}, {0x10066, 0}};
+    case XpdrDigit1: return repeated(0x10073, 8);
+    case XpdrDigit2: return repeated(0x10074, 8);
+    case XpdrDigit3: return repeated(0x10075, 8);
+    case XpdrDigit4: return repeated(0x10076, 8);
+    case SimRate: return {{0x100FD, 0}, {0x100FE, 0}};
+    default: return {};
+    }
+}
+
 struct Highlight {
     int first;
     int last;
@@ -162,6 +185,53 @@ protected:
             click(NextKey);
         }
         takeEvents();
+    }
+
+    // Which field the unit has selected, found out as a pilot would: the
+    // clock and standby lines highlight theirs; for the simulator's fields
+    // the plus key says whether anything is selected, and the next key's
+    // selection events name the field after it. Moves the selection on.
+    Field observeField()
+    {
+        refresh();
+        takeEvents();
+        struct Shown {
+            size_t element;
+            Highlight highlight;
+            Field field;
+        };
+        static const Shown kShown[] = {
+            {Clock, {0, 1}, ClockHours},          {Clock, {3, 4}, ClockMinutes},
+            {Clock, {6, 7}, ClockSeconds},        {Nav1Standby, {0, 2}, Nav1StandbyWhole},
+            {Nav1Standby, {4, 5}, Nav1StandbyFraction},
+            {Nav2Standby, {0, 2}, Nav2StandbyWhole},
+            {Nav2Standby, {4, 5}, Nav2StandbyFraction},
+            {AdfStandby, {0, 1}, AdfStandbyHundreds},
+            {AdfStandby, {2, 2}, AdfStandbyTens}, {AdfStandby, {3, 5}, AdfStandbyUnits},
+            {ComStandby, {0, 2}, ComStandbyWhole},
+            {ComStandby, {4, 5}, ComStandbyFraction},
+        };
+        for (const Shown& shown : kShown) {
+            if (highlight(shown.element) == shown.highlight) {
+                return shown.field;
+            }
+        }
+        click(PlusKey);
+        if (takeEvents().empty()) {
+            return NoField;
+        }
+        click(NextKey);
+        std::vector<KeyEventSent> events = takeEvents();
+        if (events == kDeselect) {
+            return XpdrDigit4;   // the next key went on to the clock
+        }
+        for (uint32_t entered = Nav1Whole; entered <= SimRate; ++entered) {
+            if (events == kDeselect + selectionEvents(static_cast<Field>(entered))) {
+                return entered == Nav1Whole ? SimRate : static_cast<Field>(entered - 1);
+            }
+        }
+        ADD_FAILURE() << "no field explains the next key's events";
+        return NoField;
     }
 
     // ADF extended tuning on or off, as the host sends it (a float).
