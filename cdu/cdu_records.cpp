@@ -44,8 +44,8 @@ enum FailureKey : uint32_t {
 };
 
 enum FailureAction : uint32_t {
-    FailFreeze = 0x1,
-    FailHide = 0x3,
+    FailFreeze = 1,
+    FailHide = 3,
 };
 
 //                                          failureKey        action      reserved
@@ -148,7 +148,7 @@ constinit StringElement textLines[TextLineCount] = {
 namespace {
 
 // ORDER: the legend overlay, then textLines in TextLine order.
-ElementHeader* children[] = {
+constinit ElementHeader* children[] = {
     &legendOverlay.header,
     &textLines[LineNav1Label].header,
     &textLines[LineNav1Active].header,
@@ -175,7 +175,7 @@ static_assert(sizeof children / sizeof children[0] == 1 + TextLineCount + 1,
 constinit StaticImageElement background =
     staticImage(kBackgroundBitmap, {0, 0}, kBackgroundImage, nullptr, children);
 
-ElementHeader* elementList[] = {&background.header, nullptr};
+constinit ElementHeader* elementList[] = {&background.header, nullptr};
 
 }  // namespace
 
@@ -183,26 +183,23 @@ constinit GaugeHeader gaugeHeader = makeGaugeHeader("Zeltra.FMC", elementList);
 
 // ---- Mouse areas -------------------------------------------------------------------
 //
-// The unit is 233 x 185. Line keys are 23 x 15 at x 5 (left) and x 205
-// (right), from y 10 down in steps of 25; function keys are 23 x 15 at y 157.
-// Over the values: step areas 15 wide (- and + of the whole part, then of the
-// fraction), digit areas 10 wide (+ only), all 18 high.
+// The unit is 233 x 185. Line keys and function keys are 23 x 15; over the
+// values lie step areas 15 wide (- and + of the whole part, then of the
+// fraction) and digit areas 10 wide (+ only), 18 high. Labels give each box's
+// left edge x; the row's y is at the left.
 //
-//  x:  5    28 30     70  85 100 115 130 138 153 168 183 198  205   228
-//      +-----+  +--------------------------------------------+  +-----+
-//  10  | L1  |  | NAV1  [-W |+W |-F |+F ]   [-W |+W |-F |+F ]|  | R1  |
-//      +-----+  |                                            |  +-----+
-//  35  | L2  |  | NAV2  [-W |+W |-F |+F ]   [-W |+W |-F |+F ]|  | R2  |
-//  60  | L3  |  | ADF     [+H|+T|+U]          [+H|+T|+U]     |  | R3  |
-//      |     |  |        80  90 100 110     148 158 168 178  |  |     |
-//  85  | L4  |  | COM   [-W |+W |-F |+F ]   [-W |+W |-F |+F ]|  | R4  |
-// 110  | L5  |  | XPDR  [+1|+2|+3|+4]       [ -rate |+rate ] |  | R5  |
-//      |     |  |       70  80  90 100 110  138    158    178|  |     |
-// 135  | L6  |  |[-h|+h]  [-m|+m]  [ s  ]   [ chronometer  ]|  | R6  |
-//      |     |  |30  40 50 60 70 80 90  110 138          188 |  |     |
-//      +-----+  +--------------------------------------------+  +-----+
-// 157          [clear] [next] [transfer] [plus] [minus]
-//               41      73     105        137    169
+//     x: 5      30   70   85   100  115     138  153  168  183      205
+//  y  10 [L1]   NAV1 [-W ][+W ][-F ][+F ]   [-W ][+W ][-F ][+F ]     [R1]
+//     35 [L2]   NAV2 [-W ][+W ][-F ][+F ]   [-W ][+W ][-F ][+F ]     [R2]
+//     60 [L3]   ADF    [+H][+T][+U]            [+H][+T][+U]          [R3]
+//                      80  90  100             148 158 168
+//     85 [L4]   COM  [-W ][+W ][-F ][+F ]   [-W ][+W ][-F ][+F ]     [R4]
+//    110 [L5]   XPDR [+1][+2][+3][+4]       [ -rate][ +rate]         [R5]
+//                    70  80  90  100        138     158
+//    135 [L6]   [-h][+h] [-m][+m] [ s  ]    [ chronometer, y 134 ]   [R6]
+//               30  40   60  70   90        138
+//    157            [clear] [next] [transfer] [plus] [minus]
+//                    41      73     105        137    169
 //
 // One parent holds every child; children never overlap and all lie inside
 // x 5..227, y 10..171.
