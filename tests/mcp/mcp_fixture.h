@@ -81,11 +81,19 @@ constexpr uint32_t kItemField = 20;
 constexpr uint32_t kRangeField = 30;
 constexpr uint32_t kFieldLength = 10;
 
-// Every test program runs with a namespace of its own (tests/CMakeLists.txt);
-// one started by hand gets this one rather than the real block's name.
+// Every test program runs with a namespace of its own (tests/CMakeLists.txt).
+// The process id is added so that two checkouts testing at the same time on
+// one machine keep apart too, and so that a run started by hand never meets
+// the real block's name.
 inline void ensureBlockNamespace()
 {
-    setenv("ZELTRA_BLOCK_NAMESPACE", "mcp_tests", 0);
+    static const bool done = [] {
+        const char* given = getenv("ZELTRA_BLOCK_NAMESPACE");
+        std::string space = given != nullptr && *given != '\0' ? given : "mcp_tests";
+        space += "-" + std::to_string(getpid());
+        return setenv("ZELTRA_BLOCK_NAMESPACE", space.c_str(), 1) == 0;
+    }();
+    ASSERT_TRUE(done);
 }
 
 // The POSIX object behind the block, as the native platform layer names it.

@@ -127,22 +127,23 @@ struct HostileCase {
 };
 
 const HostileCase kHostile[] = {
-    {"mode above PLN", kMapModeField, tenBytes("MapMode=7"), 2, AreaMapModeMap, "MapMode=1"},
-    {"negative mode, no NUL", kMapModeField, "MapMode=-1", 0, AreaMapModeMap, "MapMode=1"},
-    {"mode with no digit", kMapModeField, std::string(10, '\xFF'), 0, AreaMapModeMap, "MapMode=1"},
-    {"mode, huge", kMapModeField, "MapMode=99", 2, AreaMapModeMap, "MapMode=1"},
-    {"range between steps", kRangeField, tenBytes("Range=050"), 2, AreaRangeIncrease, "Range=080"},
-    {"range just past a midpoint", kRangeField, tenBytes("Range=057"), 3, AreaRangeIncrease, "Range=160"},
-    {"range zero", kRangeField, tenBytes("Range=000"), 0, AreaRangeIncrease, "Range=020"},
-    {"range negative", kRangeField, tenBytes("Range=-80"), 0, AreaRangeIncrease, "Range=020"},
-    {"range too large, no NUL", kRangeField, "Range=9999", 6, AreaRangeDecrease, "Range=320"},
-    {"range no digit", kRangeField, std::string(10, '\0'), 0, AreaRangeIncrease, "Range=020"},
-    {"items all eight bits", kItemField, tenBytes("Item=0xFF"), kLit, AreaWxr, "Item=0xFE"},
-    {"items beyond two digits", kItemField, "Item=0x1FF", kLit, AreaWxr, "Item=0xFE"},
-    {"items negative", kItemField, tenBytes("Item=-0x1"), kLit, AreaWxr, "Item=0xFE"},
-    {"items sign after 0x", kItemField, tenBytes("Item=0x-1"), kDark, AreaWxr, "Item=0x01"},
-    {"items no digit", kItemField, tenBytes("Item=zzzz"), kDark, AreaWxr, "Item=0x1F"},
-    {"items lower case", kItemField, tenBytes("Item=0x1f"), kLit, AreaWxr, "Item=0x1E"},
+    // name                     field          ten bytes                shown  control            field after the click
+    {"mode above PLN",             kMapModeField, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    "MapMode=1"},
+    {"negative mode, no NUL",      kMapModeField, "MapMode=-1",            0,     AreaMapModeMap,    "MapMode=1"},
+    {"mode with no digit",         kMapModeField, std::string(10, '\xFF'), 0,     AreaMapModeMap,    "MapMode=1"},
+    {"mode, huge",                 kMapModeField, "MapMode=99",            2,     AreaMapModeMap,    "MapMode=1"},
+    {"range between steps",        kRangeField,   tenBytes("Range=050"),   2,     AreaRangeIncrease, "Range=080"},
+    {"range just past a midpoint", kRangeField,   tenBytes("Range=057"),   3,     AreaRangeIncrease, "Range=160"},
+    {"range zero",                 kRangeField,   tenBytes("Range=000"),   0,     AreaRangeIncrease, "Range=020"},
+    {"range negative",             kRangeField,   tenBytes("Range=-80"),   0,     AreaRangeIncrease, "Range=020"},
+    {"range too large, no NUL",    kRangeField,   "Range=9999",            6,     AreaRangeDecrease, "Range=320"},
+    {"range no digit",             kRangeField,   std::string(10, '\0'),   0,     AreaRangeIncrease, "Range=020"},
+    {"items all eight bits",       kItemField,    tenBytes("Item=0xFF"),   kLit,  AreaWxr,           "Item=0xFE"},
+    {"items beyond two digits",    kItemField,    "Item=0x1FF",            kLit,  AreaWxr,           "Item=0xFE"},
+    {"items negative",             kItemField,    tenBytes("Item=-0x1"),   kLit,  AreaWxr,           "Item=0xFE"},
+    {"items sign after 0x",        kItemField,    tenBytes("Item=0x-1"),   kDark, AreaWxr,           "Item=0x01"},
+    {"items no digit",             kItemField,    tenBytes("Item=zzzz"),   kDark, AreaWxr,           "Item=0x1F"},
+    {"items lower case",           kItemField,    tenBytes("Item=0x1f"),   kLit,  AreaWxr,           "Item=0x1E"},
 };
 
 TEST_F(McpNdLink, HostileBytesNeverLeaveTheTablesOrTheFields)
