@@ -127,7 +127,7 @@ struct HostileCase {
 };
 
 const HostileCase kHostile[] = {
-    // name                     field          ten bytes                shown  control            field after the click
+    // name                        field          ten bytes                shown  control            field after the click
     {"mode above PLN",             kMapModeField, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    "MapMode=1"},
     {"negative mode, no NUL",      kMapModeField, "MapMode=-1",            0,     AreaMapModeMap,    "MapMode=1"},
     {"mode with no digit",         kMapModeField, std::string(10, '\xFF'), 0,     AreaMapModeMap,    "MapMode=1"},
