@@ -11,6 +11,7 @@ the committed files can be checked by regenerating them elsewhere."""
 import os
 import sys
 
+sys.dont_write_bytecode = True  # leave no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cdu_artwork  # noqa: E402
