@@ -53,6 +53,7 @@ constexpr auto kStringWrappers = stringWrappers(std::make_index_sequence<kMaxEle
 constexpr auto kIconWrappers = iconWrappers(std::make_index_sequence<kMaxElements>());
 
 constexpr char kPoison = static_cast<char>(0xCC);
+constexpr size_t kEveryElement = kMaxElements;
 
 // The block's object name as the native platform layer builds it.
 std::string blockObjectName()
@@ -274,7 +275,7 @@ void FuzzBench::beginCall(const char* what)
 
 void FuzzBench::endCall(BlockRule rule)
 {
-    checkTexts(kMaxElements);
+    checkTexts(kEveryElement);
     checkBlock(rule);
     // Bounded memory over millions of calls: nothing reads these records here.
     gauge_.keyEvents.clear();
@@ -289,7 +290,8 @@ void FuzzBench::afterCallback(size_t element)
 
 // calledElement is the element whose callback has just returned: the host
 // poisoned its buffer, and a buffer still all poison is one the callback left
-// alone (the host then gives it back its previous text).
+// alone (the host then gives it back its previous text). Its text is checked
+// at once; every text again at the end of the host's call.
 void FuzzBench::checkTexts(size_t calledElement)
 {
     if (!gauge_.faults.empty()) {
@@ -302,27 +304,30 @@ void FuzzBench::checkTexts(size_t calledElement)
             continue;
         }
         const auto& line = *reinterpret_cast<const StringElement*>(state.element);
-        const std::string where = "element " + std::to_string(n);
+        auto where = [n] { return "element " + std::to_string(n); };
         if (line.text != state.text.data() || state.text.size() != line.maxLength + 1) {
-            fail(where + ": its text buffer is not the host's");
+            fail(where() + ": its text buffer is not the host's");
         }
-        bool untouched = n == calledElement &&
-                         std::all_of(state.text.begin(), state.text.end(),
-                                     [](char c) { return c == kPoison; });
-        if (!untouched && memchr(state.text.data(), '\0', state.text.size()) == nullptr) {
-            fail(where + ": text not terminated within " + std::to_string(line.maxLength) +
-                 " characters");
-        }
-        if (n == calledElement && !untouched &&
-            !profile_.textIsValid(n, state.text.data(), line.maxLength)) {
-            fail(where + ": text \"" + std::string(state.text.data()) + "\" is not of its line's form");
+        bool called = n == calledElement;
+        if (called || calledElement == kEveryElement) {
+            bool untouched = called && std::all_of(state.text.begin(), state.text.end(),
+                                                   [](char c) { return c == kPoison; });
+            if (!untouched && memchr(state.text.data(), '\0', state.text.size()) == nullptr) {
+                fail(where() + ": text not terminated within " +
+                     std::to_string(line.maxLength) + " characters");
+            }
+            if (called && !untouched &&
+                !profile_.textIsValid(n, state.text.data(), line.maxLength)) {
+                fail(where() + ": text \"" + std::string(state.text.data()) +
+                     "\" is not of its line's form");
+            }
         }
         int first = line.highlightFirst;
         int last = line.highlightLast;
         bool none = first == -1 && last == -1;
         bool inside = first >= 0 && first <= last && last < static_cast<int>(line.maxLength);
         if (!none && !inside) {
-            fail(where + ": highlight " + std::to_string(first) + ".." + std::to_string(last) +
+            fail(where() + ": highlight " + std::to_string(first) + ".." + std::to_string(last) +
                  " outside a line of " + std::to_string(line.maxLength));
         }
     }

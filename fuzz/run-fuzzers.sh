@@ -30,7 +30,8 @@ for name in "${names[@]}"; do
     log=$folder/logs/$name.log
     mkdir -p "$work"
     # An input that runs for more than ten seconds is a hang, and a finding.
-    options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
+    # A kilobyte holds hundreds of operations: longer inputs only run slower.
+    options=(-max_total_time="$seconds" -timeout=10 -max_len=1024 -print_final_stats=1
              -artifact_prefix="$folder/findings/$name-")
     case $name in
         mcp_*) options+=(-dict="$here/ndpassdata.dict") ;;
