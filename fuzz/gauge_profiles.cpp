@@ -109,13 +109,16 @@ bool cduTextIsValid(size_t element, const char* text, uint32_t maxLength)
     return lengthFits && onlyOf(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.: ");
 }
 
-// With every active frequency 0, a transfer leaves the radio's standby words
-// 0, as at load; the clear key returns the selection to none and makes every
-// standby line rewrite at its next refresh, as its first refresh after load
-// does; the chronometer reset restarts the count.
+// With every active frequency 0 (the transfer key reads the active lines'
+// source variables, which the host fills at an update), a transfer leaves
+// the radio's standby words 0, as at load; the clear key returns the
+// selection to none and makes every standby line rewrite at its next
+// refresh, as its first refresh after load does; the chronometer reset,
+// after the update, restarts the count.
 void resetCdu(FuzzBench& bench)
 {
     bench.setAllVariables(0);
+    bench.update();
     bench.clickRecord(kCduChronometerKey);
     for (size_t rightKey : {kCduNav1RightKey, kCduNav2RightKey, kCduAdfRightKey, kCduComRightKey}) {
         bench.clickRecord(rightKey);
