@@ -75,8 +75,21 @@ qemu_fast_enough() {   # qemu >= 8.1 replaced the per-page flag table that makes
     dpkg --compare-versions "$v" ge 1:8.1
 }
 
+packages_present() {   # everything in place already: nothing to do, and no root needed
+    dpkg --print-foreign-architectures | grep -qx i386 || return 1
+    local p
+    for p in g++-mingw-w64-i686-win32 wine wine32:i386; do installed "$p" || return 1; done
+    if [ "$ARCH" = win64 ] && ! installed wine64; then return 1; fi
+    if ! native_i386; then
+        if [ "${WIN32ENV_SLOW_QEMU:-0}" = 1 ]; then installed qemu-user || return 1
+        else qemu_fast_enough || return 1; fi
+    fi
+    return 0
+}
+
 cmd_packages() {
-    [ "$(id -u)" = 0 ] || die "packages: run as root"
+    if packages_present; then log "packages: all present"; return 0; fi
+    [ "$(id -u)" = 0 ] || die "packages: some are missing; run as root: $SELF setup"
     export DEBIAN_FRONTEND=noninteractive
     local need_update=0 pkgs=() cn; cn=$(codename)
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
