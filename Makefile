@@ -2,7 +2,8 @@
 #   make run    build everything and run the gauges in the stand-in host
 #   make test   run every test
 #   make gau    build the two deliverables into build/gau/
-.PHONY: all run test gau native win32 clean
+#   make dist   the deliverables, install note and licence in one zip under build/dist/
+.PHONY: all run test gau dist native win32 clean
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -28,14 +29,30 @@ gau: win32
 	@cp $(WIN32)/mcp/Zeltra.MCP.gau $(WIN32)/cdu/Zeltra.FMC.gau $(GAU)/
 	@echo "Deliverables: $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau"
 
+# Unit tests, the deliverables' exports and imports, then every scenario twice:
+# natively, and on the real .gau files in the Windows build of the host under Wine.
 test: native gau
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 	@scripts/check-deliverables.sh $(GAU)
+	@tests/host/run-scenarios.sh native $(BUILD)
+	@scripts/ensure-packages.sh wine
+	@tests/host/run-scenarios.sh wine $(BUILD)
 
+# Both gauges in the stand-in host through the demonstration session, with
+# pictures of each before and after under build/demo/.
 run: native gau
-	@scripts/check-deliverables.sh $(GAU)
-	@for f in $(GAU)/*.gau; do echo "== $$f"; i686-w64-mingw32-objdump -p $$f | \
-	    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$$/p;/DLL Name/p'; done
+	@mkdir -p $(BUILD)/demo
+	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
+
+DIST := $(BUILD)/dist
+dist: gau
+	@rm -rf $(DIST)/Zeltra-gauges $(DIST)/Zeltra-gauges.zip
+	@mkdir -p $(DIST)/Zeltra-gauges
+	@cp $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau $(DIST)/Zeltra-gauges/
+	@for f in packaging/INSTALL.txt LICENSE; do \
+	    sed 's/$$/\r/' $$f > $(DIST)/Zeltra-gauges/$$(basename $$f .txt).txt; done
+	@cd $(DIST) && zip -q -r Zeltra-gauges.zip Zeltra-gauges
+	@echo "Package: $(DIST)/Zeltra-gauges.zip"
 
 clean:
 	rm -rf $(BUILD)
