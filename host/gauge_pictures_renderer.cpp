@@ -1,5 +1,6 @@
-// The host with the renderer: bitmaps from the gauge's resources, pictures
-// as PNG files.
+// The host with the renderer: bitmaps from the gauge's resources (which also
+// size the host's image records), pictures as PNG files where the build
+// draws (ZELTRA_HOST_DRAWS, set by the build).
 #include "host/gauge_pictures.h"
 
 #include "host/render/gauge_renderer.h"
@@ -15,27 +16,23 @@ GaugePictures::~GaugePictures() = default;
 
 bool GaugePictures::available()
 {
-    return true;
+    return ZELTRA_HOST_DRAWS != 0;
 }
 
 bool GaugePictures::loadBitmaps(const std::string& modulePath, const std::string& resourceDir,
                                 const std::string& resourceFolder, std::string& error)
 {
+    // A .gau carries its bitmaps; a native module has them beside the source.
     bool isGauFile = modulePath.size() > 4 && modulePath.substr(modulePath.size() - 4) == ".gau";
     if (isGauFile) {
-        return bitmaps_->library.loadModuleResources(modulePath, error);
+        return bitmaps_->library.loadModule(modulePath, error);
     }
-    return bitmaps_->library.loadDirectory(resourceDir + "/" + resourceFolder, error);
+    return bitmaps_->library.loadFolder(resourceDir + "/" + resourceFolder, error);
 }
 
 ImageRecord GaugePictures::bitmapSize(int32_t bitmapId) const
 {
-    ImageRecord record{bitmapId, 0, 0};
-    if (!bitmaps_->library.size(bitmapId, record.width, record.height)) {
-        record.width = 0;
-        record.height = 0;
-    }
-    return record;
+    return bitmaps_->library.imageRecord(bitmapId);
 }
 
 bool GaugePictures::writePng(const LoadedGauge& gauge, uint32_t simulatorSelection,

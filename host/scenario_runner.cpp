@@ -409,15 +409,14 @@ void ScenarioRunner::load(const Words& words)
         commandEvents_.push_back(KeyEventSent{event, value});
         aircraft_.apply(event, value);
     };
-    if (GaugePictures::available()) {
-        raw->pictures = std::make_unique<GaugePictures>();
-        std::string folder = raw->names != nullptr ? raw->names->resourceFolder : "";
-        if (!raw->pictures->loadBitmaps(path, options_.resourceDir, folder, raw->bitmapError)) {
-            raw->pictures.reset();
-        } else {
-            GaugePictures* pictures = raw->pictures.get();
-            raw->gauge->bitmapSize = [pictures](int32_t id) { return pictures->bitmapSize(id); };
-        }
+    // The bitmaps size the host's image records even where nothing is drawn.
+    raw->pictures = std::make_unique<GaugePictures>();
+    std::string folder = raw->names != nullptr ? raw->names->resourceFolder : "";
+    if (raw->pictures->loadBitmaps(path, options_.resourceDir, folder, raw->bitmapError)) {
+        GaugePictures* pictures = raw->pictures.get();
+        raw->gauge->bitmapSize = [pictures](int32_t id) { return pictures->bitmapSize(id); };
+    } else {
+        raw->pictures.reset();
     }
     gauges_.push_back(std::move(slot));
     current_ = raw;
