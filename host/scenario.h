@@ -10,6 +10,8 @@
 //   set <variable> <value>         write a simulator variable (token or name; 0x.. or float)
 //   select <id>                    put the simulator's selection on an item
 //   advance <seconds>              move the simulator clock on
+//   run <seconds> [every <step>]   time passes with the panel running: the clock moves on
+//                                  in steps (1 s unless told), every gauge updated after each
 //   click <x> <y> [times N]        a click at a point, taken by the hit test
 //   click area <n> [times N]       a click on a mouse area by the gauge table's number
 //   click <area-name> [times N]    ... or by its name

@@ -36,6 +36,7 @@ struct GaugeSlot {
     std::unique_ptr<GaugePictures> pictures;
     std::string bitmapError;
     bool installed = false;
+    bool refreshed = false;        // updated since install: its texts are worth printing
     size_t faultsSeen = 0;
     std::vector<ElementView> shown;
 };
@@ -132,6 +133,8 @@ private:
     void set(const Words& words);
     void select(const Words& words);
     void advance(const Words& words);
+    void runFor(const Words& words);
+    bool updateAll();
     void click(const Words& words);
     void expect(const Words& words);
     void write(const Words& words);
@@ -180,6 +183,7 @@ const ScenarioRunner::Command ScenarioRunner::kCommands[] = {
     {"set", &ScenarioRunner::set},
     {"select", &ScenarioRunner::select},
     {"advance", &ScenarioRunner::advance},
+    {"run", &ScenarioRunner::runFor},
     {"click", &ScenarioRunner::click},
     {"expect", &ScenarioRunner::expect},
     {"write", &ScenarioRunner::write},
@@ -262,11 +266,22 @@ void ScenarioRunner::reportFaults()
 
 void ScenarioRunner::printChanges()
 {
-    for (const KeyEventSent& sent : commandEvents_) {
-        out_ << "    event " << eventText(sent) << "  " << keyEventName(sent.event) << "\n";
+    // A run of one event, as a held key sends it, prints as one line.
+    for (size_t n = 0; n < commandEvents_.size();) {
+        size_t run = 1;
+        while (n + run < commandEvents_.size() && commandEvents_[n + run] == commandEvents_[n]) {
+            ++run;
+        }
+        out_ << "    event " << eventText(commandEvents_[n]) << "  "
+             << keyEventName(commandEvents_[n].event);
+        if (run > 1) {
+            out_ << "  (" << run << " times)";
+        }
+        out_ << "\n";
+        n += run;
     }
     for (auto& slot : gauges_) {
-        if (!slot->installed) {
+        if (!slot->installed || !slot->refreshed) {
             continue;
         }
         std::vector<ElementView> views = viewOf(*slot);
@@ -452,6 +467,7 @@ void ScenarioRunner::install(const Words& words)
     if (GaugeSlot* slot = currentGauge()) {
         slot->gauge->install(static_cast<uint32_t>(*argument));
         slot->installed = true;
+        slot->refreshed = false;
         slot->shown.clear();
     }
 }
@@ -484,19 +500,26 @@ void ScenarioRunner::update(const Words& words)
         fail("update takes a count of passes, not " + quoteText(words[1].text));
         return;
     }
-    bool any = false;
     for (int64_t pass = 0; pass < *passes; ++pass) {
-        // One pass of the panel: every installed gauge, in the order loaded.
-        for (auto& slot : gauges_) {
-            if (slot->installed) {
-                slot->gauge->update();
-                any = true;
-            }
+        if (!updateAll()) {
+            fail("no gauge is installed");
+            return;
         }
     }
-    if (!any && *passes > 0) {
-        fail("no gauge is installed");
+}
+
+// One pass of the panel: every installed gauge, in the order loaded.
+bool ScenarioRunner::updateAll()
+{
+    bool any = false;
+    for (auto& slot : gauges_) {
+        if (slot->installed) {
+            slot->gauge->update();
+            slot->refreshed = true;
+            any = true;
+        }
     }
+    return any;
 }
 
 void ScenarioRunner::generate(const Words& words)
@@ -585,6 +608,36 @@ void ScenarioRunner::advance(const Words& words)
         return;
     }
     aircraft_.advanceClock(*seconds);
+}
+
+// Time passing with the panel running: the clock moves on in steps, and every
+// installed gauge is updated after each, so that what watches the clock (the
+// chronometer) sees each step.
+void ScenarioRunner::runFor(const Words& words)
+{
+    const char* form = "run <seconds> [every <step>]";
+    if (!usage(words, 2, 4, form) || words.size() == 3) {
+        if (words.size() == 3) {
+            fail(std::string("usage: ") + form);
+        }
+        return;
+    }
+    std::optional<double> seconds = parseNumber(words[1].text);
+    std::optional<double> step = words.size() == 4 ? parseNumber(words[3].text) : 1.0;
+    if (!seconds || *seconds < 0 || !step || !(*step > 0) ||
+        (words.size() == 4 && words[2].text != "every")) {
+        fail(std::string("usage: ") + form);
+        return;
+    }
+    for (double done = 0; done < *seconds;) {
+        double next = std::min(*step, *seconds - done);
+        aircraft_.advanceClock(next);
+        done += next;
+        if (!updateAll()) {
+            fail("no gauge is installed");
+            return;
+        }
+    }
 }
 
 // ---- Clicks ----------------------------------------------------------------------------------

@@ -112,6 +112,21 @@ TEST(ScenarioRunner, KeyEventsAreExpectedInTheOrderSentSinceTheLastLook)
     EXPECT_EQ(run.result.passed, 4);
 }
 
+TEST(ScenarioRunner, TimePassesInStepsWithEveryGaugeUpdatedAfterEach)
+{
+    ScenarioRun run = runScenario(
+        "set clock-seconds 10\n"
+        "run 2.5 every 1\n"
+        "expect variable clock-seconds 12.5\n"
+        "run 0\n"
+        "advance 3\n"
+        "expect variable clock-seconds 15.5\n"
+        "run 5 every 0\n");
+    EXPECT_EQ(run.result.passed, 2);
+    EXPECT_EQ(reports(run.output),
+              std::vector<std::string>{"probe.scn:9: usage: run <seconds> [every <step>]"});
+}
+
 TEST(ScenarioRunner, ClicksThatReachNothingFail)
 {
     ScenarioRun run = runScenario(
