@@ -46,6 +46,7 @@ run: native gau
 
 DIST := $(BUILD)/dist
 dist: gau
+	@command -v zip >/dev/null || scripts/ensure-packages.sh native
 	@rm -rf $(DIST)/Zeltra-gauges $(DIST)/Zeltra-gauges.zip
 	@mkdir -p $(DIST)/Zeltra-gauges
 	@cp $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau $(DIST)/Zeltra-gauges/
