@@ -20,7 +20,7 @@ native)
     modules=$build/native
     # Each run gets blocks of its own: natively "NDPassData" outlives its users.
     export ZELTRA_BLOCK_NAMESPACE=scenarios-$$
-    trap 'rm -f /dev/shm/$ZELTRA_BLOCK_NAMESPACE.*' EXIT
+    trap 'rm -f /dev/shm/scenarios-$$.* /dev/shm/scenarios-$$-*' EXIT
     ;;
 wine)
     host=(scripts/win32-env.sh run "$build/win32/host/zeltra-host.exe")
