@@ -11,6 +11,11 @@ function(gauge_module name)
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
     target_sources(${name} PRIVATE ${GAUGE_RESOURCES})
+    # windres reads the bitmaps that the script names, which CMake does not
+    # see: rebuild the script's object whenever one of them changes.
+    get_filename_component(resource_dir "${GAUGE_RESOURCES}" DIRECTORY)
+    file(GLOB resource_bitmaps CONFIGURE_DEPENDS "${resource_dir}/*.bmp")
+    set_source_files_properties(${GAUGE_RESOURCES} PROPERTIES OBJECT_DEPENDS "${resource_bitmaps}")
     set_target_properties(${name} PROPERTIES SUFFIX ".gau")
     target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_gaugeLibraryEntry@12
                         -Wl,--kill-at -static-libgcc)
