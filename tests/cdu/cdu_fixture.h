@@ -1,0 +1,292 @@
+// One radio unit as a pilot finds it after loading: a fresh module instance,
+// installed, with helpers to click its areas by their table numbers, read
+// its lines by element number and put values into its standby words.
+#pragma once
+
+#include "framework/key_events.h"
+#include "framework/variable_tokens.h"
+#include "host/panel_host.h"
+#include "tests/support/fresh_module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cdu_test {
+
+using host::KeyEventSent;
+using host::LoadedGauge;
+
+// Elements as the host numbers them: 0 the background, 1 the legend overlay,
+// then the seventeen lines in child order.
+enum Element : size_t {
+    Legend = 1,
+    Nav1Label, Nav1Active, Nav1Standby,
+    Nav2Label, Nav2Active, Nav2Standby,
+    AdfLabel, AdfActive, AdfStandby,
+    ComLabel, ComActive, ComStandby,
+    XpdrLabel, TransponderCode,
+    Clock, Chronometer,
+    SimulationRate,
+};
+
+// Click areas by their number in the unit's table (children only, from 1);
+// the host's record number is one more, the parent being record 1.
+enum Area : int {
+    Nav1LeftKey = 1, Nav1ActiveWholeDown, Nav1ActiveWholeUp, Nav1ActiveFractionDown,
+    Nav1ActiveFractionUp, Nav1RightKey, Nav1StandbyWholeDown, Nav1StandbyWholeUp,
+    Nav1StandbyFractionDown, Nav1StandbyFractionUp,
+    Nav2LeftKey, Nav2ActiveWholeDown, Nav2ActiveWholeUp, Nav2ActiveFractionDown,
+    Nav2ActiveFractionUp, Nav2RightKey, Nav2StandbyWholeDown, Nav2StandbyWholeUp,
+    Nav2StandbyFractionDown, Nav2StandbyFractionUp,
+    AdfLeftKey, AdfActiveHundredsUp, AdfActiveTensUp, AdfActiveUnitsUp,
+    AdfRightKey, AdfStandbyHundredsUp, AdfStandbyTensUp, AdfStandbyUnitsUp,
+    ComLeftKey, ComActiveWholeDown, ComActiveWholeUp, ComActiveFractionDown,
+    ComActiveFractionUp, ComRightKey, ComStandbyWholeDown, ComStandbyWholeUp,
+    ComStandbyFractionDown, ComStandbyFractionUp,
+    XpdrLeftKey, XpdrDigit1Up, XpdrDigit2Up, XpdrDigit3Up, XpdrDigit4Up,
+    ClockLeftKey, ClockHoursDown, ClockHoursUp, ClockMinutesDown, ClockMinutesUp,
+    ClockSecondsKey,
+    ChronometerKey, ChronometerText,
+    SimRateKey, SimRateDown, SimRateUp,
+    PlusKey, MinusKey, TransferKey, ClearKey, NextKey,
+    AreaCount = NextKey,
+};
+
+// The unit's selection values, as the key tables number them.
+enum Field : uint32_t {
+    NoField = 0,
+    Nav1Whole, Nav1Fraction, Nav2Whole, Nav2Fraction,
+    AdfHundreds, AdfTens, AdfUnits, ComWhole, ComFraction,
+    XpdrDigit1, XpdrDigit2, XpdrDigit3, XpdrDigit4,
+    ClockHours, ClockMinutes, ClockSeconds,
+    Nav1StandbyWhole = 20, Nav1StandbyFraction, Nav2StandbyWhole, Nav2StandbyFraction,
+    AdfStandbyHundreds, AdfStandbyTens, AdfStandbyUnits,
+    ComStandbyWhole, ComStandbyFraction,
+    SimRate,
+};
+
+// The two events every deselection sends first.
+inline const std::vector<KeyEventSent> kDeselect = {{0x10081, 0}, {0x10080, 0}};
+
+inline std::vector<KeyEventSent> operator+(std::vector<KeyEventSent> left,
+                                           const std::vector<KeyEventSent>& right)
+{
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+inline std::vector<KeyEventSent> repeated(KeyEventId event, int times)
+{
+    return std::vector<KeyEventSent>(static_cast<size_t>(times), KeyEventSent{event, 0});
+}
+
+// What selecting a simulator field sends: its increase and decrease events,
+// or eight increases of a transponder digit. Nothing for other fields.
+inline std::vector<KeyEventSent> selectionEvents(Field field)
+{
+    switch (field) {
+    case Nav1Whole: return {{0x10069, 0}, {0x10068, 0}};
+    case Nav1Fraction: return {{0x1006B, 0}, {0x1006A, 0}};
+    case Nav2Whole: return {{0x1006D, 0}, {0x1006C, 0}};
+    case Nav2Fraction: return {{0x1006F, 0}, {0x1006E, 0}};
+    case AdfHundreds: return {{0x10070, 0}, {0x10082, 0}};
+    case AdfTens: return {{0x10071, 0}, {0x10083, 0}};
+    case AdfUnits: return {{0x10072, 0}, {0x10084, 0}};
+    case ComWhole: return {{0x10065, 0}, {0x10064, 0}};
+    case ComFraction: return {{0x10067, 0}, {0x10066, 0}};
+    case XpdrDigit1: return repeated(0x10073, 8);
+    case XpdrDigit2: return repeated(0x10074, 8);
+    case XpdrDigit3: return repeated(0x10075, 8);
+    case XpdrDigit4: return repeated(0x10076, 8);
+    case SimRate: return {{0x100FD, 0}, {0x100FE, 0}};
+    default: return {};
+    }
+}
+
+struct Highlight {
+    int first;
+    int last;
+    bool operator==(const Highlight&) const = default;
+};
+
+inline constexpr Highlight kNoHighlight = {-1, -1};
+
+inline std::ostream& operator<<(std::ostream& out, const Highlight& highlight)
+{
+    return out << "(" << highlight.first << ", " << highlight.last << ")";
+}
+
+}  // namespace cdu_test
+
+namespace host {
+inline std::ostream& operator<<(std::ostream& out, const KeyEventSent& sent)
+{
+    return out << std::hex << "{0x" << sent.event << ", 0x" << sent.value << "}" << std::dec;
+}
+}  // namespace host
+
+namespace cdu_test {
+
+class Cdu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gauge.load(freshModuleCopy(ZELTRA_FMC_MODULE))) << gauge.error();
+        gauge.install();
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& fault : gauge.faults) {
+            ADD_FAILURE() << "host fault: " << fault;
+        }
+    }
+
+    void click(int area)
+    {
+        ASSERT_TRUE(gauge.clickArea(static_cast<size_t>(area) + 1)) << "area " << area;
+    }
+
+    void refresh() { gauge.update(); }
+
+    // The key events sent since the last look, then forgets them.
+    std::vector<KeyEventSent> takeEvents()
+    {
+        std::vector<KeyEventSent> events = std::move(gauge.keyEvents);
+        gauge.keyEvents.clear();
+        return events;
+    }
+
+    StringElement& line(size_t element)
+    {
+        return *reinterpret_cast<StringElement*>(gauge.element(element).element);
+    }
+
+    Highlight highlight(size_t element)
+    {
+        return {line(element).highlightFirst, line(element).highlightLast};
+    }
+
+    double result(size_t element) { return gauge.element(element).lastResult; }
+
+    // Reaches a field the way a pilot can from anywhere: clear, then the next
+    // key, which visits every field in value order. Forgets the events.
+    void enterField(Field field)
+    {
+        click(ClearKey);
+        int presses = field <= ClockSeconds ? static_cast<int>(field)
+                                            : static_cast<int>(field) - 3;
+        for (int i = 0; i < presses; ++i) {
+            click(NextKey);
+        }
+        takeEvents();
+    }
+
+    // Which field the unit has selected, found out as a pilot would: the
+    // clock and standby lines highlight theirs; for the simulator's fields
+    // the plus key says whether anything is selected, and the next key's
+    // selection events name the field after it. Moves the selection on.
+    Field observeField()
+    {
+        refresh();
+        takeEvents();
+        struct Shown {
+            size_t element;
+            Highlight highlight;
+            Field field;
+        };
+        static const Shown kShown[] = {
+            {Clock, {0, 1}, ClockHours},          {Clock, {3, 4}, ClockMinutes},
+            {Clock, {6, 7}, ClockSeconds},        {Nav1Standby, {0, 2}, Nav1StandbyWhole},
+            {Nav1Standby, {4, 5}, Nav1StandbyFraction},
+            {Nav2Standby, {0, 2}, Nav2StandbyWhole},
+            {Nav2Standby, {4, 5}, Nav2StandbyFraction},
+            {AdfStandby, {0, 1}, AdfStandbyHundreds},
+            {AdfStandby, {2, 2}, AdfStandbyTens}, {AdfStandby, {3, 5}, AdfStandbyUnits},
+            {ComStandby, {0, 2}, ComStandbyWhole},
+            {ComStandby, {4, 5}, ComStandbyFraction},
+        };
+        for (const Shown& shown : kShown) {
+            if (highlight(shown.element) == shown.highlight) {
+                return shown.field;
+            }
+        }
+        click(PlusKey);
+        if (takeEvents().empty()) {
+            return NoField;
+        }
+        click(NextKey);
+        std::vector<KeyEventSent> events = takeEvents();
+        if (events == kDeselect) {
+            return XpdrDigit4;   // the next key went on to the clock
+        }
+        for (uint32_t entered = Nav1Whole; entered <= SimRate; ++entered) {
+            if (events == kDeselect + selectionEvents(static_cast<Field>(entered))) {
+                return entered == Nav1Whole ? SimRate : static_cast<Field>(entered - 1);
+            }
+        }
+        ADD_FAILURE() << "no field explains the next key's events";
+        return NoField;
+    }
+
+    // ADF extended tuning on or off, as the host sends it (a float).
+    void setAdfExtended(bool extended)
+    {
+        gauge.variables().setFloat(TokenAdfExtendedAvailable, extended ? 1.0 : 0.0);
+        refresh();
+    }
+
+    // Puts a word into a radio's standby through the transfer key, the
+    // pilot's only way: the active radio holds it, the transfer takes it
+    // over. The selection must belong to that radio. Forgets the events.
+    void putStandby(uint32_t token, uint32_t word)
+    {
+        gauge.variables().setInteger(token, word);
+        refresh();
+        click(TransferKey);
+        takeEvents();
+    }
+
+    void putAdfStandby(uint32_t frequency, uint32_t extension)
+    {
+        gauge.variables().setInteger(TokenAdfFrequency, frequency);
+        gauge.variables().setInteger(TokenAdfExtension, extension);
+        refresh();
+        click(TransferKey);
+        takeEvents();
+    }
+
+    // Reads the radio's standby word back as the transfer key sends it.
+    // The word is replaced by the active value in the process.
+    uint32_t readStandby()
+    {
+        takeEvents();
+        click(TransferKey);
+        std::vector<KeyEventSent> events = takeEvents();
+        EXPECT_EQ(events.size(), 1u);
+        return events.empty() ? 0xDEADBEEF : events[0].value;
+    }
+
+    std::pair<uint32_t, uint32_t> readAdfStandby()
+    {
+        takeEvents();
+        click(TransferKey);
+        std::vector<KeyEventSent> events = takeEvents();
+        EXPECT_EQ(events.size(), 2u);
+        if (events.size() != 2) {
+            return {0xDEADBEEF, 0xDEADBEEF};
+        }
+        EXPECT_EQ(events[0].event, 0x100B2u);
+        EXPECT_EQ(events[1].event, 0x101FFu);
+        return {events[0].value, events[1].value};
+    }
+
+    LoadedGauge gauge;
+};
+
+}  // namespace cdu_test

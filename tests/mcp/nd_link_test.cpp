@@ -1,0 +1,316 @@
+// The "NDPassData" block: what install writes, what the panel takes back at
+// each update, what bytes from the other side cannot do, the panel without a
+// block, and two processes sharing one.
+#include "mcp_fixture.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace mcp_test;
+
+constexpr uint32_t kLit = 0;
+constexpr uint32_t kDark = 1;
+
+// Open descriptors of this process: a panel that leaks its block shows here.
+int openDescriptors()
+{
+    int count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder) != nullptr) {
+            ++count;
+        }
+        closedir(folder);
+    }
+    return count;
+}
+
+class McpNdLink : public McpPanel {
+protected:
+    // The map mode knob, the five item lamps (WXR to ARPT) and the range knob.
+    struct Shown {
+        uint32_t mapMode;
+        std::array<uint32_t, 5> items;
+        uint32_t range;
+        bool operator==(const Shown&) const = default;
+        friend void PrintTo(const Shown& shown, std::ostream* out)
+        {
+            *out << "mode " << shown.mapMode << ", items ";
+            for (uint32_t item : shown.items) {
+                *out << item;
+            }
+            *out << ", range " << shown.range;
+        }
+    };
+
+    // The update hook takes the block after the host has refreshed the icons,
+    // so what it took shows at the refresh of the update after.
+    Shown shownAfterUpdates()
+    {
+        gauge.update();
+        gauge.update();
+        return Shown{gauge.iconState(MapModeKnob),
+                     {gauge.iconState(WxrLamp), gauge.iconState(WptLamp), gauge.iconState(VorLamp),
+                      gauge.iconState(NdbLamp), gauge.iconState(ArptLamp)},
+                     gauge.iconState(RangeKnob)};
+    }
+};
+
+TEST_F(McpNdLink, InstallWritesTheThreeFieldsAndNothingElse)
+{
+    OtherSide display;  // the display came first and filled its block
+    ASSERT_TRUE(display.open());
+    display.fill('\xAA');
+    install();
+    EXPECT_EQ(display.bytes(0, 10), std::string(10, '\xAA'));
+    EXPECT_EQ(display.field(kMapModeField), tenBytes("MapMode=0"));
+    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0x1E"));
+    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=320"));
+    EXPECT_EQ(display.bytes(40, 20), std::string(20, '\xAA'));
+}
+
+TEST_F(McpNdLink, OnAFreshMachineTheBlockHoldsOnlyTheThreeFields)
+{
+    install();
+    OtherSide display;
+    ASSERT_TRUE(display.open());
+    std::string expected(kBlockSize, '\0');
+    expected.replace(10, 10, tenBytes("MapMode=0"));
+    expected.replace(20, 10, tenBytes("Item=0x1E"));
+    expected.replace(30, 10, tenBytes("Range=320"));
+    EXPECT_EQ(display.bytes(0, kBlockSize), expected);
+}
+
+TEST_F(McpNdLink, WhatTheOtherSideWritesIsTakenAtTheNextUpdate)
+{
+    install();
+    OtherSide display;
+    display.write(kRangeField, tenBytes("Range=080"));
+    gauge.update();
+    click(AreaRangeIncrease);  // from the range the update took
+    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=160"));
+
+    display.write(kRangeField, tenBytes("Range=080"));
+    display.write(kItemField, tenBytes("Item=0x03"));
+    display.write(kMapModeField, tenBytes("MapMode=1"));
+    EXPECT_EQ(shownAfterUpdates(), (Shown{1, {kLit, kLit, kDark, kDark, kDark}, 3}));
+    click(AreaNdb);
+    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0x0B"));
+    EXPECT_EQ(shownAfterUpdates(), (Shown{1, {kLit, kLit, kDark, kLit, kDark}, 3}));
+}
+
+TEST_F(McpNdLink, WhatTheCrewSetComesBackUnchangedFromTheBlock)
+{
+    install();
+    click(AreaMapModePln);
+    click(AreaWxr);
+    click(AreaRangeDecrease);
+    Shown set = shownAfterUpdates();
+    EXPECT_EQ(set, (Shown{2, {kLit, kLit, kLit, kLit, kLit}, 4}));
+    EXPECT_EQ(shownAfterUpdates(), set);
+}
+
+// Bytes from another program, and what the panel makes of them: a value it
+// cannot show becomes the nearest one it can (the range on the knob's
+// doubling scale), items keep what two hex digits carry, and a field with no
+// digit leaves the items as they were. Every field is ten bytes, possibly
+// without a NUL.
+struct HostileCase {
+    const char* name;
+    uint32_t field;
+    std::string bytes;
+    uint32_t shownState;           // of the knob, or of the WXR lamp for items
+    size_t control;                // clicked next
+    const char* afterClick;        // the field after that click
+};
+
+const HostileCase kHostile[] = {
+    // name                        field          ten bytes                shown  control            field after the click
+    {"mode above PLN",             kMapModeField, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    "MapMode=1"},
+    {"negative mode, no NUL",      kMapModeField, "MapMode=-1",            0,     AreaMapModeMap,    "MapMode=1"},
+    {"mode with no digit",         kMapModeField, std::string(10, '\xFF'), 0,     AreaMapModeMap,    "MapMode=1"},
+    {"mode, huge",                 kMapModeField, "MapMode=99",            2,     AreaMapModeMap,    "MapMode=1"},
+    {"range between steps",        kRangeField,   tenBytes("Range=050"),   2,     AreaRangeIncrease, "Range=080"},
+    {"range just past a midpoint", kRangeField,   tenBytes("Range=057"),   3,     AreaRangeIncrease, "Range=160"},
+    {"range zero",                 kRangeField,   tenBytes("Range=000"),   0,     AreaRangeIncrease, "Range=020"},
+    {"range negative",             kRangeField,   tenBytes("Range=-80"),   0,     AreaRangeIncrease, "Range=020"},
+    {"range too large, no NUL",    kRangeField,   "Range=9999",            6,     AreaRangeDecrease, "Range=320"},
+    {"range no digit",             kRangeField,   std::string(10, '\0'),   0,     AreaRangeIncrease, "Range=020"},
+    {"items all eight bits",       kItemField,    tenBytes("Item=0xFF"),   kLit,  AreaWxr,           "Item=0xFE"},
+    {"items beyond two digits",    kItemField,    "Item=0x1FF",            kLit,  AreaWxr,           "Item=0xFE"},
+    {"items negative",             kItemField,    tenBytes("Item=-0x1"),   kLit,  AreaWxr,           "Item=0xFE"},
+    {"items sign after 0x",        kItemField,    tenBytes("Item=0x-1"),   kDark, AreaWxr,           "Item=0x01"},
+    {"items no digit",             kItemField,    tenBytes("Item=zzzz"),   kDark, AreaWxr,           "Item=0x1F"},
+    {"items lower case",           kItemField,    tenBytes("Item=0x1f"),   kLit,  AreaWxr,           "Item=0x1E"},
+};
+
+TEST_F(McpNdLink, HostileBytesNeverLeaveTheTablesOrTheFields)
+{
+    install();
+    OtherSide display;
+    for (size_t i = 0; i < std::size(kHostile); ++i) {
+        const HostileCase& row = kHostile[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << " " << row.name);
+        // Start from the panel's own settings, with markers around the fields.
+        display.fill('\x5A');
+        display.write(kMapModeField, tenBytes("MapMode=0"));
+        display.write(kItemField, tenBytes("Item=0x1E"));
+        display.write(kRangeField, tenBytes("Range=320"));
+        gauge.update();
+
+        display.write(row.field, row.bytes);
+        gauge.update();
+        gauge.update();
+        size_t shown = row.field == kMapModeField ? MapModeKnob
+                     : row.field == kItemField    ? WxrLamp
+                                                  : RangeKnob;
+        EXPECT_EQ(gauge.iconState(shown), row.shownState);
+
+        click(row.control);
+        EXPECT_EQ(display.field(row.field), tenBytes(row.afterClick));
+        EXPECT_EQ(display.bytes(0, 10), std::string(10, '\x5A'));
+        EXPECT_EQ(display.bytes(40, 20), std::string(20, '\x5A'));
+        ASSERT_TRUE(gauge.faults.empty()) << gauge.faults.front();
+    }
+}
+
+// A value the panel must bring to the nearest step is written back into its
+// own text, so an install after a kill publishes what the knob shows.
+TEST_F(McpNdLink, ANormalisedValueIsWhatTheNextInstallPublishes)
+{
+    install();
+    OtherSide display;
+    display.write(kMapModeField, tenBytes("MapMode=9"));
+    display.write(kItemField, "Item=0x1FF");
+    display.write(kRangeField, tenBytes("Range=050"));
+    gauge.update();
+    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=050")) << "update writes nothing";
+    kill();
+    install();
+    EXPECT_EQ(display.field(kMapModeField), tenBytes("MapMode=2"));
+    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0xFF"));
+    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=040"));
+}
+
+// A change writes its whole field, prefix included, so a field whose prefix
+// the other side spoiled (or cleared) goes out well-formed again.
+TEST_F(McpNdLink, AChangeWritesTheWholeFieldEvenWhenItsPrefixWasSpoiled)
+{
+    install();
+    OtherSide display;
+    display.write(kRangeField, tenBytes("XXXXXX080"));
+    display.write(kItemField, std::string(10, '\0'));
+    gauge.update();
+    gauge.update();
+    EXPECT_EQ(gauge.iconState(RangeKnob), 3u);
+    click(AreaRangeIncrease);
+    click(AreaWxr);
+    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=160"));
+    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0x1F"));
+}
+
+struct NoBlockCase {
+    const char* name;
+    mode_t mode;
+    off_t size;
+};
+
+// The native platform refuses an object that others could read or write, and
+// one too short for the block: the panel then has no mapping, or a mapping
+// but no view.
+const NoBlockCase kNoBlock[] = {
+    {"object open to others", 0644, 60},
+    {"object too short to map", 0600, 10},
+};
+
+TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
+{
+    for (const NoBlockCase& row : kNoBlock) {
+        SCOPED_TRACE(row.name);
+        removeBlock();
+        int object = shm_open(blockObjectName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(object, 0);
+        ASSERT_EQ(fchmod(object, row.mode), 0);
+        ASSERT_EQ(ftruncate(object, row.size), 0);
+        void* bytes = mmap(nullptr, static_cast<size_t>(row.size), PROT_READ | PROT_WRITE,
+                           MAP_SHARED, object, 0);
+        ASSERT_NE(bytes, MAP_FAILED);
+        std::memset(bytes, 0x5A, static_cast<size_t>(row.size));
+        const std::string untouched(static_cast<size_t>(row.size), '\x5A');
+
+        int descriptors = openDescriptors();
+        ASSERT_TRUE(gauge.load(freshModuleCopy(ZELTRA_MCP_MODULE))) << gauge.error();
+        install();
+        EXPECT_EQ(shownAfterUpdates(), (Shown{0, {kDark, kLit, kLit, kLit, kLit}, 5}));
+        click(AreaMapModeMap);
+        click(AreaWxr);
+        click(AreaRangeIncrease);
+        EXPECT_EQ(shownAfterUpdates(), (Shown{1, {kLit, kLit, kLit, kLit, kLit}, 6}));
+        EXPECT_EQ(std::string(static_cast<char*>(bytes), static_cast<size_t>(row.size)),
+                  untouched);
+        kill();
+        EXPECT_EQ(openDescriptors(), descriptors) << "kill releases what install took";
+
+        munmap(bytes, static_cast<size_t>(row.size));
+        close(object);
+    }
+}
+
+TEST_F(McpNdLink, KillReleasesTheBlockAndASecondInstallDoesNotLeakTheFirst)
+{
+    int descriptors = openDescriptors();
+    install();
+    EXPECT_EQ(openDescriptors(), descriptors + 1);
+    install();
+    EXPECT_EQ(openDescriptors(), descriptors + 1);
+    kill();
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+// ---- Two processes ----------------------------------------------------------------------------
+
+// Runs body in a child process and returns its exit status (0 for success).
+template <typename Body>
+int inChildProcess(Body body)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(body() ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(McpNdLink, ADisplayInAnotherProcessSetsThePanelAtItsNextUpdate)
+{
+    install();
+    int status = inChildProcess([] {
+        OtherSide display;
+        if (!display.open()) {
+            return false;
+        }
+        display.write(kRangeField, tenBytes("Range=080"));
+        display.write(kItemField, tenBytes("Item=0x03"));
+        return true;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(shownAfterUpdates(), (Shown{0, {kLit, kLit, kDark, kDark, kDark}, 3}));
+}
+
+TEST_F(McpNdLink, ADisplayInAnotherProcessSeesTheCrewsChangeAtOnce)
+{
+    install();
+    click(AreaMapModeMap);
+    click(AreaRangeDecrease);
+    int status = inChildProcess([] {
+        OtherSide display;
+        return display.open() && display.field(kMapModeField) == tenBytes("MapMode=1") &&
+               display.field(kRangeField) == tenBytes("Range=160");
+    });
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
