@@ -57,3 +57,23 @@ dist: gau
 
 clean:
 	rm -rf $(BUILD)
+
+# make bench: what one refresh costs and what the deliverables weigh. Builds
+# with full optimisation into $(BUILD)/bench, runs the benchmarks (median of
+# five runs each), counts instructions per pass and per click under
+# callgrind, and prints the sizes of the two .gau files by section.
+.PHONY: bench
+BENCH := $(BUILD)/bench
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
+    --benchmark_report_aggregates_only=true
+bench: gau
+	@scripts/ensure-packages.sh native bench
+	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
+	    -- --no-print-directory
+	@$(BENCH)/bench/mcp_bench $(BENCH_ARGS)
+	@$(BENCH)/bench/cdu_bench $(BENCH_ARGS)
+	@echo "Instructions per step, under callgrind:"
+	@bench/callgrind-pass.sh $(BENCH)/bench/callgrind_passes $(BENCH)/callgrind
+	@echo "Deliverables, bytes:"
+	@bench/gau-sizes.sh $(GAU)

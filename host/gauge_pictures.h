@@ -1,8 +1,7 @@
-// Pictures of a gauge as the simulator would draw it, written as PNG files.
-// Where the build has a renderer the pictures come from it; the Windows build
-// of the host has none, so there available() is false and nothing is drawn.
-// The build picks one of the two bodies (gauge_pictures_renderer.cpp,
-// gauge_pictures_unavailable.cpp).
+// A gauge's bitmaps, which size the host's image records, and pictures of the
+// gauge as the simulator would draw it, written as PNG files. The Windows
+// build of the host reads bitmaps but does not draw: there available() is
+// false and no picture is made.
 #pragma once
 
 #include "host/panel_host.h"
@@ -22,7 +21,7 @@ public:
     static bool available();
 
     // Finds the gauge's bitmaps: in a .gau file's own resources, or else in
-    // resourceDir/<resourceFolder>/ beside a native module.
+    // resourceDir/<resourceFolder>/ for a native module.
     bool loadBitmaps(const std::string& modulePath, const std::string& resourceDir,
                      const std::string& resourceFolder, std::string& error);
     // A bitmap's size for the host's image record; zero when it is unknown.

@@ -1,6 +1,5 @@
-// The host with the renderer: bitmaps from the gauge's resources (which also
-// size the host's image records), pictures as PNG files where the build
-// draws (ZELTRA_HOST_DRAWS, set by the build).
+// Bitmaps and pictures through the renderer. Whether this build draws is
+// the build's to say (ZELTRA_HOST_DRAWS).
 #include "host/gauge_pictures.h"
 
 #include "host/render/gauge_renderer.h"
