@@ -2,6 +2,7 @@
 // highlights, how it keeps and checks texts and icon states, how a click finds
 // its area, and what it reports when a gauge misbehaves.
 #include "host/panel_host.h"
+#include "tests/host/probe_control.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@ namespace {
 using host::Highlight;
 using host::KeyEventSent;
 using host::LoadedGauge;
-
-struct ProbeControl {
-    int16_t highlightFirst;
-    int16_t highlightLast;
-    uint32_t writeHighlight;
-    uint32_t textLength;
-    double iconState;
-};
-
-enum ProbeElement { SelectionLine = 1, OwnHighlightLine = 2, LengthLine = 3, StateIcon = 4 };
 
 class PanelHost : public ::testing::Test {
 protected:

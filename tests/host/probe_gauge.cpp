@@ -4,28 +4,15 @@
 #include "framework/key_events.h"
 #include "framework/module_exports.h"
 #include "framework/record_builders.h"
+#include "tests/host/probe_control.h"
 
 extern "C" {
-struct ProbeControl {
-    int16_t highlightFirst;        // the pair the own-highlight line writes ...
-    int16_t highlightLast;
-    uint32_t writeHighlight;       // ... when this is non-zero
-    uint32_t textLength;           // characters the length line writes; 0xFFFFFFFF: none at all
-    double iconState;              // what the icon callback returns
-};
 GAUGE_EXPORT extern struct ProbeControl ProbeControl;
 }
 
 constinit struct ProbeControl ProbeControl = {0, 0, 0, 3, 0.0};
 
 namespace {
-
-enum ProbeElement {
-    SelectionLine = 1,
-    OwnHighlightLine = 2,
-    LengthLine = 3,
-    StateIcon = 4,
-};
 
 constexpr uint32_t kLengthLineMax = 4;
 
