@@ -95,7 +95,7 @@ cmd_packages() {
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         dpkg --add-architecture i386; need_update=1
     fi
-    local qemu_spec=""
+    local qemu_package=""
     if ! native_i386; then
         if [ "$cn" = bookworm ] && [ "${WIN32ENV_SLOW_QEMU:-0}" != 1 ]; then
             # bookworm's qemu-user 7.2 spends ~45 s of CPU per Wine process start (page_find_alloc /
@@ -110,14 +110,14 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
                 need_update=1
             fi
-            qemu_fast_enough || qemu_spec="qemu-user/bookworm-backports"
+            qemu_fast_enough || qemu_package="qemu-user/bookworm-backports"
         else
-            installed qemu-user || qemu_spec="qemu-user"
+            installed qemu-user || qemu_package="qemu-user"
         fi
     fi
     for p in g++-mingw-w64-i686-win32 wine wine32:i386; do installed "$p" || pkgs+=("$p"); done
     [ "$ARCH" = win64 ] && { installed wine64 || pkgs+=(wine64); }
-    [ -n "$qemu_spec" ] && pkgs+=("$qemu_spec")
+    [ -n "$qemu_package" ] && pkgs+=("$qemu_package")
     if [ ${#pkgs[@]} -eq 0 ]; then log "packages: all present"; return 0; fi
     # apt lists can be missing on a fresh machine even when nothing else changed
     if [ $need_update = 1 ] || ! apt-cache show wine32:i386 >/dev/null 2>&1; then
