@@ -6,7 +6,7 @@
 #   wine    the Windows host and the real deliverables under Wine:
 #           BUILD/win32/host/zeltra-host.exe with BUILD/gau/*.gau, one persistent
 #           wineserver for the whole batch (scripts/win32-env.sh)
-# Prints each scenario's failures and ends with "scenarios (MODE): N passed, N failed".
+# Prints each scenario's failures and ends with "MODE-scenarios: N passed, N failed".
 set -uo pipefail
 mode=${1:?usage: run-scenarios.sh native|wine [BUILD]}
 build=${2:-build}
@@ -67,5 +67,5 @@ report "$panel (with $display)" $panel_status "$(cat "$tmp/panel")"
 report "$display (with $panel)" $display_status "$(cat "$tmp/display")"
 rm -rf "$tmp"
 
-echo "scenarios ($mode): $passed passed, $failed failed"
+echo "$mode-scenarios: $passed passed, $failed failed"
 [ "$failed" = 0 ]
