@@ -120,7 +120,7 @@ bool SimulatedAircraft::apply(KeyEventId event, uint32_t value)
                             stepSimulationRate(variables_.getFloat(TokenSimulationRate),
                                                event == KeySimRateIncrease ? Direction::Up
                                                                            : Direction::Down));
-        selection_ = SelectSimulationRate;
+        selection_ = SelectSimRate;
         return true;
     default:
         unknownEvents.push_back(KeyEventSent{event, value});
@@ -292,7 +292,7 @@ void SimulatedAircraft::stepSelected(Direction direction)
     case SelectAdfUnits:
         stepAdf(static_cast<int>(selection_ - SelectAdfHundreds), direction);
         break;
-    case SelectSimulationRate:
+    case SelectSimRate:
         variables_.setFloat(TokenSimulationRate,
                             stepSimulationRate(variables_.getFloat(TokenSimulationRate), direction));
         break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/key_events.h"
+#include "framework/selection_ids.h"
 #include "host/panel_host.h"
 #include "host/radio_tuning.h"
 
@@ -15,28 +16,9 @@
 
 namespace host {
 
-// The simulator's selectable items, by the ids that selection lists carry.
-enum SelectionId : uint32_t {
-    SelectNone = 0,
-    SelectComWhole = 4,
-    SelectComFraction = 5,
-    SelectNav1Whole = 6,
-    SelectNav1Fraction = 7,
-    SelectNav2Whole = 8,
-    SelectNav2Fraction = 9,
-    SelectXpdrDigit1 = 10,
-    SelectXpdrDigit2 = 11,
-    SelectXpdrDigit3 = 12,
-    SelectXpdrDigit4 = 13,
-    SelectVor1Course = 14,
-    // No text box of either gauge shows the VOR2 course; its id is this
-    // host's own choice, outside every selection list.
-    SelectVor2Course = 15,
-    SelectAdfHundreds = 19,
-    SelectAdfTens = 20,
-    SelectAdfUnits = 21,
-    SelectSimulationRate = 23,
-};
+// No text box of either gauge shows the VOR2 course; its selection id is this
+// host's own choice, outside every selection list.
+constexpr uint32_t SelectVor2Course = 15;
 
 class SimulatedAircraft {
 public:

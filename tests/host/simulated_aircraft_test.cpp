@@ -33,17 +33,17 @@ struct SelectionPair {
 
 const SelectionPair kSelectionPairs[] = {
     // field              increase                  decrease                  selection
-    {"NAV1 whole",        KeyNav1WholeIncrease,     KeyNav1WholeDecrease,     host::SelectNav1Whole},
-    {"NAV1 fraction",     KeyNav1FractionIncrease,  KeyNav1FractionDecrease,  host::SelectNav1Fraction},
-    {"NAV2 whole",        KeyNav2WholeIncrease,     KeyNav2WholeDecrease,     host::SelectNav2Whole},
-    {"NAV2 fraction",     KeyNav2FractionIncrease,  KeyNav2FractionDecrease,  host::SelectNav2Fraction},
-    {"ADF hundreds",      KeyAdfHundredsIncrease,   KeyAdfHundredsDecrease,   host::SelectAdfHundreds},
-    {"ADF tens",          KeyAdfTensIncrease,       KeyAdfTensDecrease,       host::SelectAdfTens},
-    {"ADF units",         KeyAdfUnitsIncrease,      KeyAdfUnitsDecrease,      host::SelectAdfUnits},
-    {"COM whole",         KeyComWholeIncrease,      KeyComWholeDecrease,      host::SelectComWhole},
-    {"COM fraction",      KeyComFractionIncrease,   KeyComFractionDecrease,   host::SelectComFraction},
-    {"simulation rate",   KeySimRateIncrease,       KeySimRateDecrease,       host::SelectSimulationRate},
-    {"VOR1 course",       KeyVor1CourseIncrease,    KeyVor1CourseDecrease,    host::SelectVor1Course},
+    {"NAV1 whole",        KeyNav1WholeIncrease,     KeyNav1WholeDecrease,     SelectNav1Whole},
+    {"NAV1 fraction",     KeyNav1FractionIncrease,  KeyNav1FractionDecrease,  SelectNav1Fraction},
+    {"NAV2 whole",        KeyNav2WholeIncrease,     KeyNav2WholeDecrease,     SelectNav2Whole},
+    {"NAV2 fraction",     KeyNav2FractionIncrease,  KeyNav2FractionDecrease,  SelectNav2Fraction},
+    {"ADF hundreds",      KeyAdfHundredsIncrease,   KeyAdfHundredsDecrease,   SelectAdfHundreds},
+    {"ADF tens",          KeyAdfTensIncrease,       KeyAdfTensDecrease,       SelectAdfTens},
+    {"ADF units",         KeyAdfUnitsIncrease,      KeyAdfUnitsDecrease,      SelectAdfUnits},
+    {"COM whole",         KeyComWholeIncrease,      KeyComWholeDecrease,      SelectComWhole},
+    {"COM fraction",      KeyComFractionIncrease,   KeyComFractionDecrease,   SelectComFraction},
+    {"simulation rate",   KeySimRateIncrease,       KeySimRateDecrease,       SelectSimRate},
+    {"VOR1 course",       KeyVor1CourseIncrease,    KeyVor1CourseDecrease,    SelectVor1Course},
     {"VOR2 course",       KeyVor2CourseIncrease,    KeyVor2CourseDecrease,    host::SelectVor2Course},
 };
 
@@ -80,7 +80,7 @@ TEST_F(Aircraft, EightTransponderDigitIncreasesSelectTheDigitAndLeaveTheCode)
         for (int n = 0; n < 8; ++n) {
             aircraft.apply(increases[digit], 0);
         }
-        EXPECT_EQ(aircraft.selection(), host::SelectXpdrDigit1 + digit) << "digit " << digit + 1;
+        EXPECT_EQ(aircraft.selection(), SelectXpdrDigit1 + digit) << "digit " << digit + 1;
         EXPECT_EQ(integer(TokenTransponderCode), 0x1200u) << "digit " << digit + 1;
     }
 }
@@ -96,13 +96,13 @@ TEST_F(Aircraft, PlusAndMinusStepTheSelectedItem)
     };
     // From the starting values: NAV1 113.90, NAV2 116.80, COM 122.80, ADF 344, XPDR 1200.
     const Case cases[] = {
-        {"NAV1 whole up",       host::SelectNav1Whole,    KeySelectedIncrease, TokenNav1Frequency, 0x1490},
-        {"NAV1 fraction down",  host::SelectNav1Fraction, KeySelectedDecrease, TokenNav1Frequency, 0x1385},
-        {"NAV2 whole down",     host::SelectNav2Whole,    KeySelectedDecrease, TokenNav2Frequency, 0x1580},
-        {"COM fraction up",     host::SelectComFraction,  KeySelectedIncrease, TokenComFrequency,  0x2285},
-        {"ADF tens down",       host::SelectAdfTens,      KeySelectedDecrease, TokenAdfFrequency,  0x0334},
-        {"XPDR digit 2 up",     host::SelectXpdrDigit2,   KeySelectedIncrease, TokenTransponderCode, 0x1300},
-        {"XPDR digit 4 down",   host::SelectXpdrDigit4,   KeySelectedDecrease, TokenTransponderCode, 0x1207},
+        {"NAV1 whole up",       SelectNav1Whole,    KeySelectedIncrease, TokenNav1Frequency, 0x1490},
+        {"NAV1 fraction down",  SelectNav1Fraction, KeySelectedDecrease, TokenNav1Frequency, 0x1385},
+        {"NAV2 whole down",     SelectNav2Whole,    KeySelectedDecrease, TokenNav2Frequency, 0x1580},
+        {"COM fraction up",     SelectComFraction,  KeySelectedIncrease, TokenComFrequency,  0x2285},
+        {"ADF tens down",       SelectAdfTens,      KeySelectedDecrease, TokenAdfFrequency,  0x0334},
+        {"XPDR digit 2 up",     SelectXpdrDigit2,   KeySelectedIncrease, TokenTransponderCode, 0x1300},
+        {"XPDR digit 4 down",   SelectXpdrDigit4,   KeySelectedDecrease, TokenTransponderCode, 0x1207},
     };
     for (const Case& c : cases) {
         Variables fresh;
@@ -116,7 +116,7 @@ TEST_F(Aircraft, PlusAndMinusStepTheSelectedItem)
 
 TEST_F(Aircraft, PlusAndMinusWithNothingOrTheVor2CourseSelectedLeaveEveryVariable)
 {
-    for (uint32_t selection : {uint32_t{host::SelectNone}, uint32_t{host::SelectVor2Course}}) {
+    for (uint32_t selection : {uint32_t{SelectNone}, uint32_t{host::SelectVor2Course}}) {
         aircraft.select(selection);
         std::vector<uint64_t> before;
         for (uint32_t token : kWatchedTokens) {
@@ -133,7 +133,7 @@ TEST_F(Aircraft, PlusAndMinusWithNothingOrTheVor2CourseSelectedLeaveEveryVariabl
 
 TEST_F(Aircraft, SetEventsTuneTheRadiosToTheirValueWithoutMovingTheSelection)
 {
-    aircraft.select(host::SelectNav2Whole);
+    aircraft.select(SelectNav2Whole);
     aircraft.apply(KeyNav1Set, 0x0800);
     aircraft.apply(KeyNav2Set, 0x1175);
     aircraft.apply(KeyComSet, 0x3600);
@@ -144,7 +144,7 @@ TEST_F(Aircraft, SetEventsTuneTheRadiosToTheirValueWithoutMovingTheSelection)
     EXPECT_EQ(integer(TokenComFrequency), 0x3600u);
     EXPECT_EQ(integer(TokenAdfFrequency), 0x0200u);
     EXPECT_EQ(integer(TokenAdfExtension), 0x0105u);
-    EXPECT_EQ(aircraft.selection(), host::SelectNav2Whole);
+    EXPECT_EQ(aircraft.selection(), SelectNav2Whole);
 }
 
 TEST_F(Aircraft, ClockEventsSetHoursMinutesAndSecondsAndTheClockAdvances)
