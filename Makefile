@@ -2,7 +2,8 @@
 #   make run    build everything and run the gauges in the stand-in host
 #   make test   run every test
 #   make gau    build the two deliverables into build/gau/
-.PHONY: all run test gau native win32 clean
+#   make dist   the deliverables, install note and licence in one zip under build/dist/
+.PHONY: all run test gau dist native win32 clean
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -28,17 +29,54 @@ gau: win32
 	@cp $(WIN32)/mcp/Zeltra.MCP.gau $(WIN32)/cdu/Zeltra.FMC.gau $(GAU)/
 	@echo "Deliverables: $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau"
 
+# Unit tests, the deliverables' exports and imports, then every scenario twice:
+# natively, and on the real .gau files in the Windows build of the host under Wine.
 test: native gau
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 	@scripts/check-deliverables.sh $(GAU)
+	@tests/host/run-scenarios.sh native $(BUILD)
+	@scripts/ensure-packages.sh wine
+	@tests/host/run-scenarios.sh wine $(BUILD)
 
+# Both gauges in the stand-in host through the demonstration session, with
+# pictures of each before and after under build/demo/.
 run: native gau
-	@scripts/check-deliverables.sh $(GAU)
-	@for f in $(GAU)/*.gau; do echo "== $$f"; i686-w64-mingw32-objdump -p $$f | \
-	    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$$/p;/DLL Name/p'; done
+	@mkdir -p $(BUILD)/demo
+	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
+
+DIST := $(BUILD)/dist
+dist: gau
+	@command -v zip >/dev/null || scripts/ensure-packages.sh native
+	@rm -rf $(DIST)/Zeltra-gauges $(DIST)/Zeltra-gauges.zip
+	@mkdir -p $(DIST)/Zeltra-gauges
+	@cp $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau $(DIST)/Zeltra-gauges/
+	@for f in packaging/INSTALL.txt LICENSE; do \
+	    sed 's/$$/\r/' $$f > $(DIST)/Zeltra-gauges/$$(basename $$f .txt).txt; done
+	@cd $(DIST) && zip -q -r Zeltra-gauges.zip Zeltra-gauges
+	@echo "Package: $(DIST)/Zeltra-gauges.zip"
 
 clean:
 	rm -rf $(BUILD)
+
+# make bench: what one refresh costs and what the deliverables weigh. Builds
+# with full optimisation into $(BUILD)/bench, runs the benchmarks (median of
+# five runs each), counts instructions per pass and per click under
+# callgrind, and prints the sizes of the two .gau files by section.
+.PHONY: bench
+BENCH := $(BUILD)/bench
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
+    --benchmark_report_aggregates_only=true
+bench: gau
+	@scripts/ensure-packages.sh native bench
+	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
+	    -- --no-print-directory
+	@$(BENCH)/bench/mcp_bench $(BENCH_ARGS)
+	@$(BENCH)/bench/cdu_bench $(BENCH_ARGS)
+	@echo "Instructions per step, under callgrind:"
+	@bench/callgrind-pass.sh $(BENCH)/bench/callgrind_passes $(BENCH)/callgrind
+	@echo "Deliverables, bytes:"
+	@bench/gau-sizes.sh $(GAU)
 
 # ---- Sanitizers and fuzzing ---------------------------------------------------------
 #   make fuzz   run every fuzz target for FUZZ_SECONDS (600) each, one after another

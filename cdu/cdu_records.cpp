@@ -6,6 +6,7 @@
 
 #include "cdu/cdu_routines.h"
 #include "framework/record_builders.h"
+#include "framework/selection_ids.h"
 #include "framework/variable_tokens.h"
 
 namespace {
@@ -68,25 +69,8 @@ constexpr FailureEntry xpdrFailures[] = {  {FailElectrical,  FailHide,   0},
                                             kEndOfFailures};
 
 // ---- Selection lists ----------------------------------------------------------------
-// The host's ids for the items its plus and minus keys step; while one is the
-// simulator's selection, the host highlights its characters on the line.
-
-enum SelectionId : uint32_t {
-    SelectComWhole = 4,
-    SelectComFraction = 5,
-    SelectNav1Whole = 6,
-    SelectNav1Fraction = 7,
-    SelectNav2Whole = 8,
-    SelectNav2Fraction = 9,
-    SelectXpdrDigit1 = 10,
-    SelectXpdrDigit2 = 11,
-    SelectXpdrDigit3 = 12,
-    SelectXpdrDigit4 = 13,
-    SelectAdfHundreds = 19,   // with the thousands
-    SelectAdfTens = 20,
-    SelectAdfUnits = 21,      // with the point and tenths
-    SelectSimRate = 23,
-};
+// While one of an entry's ids is the simulator's selection, the host
+// highlights that entry's characters on the line (ids in selection_ids.h).
 
 //                                            selectionId         first last
 constexpr SelectionEntry nav1Selections[] = {  {SelectNav1Whole,    0,   2},

@@ -17,8 +17,9 @@ function(gauge_module name)
     file(GLOB resource_bitmaps CONFIGURE_DEPENDS "${resource_dir}/*.bmp")
     set_source_files_properties(${GAUGE_RESOURCES} PROPERTIES OBJECT_DEPENDS "${resource_bitmaps}")
     set_target_properties(${name} PROPERTIES SUFFIX ".gau")
+    # -s: the simulator needs no symbol table, only the two exports.
     target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_gaugeLibraryEntry@12
-                        -Wl,--kill-at -static-libgcc)
+                        -Wl,--kill-at -static-libgcc -s)
     target_link_libraries(${name} PRIVATE kernel32 user32 gcc)
   else()
     set_target_properties(${name} PROPERTIES SUFFIX ".so")

@@ -184,6 +184,7 @@ LoadedGauge::~LoadedGauge()
 
 bool LoadedGauge::load(const std::string& path)
 {
+    path_ = path;
     module_ = loadModule(path.c_str());
     if (module_ == nullptr) {
         error_ = "cannot load " + path + ": " + moduleLoadError();
@@ -259,10 +260,10 @@ void LoadedGauge::installElements(ElementHeader* root)
     // Index 0 is the root, then the children in order: element n of the
     // gauge's table is elements_[n].
     elements_.clear();
-    elements_.push_back(ElementState{root, {}, {}, 0.0, 0});
+    elements_.push_back(ElementState{root, {}, {}, 0.0, 0, false});
     for (ElementHeader** child = root->children; child != nullptr && *child != nullptr;
          ++child) {
-        elements_.push_back(ElementState{*child, {}, {}, 0.0, 0});
+        elements_.push_back(ElementState{*child, {}, {}, 0.0, 0, false});
     }
     // Buffers and image words are handed out once the list no longer moves.
     for (ElementState& state : elements_) {
@@ -301,7 +302,11 @@ void LoadedGauge::refreshString(ElementState& state, StringElement& element)
     // that writes nothing keeps what the buffer held, as the real buffer would.
     std::vector<char> before = state.text;
     std::fill(state.text.begin(), state.text.end(), kPoison);
+    Highlight pairBefore{element.highlightFirst, element.highlightLast};
     state.lastResult = element.callback(sourceFloat(element.sources[0]));
+    if (Highlight{element.highlightFirst, element.highlightLast} != pairBefore) {
+        state.highlightWritten = true;
+    }
     bool untouched = std::all_of(state.text.begin(), state.text.end(),
                                  [](char c) { return c == kPoison; });
     if (untouched) {
@@ -412,6 +417,29 @@ std::string LoadedGauge::text(size_t number) const
 uint32_t LoadedGauge::iconState(size_t number) const
 {
     return elements_.at(number).iconState;
+}
+
+Highlight LoadedGauge::highlight(size_t number, uint32_t simulatorSelection) const
+{
+    const ElementState& state = elements_.at(number);
+    if (state.element->kind != KindString) {
+        return kNoHighlight;
+    }
+    const auto& element = *reinterpret_cast<const StringElement*>(state.element);
+    if (element.selectionList != nullptr) {
+        for (const SelectionEntry* entry = element.selectionList; entry->selectionId != 0;
+             ++entry) {
+            if (entry->selectionId == simulatorSelection) {
+                return Highlight{static_cast<int>(entry->firstChar),
+                                 static_cast<int>(entry->lastChar)};
+            }
+        }
+    }
+    if (!state.highlightWritten) {
+        return kNoHighlight;
+    }
+    Highlight own{element.highlightFirst, element.highlightLast};
+    return own.any() ? own : kNoHighlight;
 }
 
 }  // namespace host

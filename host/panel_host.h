@@ -55,7 +55,18 @@ struct ElementState {
     ImageRecord image;             // for a static image
     double lastResult;             // what the callback last returned
     uint32_t iconState;
+    bool highlightWritten;         // a callback has set the text box's highlight pair
 };
+
+// The characters of a text box the host shows highlighted, both included.
+struct Highlight {
+    int first;
+    int last;
+    bool any() const { return first >= 0 && last >= first; }
+    bool operator==(const Highlight&) const = default;
+};
+
+constexpr Highlight kNoHighlight{-1, -1};
 
 // A gauge loaded from a module file, with the host's state for it.
 class LoadedGauge {
@@ -99,6 +110,14 @@ public:
     // The text a text box shows and the state an icon is in, by element number.
     std::string text(size_t number) const;
     uint32_t iconState(size_t number) const;
+    // What the host highlights in a text box: with a selection list, the
+    // entry for the simulator's selected item; otherwise the pair the
+    // gauge's callback wrote. The pair the module file holds, before any
+    // callback wrote one, highlights nothing.
+    Highlight highlight(size_t number, uint32_t simulatorSelection) const;
+
+    const std::string& path() const { return path_; }
+    const char* name() const { return header_ != nullptr ? header_->name : ""; }
 
     Variables& variables() { return *variables_; }
     // Shares one set of variables between gauges, as one simulator would.
@@ -131,6 +150,7 @@ private:
     void refreshIcon(ElementState& state, IconElement& element);
     void callHandler(const MouseArea& area);
 
+    std::string path_;
     LoadedModule module_ = nullptr;
     GaugeHeader* header_ = nullptr;
     MouseArea* mouseAreas_ = nullptr;

@@ -4,6 +4,7 @@
 // windows.cpp, lamps.cpp, speed_controls.cpp, efis_settings.cpp and nd_link.cpp.
 #include "framework/key_events.h"
 #include "framework/record_builders.h"
+#include "framework/selection_ids.h"
 #include "framework/variable_tokens.h"
 #include "mcp/mcp_routines.h"
 
@@ -42,8 +43,6 @@ constexpr TextColours kWindowColours = {0x00FFFFFF, 0x00000000, 0x0000FFFF};  //
 constexpr uint32_t kFailureElectrical = 1;
 constexpr uint32_t kActionHide = 3;
 
-constexpr uint32_t kSelectionVor1Course = 14;
-
 // The host's help texts, shown over the windows and the Y/D button's upper half.
 enum McpTooltip : uint32_t {
     TooltipYawDamper = 42029,
@@ -61,7 +60,7 @@ constinit const FailureEntry failures[] = {
 
 // While the host has the VOR1 course selected, the CRS window's three digits light.
 constinit const SelectionEntry courseSelection[] = {
-    {kSelectionVor1Course, 0, 2},
+    {SelectVor1Course, 0, 2},
     kEndOfSelections,
 };
 

@@ -1,0 +1,43 @@
+// Bitmaps and pictures through the renderer. Whether this build draws is
+// the build's to say (ZELTRA_HOST_DRAWS).
+#include "host/gauge_pictures.h"
+
+#include "host/render/gauge_renderer.h"
+
+namespace host {
+
+struct GaugePictures::Bitmaps {
+    BitmapLibrary library;
+};
+
+GaugePictures::GaugePictures() : bitmaps_(std::make_unique<Bitmaps>()) {}
+GaugePictures::~GaugePictures() = default;
+
+bool GaugePictures::available()
+{
+    return ZELTRA_HOST_DRAWS != 0;
+}
+
+bool GaugePictures::loadBitmaps(const std::string& modulePath, const std::string& resourceDir,
+                                const std::string& resourceFolder, std::string& error)
+{
+    // A .gau carries its bitmaps; a native module has them beside the source.
+    bool isGauFile = modulePath.size() > 4 && modulePath.substr(modulePath.size() - 4) == ".gau";
+    if (isGauFile) {
+        return bitmaps_->library.loadModule(modulePath, error);
+    }
+    return bitmaps_->library.loadFolder(resourceDir + "/" + resourceFolder, error);
+}
+
+ImageRecord GaugePictures::bitmapSize(int32_t bitmapId) const
+{
+    return bitmaps_->library.imageRecord(bitmapId);
+}
+
+bool GaugePictures::writePng(const LoadedGauge& gauge, uint32_t simulatorSelection,
+                             const std::string& path, std::string& error) const
+{
+    return renderGaugePng(gauge, bitmaps_->library, simulatorSelection, path, error);
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// A gauge's bitmaps, which size the host's image records, and pictures of the
+// gauge as the simulator would draw it, written as PNG files. The Windows
+// build of the host reads bitmaps but does not draw: there available() is
+// false and no picture is made.
+#pragma once
+
+#include "host/panel_host.h"
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+class GaugePictures {
+public:
+    GaugePictures();
+    ~GaugePictures();
+    GaugePictures(const GaugePictures&) = delete;
+    GaugePictures& operator=(const GaugePictures&) = delete;
+
+    static bool available();
+
+    // Finds the gauge's bitmaps: in a .gau file's own resources, or else in
+    // resourceDir/<resourceFolder>/ for a native module.
+    bool loadBitmaps(const std::string& modulePath, const std::string& resourceDir,
+                     const std::string& resourceFolder, std::string& error);
+    // A bitmap's size for the host's image record; zero when it is unknown.
+    ImageRecord bitmapSize(int32_t bitmapId) const;
+    bool writePng(const LoadedGauge& gauge, uint32_t simulatorSelection, const std::string& path,
+                  std::string& error) const;
+
+private:
+    struct Bitmaps;
+    std::unique_ptr<Bitmaps> bitmaps_;
+};
+
+}  // namespace host

@@ -1,0 +1,135 @@
+#include "host/render/bitmap_library.h"
+
+#include "host/render/dib_decoder.h"
+#include "host/render/module_bitmaps.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+// Gauge files and bitmaps are a few hundred kilobytes; anything far larger
+// is not one of them.
+constexpr uintmax_t kMaxFileSize = uintmax_t{64} << 20;
+
+bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
+                   std::string& error)
+{
+    std::error_code code;
+    uintmax_t size = std::filesystem::file_size(path, code);
+    if (code) {
+        error = "cannot read " + path.string() + ": " + code.message();
+        return false;
+    }
+    if (size > kMaxFileSize) {
+        error = path.string() + " is too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string bitmapName(int32_t id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(id));
+    return text;
+}
+
+bool BitmapLibrary::loadFolder(const std::string& folder, std::string& error)
+{
+    static const std::regex kBitmapFile("bitmap_([0-9a-f]{1,8})\\.bmp", std::regex::icase);
+    std::error_code code;
+    std::filesystem::directory_iterator entries(folder, code);
+    if (code) {
+        error = "cannot read the folder " + folder + ": " + code.message();
+        return false;
+    }
+    std::map<int32_t, RgbImage> found;
+    for (const auto& entry : entries) {
+        std::smatch match;
+        std::string name = entry.path().filename().string();
+        if (!std::regex_match(name, match, kBitmapFile)) {
+            continue;
+        }
+        auto id = static_cast<int32_t>(std::stoul(match[1].str(), nullptr, 16));
+        std::vector<uint8_t> bytes;
+        if (!readWholeFile(entry.path(), bytes, error)) {
+            return false;
+        }
+        if (!decodeBmpFile(bytes, found[id], error)) {
+            error = entry.path().string() + ": " + error;
+            return false;
+        }
+    }
+    if (found.empty()) {
+        error = "no bitmap_XXXX.bmp files in " + folder;
+        return false;
+    }
+    found.merge(bitmaps_);
+    bitmaps_ = std::move(found);
+    return true;
+}
+
+bool BitmapLibrary::loadModule(const std::string& modulePath, std::string& error)
+{
+    std::vector<uint8_t> file;
+    std::map<int32_t, std::vector<uint8_t>> resources;
+    if (!readWholeFile(modulePath, file, error)) {
+        return false;
+    }
+    if (!readModuleBitmaps(file, resources, error)) {
+        error = modulePath + ": " + error;
+        return false;
+    }
+    if (resources.empty()) {
+        error = modulePath + " has no bitmap resources";
+        return false;
+    }
+    std::map<int32_t, RgbImage> found;
+    for (const auto& [id, dib] : resources) {
+        if (!decodeDib(dib, found[id], error)) {
+            error = modulePath + ": bitmap " + bitmapName(id) + ": " + error;
+            return false;
+        }
+    }
+    found.merge(bitmaps_);
+    bitmaps_ = std::move(found);
+    return true;
+}
+
+const RgbImage* BitmapLibrary::find(int32_t id) const
+{
+    auto found = bitmaps_.find(id);
+    return found == bitmaps_.end() ? nullptr : &found->second;
+}
+
+std::vector<int32_t> BitmapLibrary::ids() const
+{
+    std::vector<int32_t> ids;
+    for (const auto& entry : bitmaps_) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
+host::ImageRecord BitmapLibrary::imageRecord(int32_t id) const
+{
+    const RgbImage* bitmap = find(id);
+    return bitmap == nullptr ? host::ImageRecord{id, 0, 0}
+                             : host::ImageRecord{id, bitmap->width(), bitmap->height()};
+}
+
+std::function<host::ImageRecord(int32_t)> BitmapLibrary::sizeLookup() const
+{
+    return [this](int32_t id) { return imageRecord(id); };
+}

@@ -1,0 +1,41 @@
+// The bitmaps of one gauge by resource id, decoded and ready to draw: read
+// from a folder of bitmap_XXXX.bmp files (XXXX the id in hex, as the
+// resources folders keep them) or from the resources inside a built .gau.
+#pragma once
+
+#include "host/panel_host.h"
+#include "host/render/rgb_image.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class BitmapLibrary {
+public:
+    // Each adds every bitmap found to the library, replacing those with the
+    // same id. On failure nothing is added and error says why; a folder or
+    // module without a single bitmap is a failure too.
+    bool loadFolder(const std::string& folder, std::string& error);
+    bool loadModule(const std::string& modulePath, std::string& error);
+
+    void add(int32_t id, RgbImage bitmap) { bitmaps_[id] = std::move(bitmap); }
+
+    // Null when the library has no bitmap of that id.
+    const RgbImage* find(int32_t id) const;
+    std::vector<int32_t> ids() const;
+
+    // The host's image record for a bitmap: its id and size, a size of 0 x 0
+    // when the bitmap is unknown.
+    host::ImageRecord imageRecord(int32_t id) const;
+    // imageRecord as LoadedGauge::bitmapSize takes it. It reads this library,
+    // which must outlive the gauge's element install.
+    std::function<host::ImageRecord(int32_t)> sizeLookup() const;
+
+private:
+    std::map<int32_t, RgbImage> bitmaps_;
+};
+
+// "0x1000": how messages name a bitmap.
+std::string bitmapName(int32_t id);

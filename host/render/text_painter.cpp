@@ -1,0 +1,150 @@
+#include "host/render/text_painter.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t pixels(FT_Pos value26_6)
+{
+    return static_cast<int32_t>((value26_6 + 32) >> 6);
+}
+
+Rgb blend(Rgb under, Rgb over, uint8_t coverage)
+{
+    auto mix = [coverage](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>((a * (255 - coverage) + b * coverage + 127) / 255);
+    };
+    return Rgb{mix(under.red, over.red), mix(under.green, over.green), mix(under.blue, over.blue)};
+}
+
+struct Clip {
+    int32_t left;
+    int32_t top;
+    int32_t right;    // exclusive
+    int32_t bottom;   // exclusive
+    bool contains(int32_t x, int32_t y) const
+    {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+
+}  // namespace
+
+TextPainter::~TextPainter()
+{
+    if (face_ != nullptr) {
+        FT_Done_Face(face_);
+    }
+    if (library_ != nullptr) {
+        FT_Done_FreeType(library_);
+    }
+}
+
+bool TextPainter::open(const char* fontPath, std::string& error)
+{
+    if (library_ == nullptr && FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
+        error = "cannot start FreeType";
+        return false;
+    }
+    if (face_ != nullptr) {
+        FT_Done_Face(face_);
+        face_ = nullptr;
+    }
+    if (FT_New_Face(library_, fontPath, 0, &face_) != 0) {
+        face_ = nullptr;
+        error = std::string("cannot open the text font ") + fontPath +
+                " (Debian package fonts-liberation)";
+        return false;
+    }
+    return true;
+}
+
+int TextPainter::advance(char character)
+{
+    if (FT_Load_Char(face_, static_cast<unsigned char>(character), FT_LOAD_DEFAULT) != 0) {
+        return 0;
+    }
+    return pixels(face_->glyph->advance.x);
+}
+
+int TextPainter::pixelSizeFor(int32_t width, int32_t height, size_t capacity)
+{
+    int size = std::max(height, 1);
+    for (; size > 1; --size) {
+        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
+        int32_t cell = pixels(face_->size->metrics.ascender) - pixels(face_->size->metrics.descender);
+        if (cell <= height && int64_t{advance('0')} * int64_t(capacity) <= width) {
+            break;
+        }
+    }
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
+    return size;
+}
+
+void TextPainter::draw(RgbImage& canvas, const TextBox& box)
+{
+    // Like the host's text drawing, nothing lands outside the box.
+    Clip clip{std::max(box.x, 0), std::max(box.y, 0),
+              static_cast<int32_t>(std::min<int64_t>(int64_t{box.x} + box.width, canvas.width())),
+              static_cast<int32_t>(std::min<int64_t>(int64_t{box.y} + box.height, canvas.height()))};
+    for (int32_t y = clip.top; y < clip.bottom; ++y) {
+        for (int32_t x = clip.left; x < clip.right; ++x) {
+            canvas.set(x, y, box.backColour);
+        }
+    }
+    if (box.text.empty() || face_ == nullptr) {
+        return;
+    }
+
+    pixelSizeFor(box.width, box.height, std::max(box.capacity, box.text.size()));
+    int32_t ascent = pixels(face_->size->metrics.ascender);
+    int32_t cell = ascent - pixels(face_->size->metrics.descender);
+    int32_t textWidth = 0;
+    for (char character : box.text) {
+        textWidth += advance(character);
+    }
+
+    // One line, placed as the format bits say; vertical placement other
+    // than the top needs the single-line bit, as on the host.
+    int32_t left = box.x;
+    if (box.format & TextCentre) {
+        left += (box.width - textWidth) / 2;
+    } else if (box.format & TextRight) {
+        left += box.width - textWidth;
+    }
+    int32_t top = box.y;
+    if ((box.format & TextSingleLine) && (box.format & TextVerticalCentre)) {
+        top += (box.height - cell) / 2;
+    } else if ((box.format & TextSingleLine) && (box.format & TextBottom)) {
+        top += box.height - cell;
+    }
+    int32_t baseline = top + ascent;
+
+    int32_t pen = left;
+    for (size_t i = 0; i < box.text.size(); ++i) {
+        if (FT_Load_Char(face_, static_cast<unsigned char>(box.text[i]), FT_LOAD_RENDER) != 0) {
+            continue;
+        }
+        const FT_GlyphSlot glyph = face_->glyph;
+        const FT_Bitmap& bitmap = glyph->bitmap;
+        Rgb colour = i < box.highlighted.size() && box.highlighted[i] ? box.highlightColour
+                                                                       : box.textColour;
+        int32_t glyphLeft = pen + glyph->bitmap_left;
+        int32_t glyphTop = baseline - glyph->bitmap_top;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                int32_t x = glyphLeft + static_cast<int32_t>(column);
+                int32_t y = glyphTop + static_cast<int32_t>(row);
+                bool monoInk = ((line[column / 8] >> (7 - column % 8)) & 1) != 0;
+                uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (monoInk ? 255 : 0)
+                                                                           : line[column];
+                if (coverage != 0 && clip.contains(x, y)) {
+                    canvas.set(x, y, blend(canvas.at(x, y), colour, coverage));
+                }
+            }
+        }
+        pen += pixels(glyph->advance.x);
+    }
+}

@@ -1,0 +1,472 @@
+// The commands that drive the gauges, the simulator, the shared block and
+// the output.
+#include "host/scenario_runner.h"
+
+#include "host/simulator_names.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace host::scenario {
+
+// ---- Gauges and their routines -------------------------------------------------------------
+
+void ScenarioRunner::load(const Words& words)
+{
+    if (!usage(words, 2, 4, "load mcp | load fmc | load <path> [as <name>]")) {
+        return;
+    }
+    if (words.size() != 2 && words[2].text != "as") {
+        fail("usage: load mcp | load fmc | load <path> [as <name>]");
+        return;
+    }
+    namespace fs = std::filesystem;
+    const std::string& what = words[1].text;
+    const GaugeNames* names = findGaugeNames(what);
+    std::string path = what;
+    if (names != nullptr) {
+        std::string file = std::string(names->gaugeName) + options_.moduleSuffix;
+        std::string inFolder = options_.moduleDir + "/" + names->resourceFolder + "/" + file;
+        path = fs::exists(options_.moduleDir + "/" + file) ? options_.moduleDir + "/" + file
+                                                           : inFolder;
+    }
+    auto slot = std::make_unique<GaugeSlot>();
+    slot->gauge = std::make_unique<LoadedGauge>();
+    if (!slot->gauge->load(path)) {
+        stop(slot->gauge->error());
+        return;
+    }
+    slot->names = findGaugeNames(slot->gauge->name());
+    slot->name = words.size() == 4 ? words[3].text
+                 : slot->names != nullptr ? slot->names->shortName
+                                          : fs::path(path).stem().string();
+    for (auto& other : gauges_) {
+        if (other->name == slot->name) {
+            stop("a gauge named " + slot->name + " is loaded already");
+            return;
+        }
+    }
+
+    GaugeSlot* raw = slot.get();
+    raw->gauge->useVariables(variables_);
+    raw->gauge->onKeyEvent = [this](KeyEventId event, uint32_t value) {
+        events_.push_back(KeyEventSent{event, value});
+        commandEvents_.push_back(KeyEventSent{event, value});
+        aircraft_.apply(event, value);
+    };
+    // The bitmaps size the host's image records even where nothing is drawn.
+    raw->pictures = std::make_unique<GaugePictures>();
+    std::string folder = raw->names != nullptr ? raw->names->resourceFolder : "";
+    if (raw->pictures->loadBitmaps(path, options_.resourceDir, folder, raw->bitmapError)) {
+        GaugePictures* pictures = raw->pictures.get();
+        raw->gauge->bitmapSize = [pictures](int32_t id) { return pictures->bitmapSize(id); };
+    } else {
+        raw->pictures.reset();
+    }
+    gauges_.push_back(std::move(slot));
+    current_ = raw;
+    if (options_.verbose) {
+        out_ << "    loaded " << raw->gauge->name() << " from " << path << "\n";
+    }
+}
+
+void ScenarioRunner::gauge(const Words& words)
+{
+    if (!usage(words, 2, 2, "gauge <name>")) {
+        return;
+    }
+    for (auto& slot : gauges_) {
+        if (slot->name == words[1].text) {
+            current_ = slot.get();
+            return;
+        }
+    }
+    fail("no gauge named " + quoteText(words[1].text) + " is loaded");
+}
+
+void ScenarioRunner::install(const Words& words)
+{
+    if (!usage(words, 1, 2, "install [argument]")) {
+        return;
+    }
+    std::optional<int64_t> argument = words.size() == 2 ? parseInteger(words[1].text) : 0;
+    if (!argument) {
+        fail("install takes a 32-bit number, not " + quoteText(words[1].text));
+        return;
+    }
+    if (GaugeSlot* slot = currentGauge()) {
+        slot->gauge->install(static_cast<uint32_t>(*argument));
+        slot->installed = true;
+        slot->refreshed = false;
+        slot->shown.clear();
+    }
+}
+
+void ScenarioRunner::query(const Words& words)
+{
+    if (usage(words, 1, 1, "query")) {
+        if (GaugeSlot* slot = currentGauge()) {
+            slot->gauge->query();
+        }
+    }
+}
+
+void ScenarioRunner::initialize(const Words& words)
+{
+    if (usage(words, 1, 1, "initialize")) {
+        if (GaugeSlot* slot = currentGauge()) {
+            slot->gauge->initialize();
+        }
+    }
+}
+
+void ScenarioRunner::update(const Words& words)
+{
+    if (!usage(words, 1, 2, "update [N]")) {
+        return;
+    }
+    std::optional<int64_t> passes = words.size() == 2 ? parseInteger(words[1].text) : 1;
+    if (!passes || *passes < 0) {
+        fail("update takes a count of passes, not " + quoteText(words[1].text));
+        return;
+    }
+    for (int64_t pass = 0; pass < *passes; ++pass) {
+        if (!updateAll()) {
+            fail("no gauge is installed");
+            return;
+        }
+    }
+}
+
+// One pass of the panel: every installed gauge, in the order loaded.
+bool ScenarioRunner::updateAll()
+{
+    bool any = false;
+    for (auto& slot : gauges_) {
+        if (slot->installed) {
+            slot->gauge->update();
+            slot->refreshed = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void ScenarioRunner::generate(const Words& words)
+{
+    if (!usage(words, 2, 2, "generate <phase>")) {
+        return;
+    }
+    std::optional<int64_t> phase = parseInteger(words[1].text);
+    if (!phase) {
+        fail("generate takes a 32-bit phase number, not " + quoteText(words[1].text));
+    } else if (GaugeSlot* slot = currentGauge()) {
+        slot->gauge->generate(static_cast<uint32_t>(*phase));
+    }
+}
+
+void ScenarioRunner::draw(const Words& words)
+{
+    if (usage(words, 1, 1, "draw")) {
+        if (GaugeSlot* slot = currentGauge()) {
+            slot->gauge->draw();
+        }
+    }
+}
+
+void ScenarioRunner::kill(const Words& words)
+{
+    if (usage(words, 1, 1, "kill")) {
+        if (GaugeSlot* slot = installedGauge()) {
+            slot->gauge->kill();
+            slot->installed = false;
+        }
+    }
+}
+
+// ---- The simulator ----------------------------------------------------------------------------
+
+void ScenarioRunner::set(const Words& words)
+{
+    if (!usage(words, 3, 3, "set <variable> <value>")) {
+        return;
+    }
+    std::optional<VariableInfo> variable = findVariable(words[1].text);
+    if (!variable) {
+        fail("no variable " + quoteText(words[1].text));
+        return;
+    }
+    if (variable->integer) {
+        std::optional<int64_t> value = parseInteger(words[2].text);
+        if (!value) {
+            fail("variable " + words[1].text + " holds an integer, not " + quoteText(words[2].text));
+            return;
+        }
+        variables_.setInteger(variable->token, static_cast<uint32_t>(*value));
+    } else {
+        std::optional<double> value = parseNumber(words[2].text);
+        if (!value) {
+            fail("variable " + words[1].text + " holds a number, not " + quoteText(words[2].text));
+            return;
+        }
+        variables_.setFloat(variable->token, *value);
+    }
+    aircraft_.variableWritten(variable->token);
+}
+
+void ScenarioRunner::select(const Words& words)
+{
+    if (!usage(words, 2, 2, "select <id>")) {
+        return;
+    }
+    std::optional<int64_t> id = parseInteger(words[1].text);
+    if (!id) {
+        fail("select takes a selection id, not " + quoteText(words[1].text));
+        return;
+    }
+    aircraft_.select(static_cast<uint32_t>(*id));
+}
+
+void ScenarioRunner::advance(const Words& words)
+{
+    if (!usage(words, 2, 2, "advance <seconds>")) {
+        return;
+    }
+    std::optional<double> seconds = parseNumber(words[1].text);
+    if (!seconds) {
+        fail("advance takes seconds, not " + quoteText(words[1].text));
+        return;
+    }
+    aircraft_.advanceClock(*seconds);
+}
+
+// Time passing with the panel running: the clock moves on in steps, and every
+// installed gauge is updated after each, so that what watches the clock (the
+// chronometer) sees each step.
+void ScenarioRunner::runFor(const Words& words)
+{
+    const char* form = "run <seconds> [every <step>]";
+    if (!usage(words, 2, 4, form) || words.size() == 3) {
+        if (words.size() == 3) {
+            fail(std::string("usage: ") + form);
+        }
+        return;
+    }
+    std::optional<double> seconds = parseNumber(words[1].text);
+    std::optional<double> step = words.size() == 4 ? parseNumber(words[3].text) : 1.0;
+    if (!seconds || *seconds < 0 || !step || !(*step > 0) ||
+        (words.size() == 4 && words[2].text != "every")) {
+        fail(std::string("usage: ") + form);
+        return;
+    }
+    for (double done = 0; done < *seconds;) {
+        double next = std::min(*step, *seconds - done);
+        aircraft_.advanceClock(next);
+        done += next;
+        if (!updateAll()) {
+            fail("no gauge is installed");
+            return;
+        }
+    }
+}
+
+// ---- Clicks ----------------------------------------------------------------------------------
+
+void ScenarioRunner::click(const Words& words)
+{
+    const char* form = "click <x> <y> | click area <n> | click <area-name>, then [times N]";
+    if (!usage(words, 2, 5, form)) {
+        return;
+    }
+    size_t end = words.size();
+    int64_t times = 1;
+    if (end >= 4 && words[end - 2].text == "times") {
+        std::optional<int64_t> count = parseInteger(words[end - 1].text);
+        if (!count || *count < 0) {
+            fail("times takes a count, not " + quoteText(words[end - 1].text));
+            return;
+        }
+        times = *count;
+        end -= 2;
+    }
+    GaugeSlot* slot = installedGauge();
+    if (slot == nullptr) {
+        return;
+    }
+    LoadedGauge& gauge = *slot->gauge;
+    int record = -1;
+    std::string target;
+    if (end == 3 && words[1].text == "area") {
+        record = findAreaRecord(slot->names, gauge, words[2].text);
+        target = "area " + words[2].text;
+    } else if (end == 3) {
+        std::optional<int64_t> x = parseInteger(words[1].text);
+        std::optional<int64_t> y = parseInteger(words[2].text);
+        if (!x || !y) {
+            fail(std::string("usage: ") + form);
+            return;
+        }
+        record = gauge.findArea(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
+        target = "(" + words[1].text + ", " + words[2].text + ")";
+        if (record < 0) {
+            fail("no mouse area of " + slot->name + " takes a click at " + target);
+            return;
+        }
+    } else if (end == 2) {
+        record = findAreaRecord(slot->names, gauge, words[1].text);
+        target = words[1].text;
+    } else {
+        fail(std::string("usage: ") + form);
+        return;
+    }
+    if (record < 0) {
+        fail(slot->name + " has no mouse area " + quoteText(target));
+        return;
+    }
+    if (options_.verbose) {
+        out_ << "    " << slot->name << " click " << areaName(slot->names, gauge, record) << "\n";
+    }
+    for (int64_t n = 0; n < times; ++n) {
+        if (!gauge.clickArea(static_cast<size_t>(record))) {
+            fail(areaName(slot->names, gauge, record) + " of " + slot->name +
+                 " takes no click (not a click area, or the list is not registered)");
+            return;
+        }
+    }
+}
+
+// ---- The shared block -------------------------------------------------------------------------
+
+bool ScenarioRunner::openBlock()
+{
+    std::string error;
+    if (!block_.open(kNdLinkBlockName, kNdLinkBlockSize, error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
+
+void ScenarioRunner::write(const Words& words)
+{
+    if (!usage(words, 4, 4, "write block <offset> \"<bytes>\"") || words[1].text != "block") {
+        if (words.size() == 4) {
+            fail("usage: write block <offset> \"<bytes>\"");
+        }
+        return;
+    }
+    std::optional<int64_t> offset = parseInteger(words[2].text);
+    if (!offset || *offset < 0) {
+        fail("usage: write block <offset> \"<bytes>\"");
+        return;
+    }
+    if (openBlock() && !block_.write(static_cast<uint32_t>(*offset), words[3].text)) {
+        fail("the block has no room for " + std::to_string(words[3].text.size()) +
+             " bytes at offset " + words[2].text);
+    }
+}
+
+void ScenarioRunner::wait(const Words& words)
+{
+    const char* form = "wait block <offset> \"<bytes>\" [seconds]";
+    if (!usage(words, 4, 5, form)) {
+        return;
+    }
+    std::optional<int64_t> offset = parseInteger(words[2].text);
+    std::optional<double> seconds = words.size() == 5 ? parseNumber(words[4].text) : 30.0;
+    if (words[1].text != "block" || !offset || *offset < 0 || !seconds) {
+        fail(std::string("usage: ") + form);
+        return;
+    }
+    if (!openBlock()) {
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::duration<double>(*seconds);
+    std::string actual;
+    for (;;) {
+        if (!block_.read(static_cast<uint32_t>(*offset), actual, words[3].text.size())) {
+            fail("the block has no " + std::to_string(words[3].text.size()) +
+                 " bytes at offset " + words[2].text);
+            return;
+        }
+        if (actual == words[3].text || Clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    check(actual == words[3].text, "block at " + words[2].text + ": waited " + numberText(*seconds) +
+                                       " s for " + quoteText(words[3].text) + ", holds " +
+                                       quoteText(actual));
+}
+
+// ---- Output --------------------------------------------------------------------------------------
+
+void ScenarioRunner::render(const Words& words)
+{
+    if (!usage(words, 2, 2, "render <file.png>")) {
+        return;
+    }
+    GaugeSlot* slot = installedGauge();
+    if (slot == nullptr) {
+        return;
+    }
+    if (!GaugePictures::available()) {
+        out_ << "render " << words[1].text << ": skipped, this build of the host has no renderer\n";
+        return;
+    }
+    if (slot->pictures == nullptr) {
+        fail("no picture of " + slot->name + ": " + slot->bitmapError);
+        return;
+    }
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(words[1].text).is_absolute()
+                        ? fs::path(words[1].text)
+                        : fs::path(options_.outputDir) / words[1].text;
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    std::string error;
+    if (!slot->pictures->writePng(*slot->gauge, aircraft_.selection(), path.string(), error)) {
+        fail("no picture of " + slot->name + ": " + error);
+        return;
+    }
+    out_ << "wrote " << path.string() << "\n";
+}
+
+void ScenarioRunner::show(const Words& words)
+{
+    GaugeSlot* slot = nullptr;
+    if (!usage(words, 1, 1, "show") || (slot = installedGauge()) == nullptr) {
+        return;
+    }
+    LoadedGauge& gauge = *slot->gauge;
+    out_ << slot->name << " (" << gauge.name() << ")\n";
+    for (size_t n = 1; n < gauge.elements().size(); ++n) {
+        const ElementHeader& header = *gauge.element(n).element;
+        std::string name = elementName(slot->names, n);
+        name.resize(std::max<size_t>(name.size(), 16), ' ');
+        if (header.kind == KindString) {
+            Highlight highlight = gauge.highlight(n, aircraft_.selection());
+            out_ << "  " << name << " " << quoteText(gauge.text(n));
+            if (highlight.any()) {
+                out_ << "  highlight " << highlightText(highlight);
+            }
+            out_ << "\n";
+        } else if (header.kind == KindIcon) {
+            out_ << "  " << name << " state " << gauge.iconState(n) << "\n";
+        }
+    }
+}
+
+void ScenarioRunner::echo(const Words& words)
+{
+    for (size_t n = 1; n < words.size(); ++n) {
+        out_ << (n > 1 ? " " : "") << words[n].text;
+    }
+    out_ << "\n";
+}
+
+}  // namespace host::scenario

@@ -1,0 +1,244 @@
+// What a scenario expects of the gauges, the simulator and the shared block.
+#include "host/scenario_runner.h"
+
+#include "host/simulator_names.h"
+
+namespace host::scenario {
+
+const ScenarioRunner::Command ScenarioRunner::kExpectations[] = {
+    {"text", &ScenarioRunner::expectText},
+    {"highlight", &ScenarioRunner::expectHighlight},
+    {"state", &ScenarioRunner::expectState},
+    {"result", &ScenarioRunner::expectResult},
+    {"events", &ScenarioRunner::expectEvents},
+    {"selection", &ScenarioRunner::expectSelection},
+    {"variable", &ScenarioRunner::expectVariable},
+    {"area", &ScenarioRunner::expectArea},
+    {"block", &ScenarioRunner::expectBlock},
+};
+
+void ScenarioRunner::expect(const Words& words)
+{
+    if (words.size() < 2) {
+        fail("usage: expect text|highlight|state|result|events|selection|variable|area|block ...");
+        return;
+    }
+    for (const Command& expectation : kExpectations) {
+        if (words[1].text == expectation.name) {
+            (this->*expectation.run)(words);
+            return;
+        }
+    }
+    fail("nothing to expect called " + quoteText(words[1].text));
+}
+
+void ScenarioRunner::expectText(const Words& words)
+{
+    GaugeSlot* slot = nullptr;
+    int number = 0;
+    if (!usage(words, 4, 4, "expect text <element> \"<text>\"") || !element(words, 2, slot, number)) {
+        return;
+    }
+    if (slot->gauge->element(number).element->kind != KindString) {
+        fail(words[2].text + " is not a text box");
+        return;
+    }
+    std::string actual = slot->gauge->text(number);
+    check(actual == words[3].text, "text of " + words[2].text + ": expected " +
+                                       quoteText(words[3].text) + ", shown " + quoteText(actual));
+}
+
+void ScenarioRunner::expectHighlight(const Words& words)
+{
+    GaugeSlot* slot = nullptr;
+    int number = 0;
+    const char* form = "expect highlight <element> <first> <last> | expect highlight <element> none";
+    if (!usage(words, 4, 5, form) || !element(words, 2, slot, number)) {
+        return;
+    }
+    Highlight expected = kNoHighlight;
+    if (words.size() == 5) {
+        std::optional<int64_t> first = parseInteger(words[3].text);
+        std::optional<int64_t> last = parseInteger(words[4].text);
+        if (!first || !last) {
+            fail(std::string("usage: ") + form);
+            return;
+        }
+        expected = Highlight{static_cast<int>(*first), static_cast<int>(*last)};
+    } else if (words[3].text != "none") {
+        fail(std::string("usage: ") + form);
+        return;
+    }
+    Highlight actual = slot->gauge->highlight(number, aircraft_.selection());
+    if (!expected.any()) {
+        expected = kNoHighlight;
+    }
+    check(actual == expected, "highlight of " + words[2].text + ": expected " +
+                                  highlightText(expected) + ", shown " + highlightText(actual));
+}
+
+void ScenarioRunner::expectState(const Words& words)
+{
+    GaugeSlot* slot = nullptr;
+    int number = 0;
+    if (!usage(words, 4, 4, "expect state <element> <k>") || !element(words, 2, slot, number)) {
+        return;
+    }
+    std::optional<int64_t> expected = parseInteger(words[3].text);
+    if (!expected) {
+        fail("usage: expect state <element> <k>");
+        return;
+    }
+    if (slot->gauge->element(number).element->kind != KindIcon) {
+        fail(words[2].text + " is not an icon");
+        return;
+    }
+    uint32_t actual = slot->gauge->iconState(number);
+    check(actual == *expected, "state of " + words[2].text + ": expected " + words[3].text +
+                                   ", shown " + std::to_string(actual));
+}
+
+void ScenarioRunner::expectResult(const Words& words)
+{
+    GaugeSlot* slot = nullptr;
+    int number = 0;
+    if (!usage(words, 4, 4, "expect result <element> <value>") || !element(words, 2, slot, number)) {
+        return;
+    }
+    std::optional<double> expected = parseNumber(words[3].text);
+    if (!expected) {
+        fail("usage: expect result <element> <value>");
+        return;
+    }
+    double actual = slot->gauge->element(number).lastResult;
+    check(closeEnough(actual, *expected), "result of " + words[2].text + ": expected " +
+                                              words[3].text + ", returned " + numberText(actual));
+}
+
+void ScenarioRunner::expectEvents(const Words& words)
+{
+    std::vector<KeyEventSent> expected;
+    bool none = words.size() == 3 && words[2].text == "none";
+    for (size_t n = 2; n < words.size() && !none; ++n) {
+        const std::string& text = words[n].text;
+        size_t equals = text.find('=');
+        std::optional<int64_t> event = parseInteger(text.substr(0, equals));
+        std::optional<int64_t> value =
+            equals == std::string::npos ? 0 : parseInteger(text.substr(equals + 1));
+        if (!event || !value) {
+            fail("usage: expect events [<event>[=<value>] ...] | expect events none; bad " +
+                 quoteText(text));
+            events_.clear();
+            return;
+        }
+        expected.push_back(
+            KeyEventSent{static_cast<uint32_t>(*event), static_cast<uint32_t>(*value)});
+    }
+    check(events_ == expected,
+          "events: expected " + eventList(expected) + ", sent " + eventList(events_));
+    events_.clear();
+}
+
+void ScenarioRunner::expectSelection(const Words& words)
+{
+    if (!usage(words, 3, 3, "expect selection <id>")) {
+        return;
+    }
+    std::optional<int64_t> expected = parseInteger(words[2].text);
+    if (!expected) {
+        fail("usage: expect selection <id>");
+        return;
+    }
+    check(aircraft_.selection() == *expected,
+          "simulator selection: expected " + words[2].text + ", found " +
+              std::to_string(aircraft_.selection()));
+}
+
+void ScenarioRunner::expectVariable(const Words& words)
+{
+    if (!usage(words, 4, 4, "expect variable <variable> <value>")) {
+        return;
+    }
+    std::optional<VariableInfo> variable = findVariable(words[2].text);
+    if (!variable) {
+        fail("no variable " + quoteText(words[2].text));
+        return;
+    }
+    if (variable->integer) {
+        std::optional<int64_t> expected = parseInteger(words[3].text);
+        if (!expected) {
+            fail("variable " + words[2].text + " holds an integer, not " + quoteText(words[3].text));
+            return;
+        }
+        uint32_t actual = variables_.getInteger(variable->token);
+        check(actual == static_cast<uint32_t>(*expected),
+              "variable " + words[2].text + ": expected " + words[3].text + ", holds " + hex(actual));
+    } else {
+        std::optional<double> expected = parseNumber(words[3].text);
+        if (!expected) {
+            fail("variable " + words[2].text + " holds a number, not " + quoteText(words[3].text));
+            return;
+        }
+        double actual = variables_.getFloat(variable->token);
+        check(closeEnough(actual, *expected), "variable " + words[2].text + ": expected " +
+                                                  words[3].text + ", holds " + numberText(actual));
+    }
+}
+
+void ScenarioRunner::expectArea(const Words& words)
+{
+    const char* form = "expect area <x> <y> <area> | expect area <x> <y> none";
+    if (!usage(words, 5, 5, form)) {
+        return;
+    }
+    GaugeSlot* slot = installedGauge();
+    std::optional<int64_t> x = parseInteger(words[2].text);
+    std::optional<int64_t> y = parseInteger(words[3].text);
+    if (slot == nullptr || !x || !y) {
+        if (slot != nullptr) {
+            fail(std::string("usage: ") + form);
+        }
+        return;
+    }
+    LoadedGauge& gauge = *slot->gauge;
+    int expected = -1;
+    if (words[4].text != "none") {
+        expected = findAreaRecord(slot->names, gauge, words[4].text);
+        if (expected < 0) {
+            fail(slot->name + " has no mouse area " + quoteText(words[4].text));
+            return;
+        }
+    }
+    int actual = gauge.findArea(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
+    auto describe = [&](int record) {
+        return record < 0 ? std::string("none") : areaName(slot->names, gauge, record);
+    };
+    check(actual == expected, "click at (" + words[2].text + ", " + words[3].text +
+                                  "): expected " + describe(expected) + ", taken by " +
+                                  describe(actual));
+}
+
+void ScenarioRunner::expectBlock(const Words& words)
+{
+    if (!usage(words, 4, 4, "expect block <offset> \"<bytes>\"")) {
+        return;
+    }
+    std::optional<int64_t> offset = parseInteger(words[2].text);
+    if (!offset || *offset < 0) {
+        fail("usage: expect block <offset> \"<bytes>\"");
+        return;
+    }
+    if (!openBlock()) {
+        return;
+    }
+    std::string actual;
+    if (!block_.read(static_cast<uint32_t>(*offset), actual, words[3].text.size())) {
+        fail("the block has no " + std::to_string(words[3].text.size()) + " bytes at offset " +
+             words[2].text);
+        return;
+    }
+    check(actual == words[3].text, "block at " + words[2].text + ": expected " +
+                                       quoteText(words[3].text) + ", holds " + quoteText(actual));
+}
+
+}  // namespace host::scenario

@@ -1,0 +1,130 @@
+// The scenario runner's inner parts, shared by its three files: running and
+// reporting (scenario_runner.cpp), the commands that drive the gauges and the
+// simulator (scenario_commands.cpp) and the expectations
+// (scenario_expectations.cpp).
+#pragma once
+
+#include "host/gauge_names.h"
+#include "host/gauge_pictures.h"
+#include "host/scenario.h"
+#include "host/scenario_words.h"
+#include "host/shared_block_view.h"
+#include "host/simulated_aircraft.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host::scenario {
+
+using Words = std::vector<Word>;
+
+// What one element shows, to print what a command changed.
+struct ElementView {
+    std::string text;
+    uint32_t state;
+    Highlight highlight;
+    bool operator==(const ElementView&) const = default;
+};
+
+struct GaugeSlot {
+    std::string name;
+    const GaugeNames* names = nullptr;
+    std::unique_ptr<LoadedGauge> gauge;
+    std::unique_ptr<GaugePictures> pictures;
+    std::string bitmapError;
+    bool installed = false;
+    bool refreshed = false;        // updated since install: its texts are worth printing
+    size_t faultsSeen = 0;
+    std::vector<ElementView> shown;
+};
+std::string hex(uint32_t value);
+std::string numberText(double value);
+std::string eventText(const KeyEventSent& sent);
+std::string eventList(const std::vector<KeyEventSent>& events);
+std::string highlightText(Highlight highlight);
+// Equal, or within a relative 1e-9; a zero's sign counts, NaN matches NaN.
+bool closeEnough(double actual, double expected);
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(const std::string& fileName, const ScenarioOptions& options, std::ostream& out)
+        : fileName_(fileName), options_(options), out_(out)
+    {
+    }
+
+    ScenarioResult run(const std::string& text);
+
+private:
+    struct Command {
+        const char* name;
+        void (ScenarioRunner::*run)(const Words& words);
+    };
+    static const Command kCommands[];
+    static const Command kExpectations[];
+
+    void runLine(const std::string& line);
+    void reportFaults();
+    void printChanges();
+
+    void fail(const std::string& message);
+    void stop(const std::string& message);
+    void check(bool ok, const std::string& message);
+    bool usage(const Words& words, size_t least, size_t most, const char* form);
+    GaugeSlot* currentGauge();
+    GaugeSlot* installedGauge();
+    bool element(const Words& words, size_t at, GaugeSlot*& slot, int& number);
+    bool openBlock();
+    std::vector<ElementView> viewOf(GaugeSlot& slot);
+
+    void load(const Words& words);
+    void gauge(const Words& words);
+    void install(const Words& words);
+    void query(const Words& words);
+    void initialize(const Words& words);
+    void update(const Words& words);
+    void generate(const Words& words);
+    void draw(const Words& words);
+    void kill(const Words& words);
+    void set(const Words& words);
+    void select(const Words& words);
+    void advance(const Words& words);
+    void runFor(const Words& words);
+    bool updateAll();
+    void click(const Words& words);
+    void expect(const Words& words);
+    void write(const Words& words);
+    void wait(const Words& words);
+    void render(const Words& words);
+    void show(const Words& words);
+    void echo(const Words& words);
+
+    void expectText(const Words& words);
+    void expectHighlight(const Words& words);
+    void expectState(const Words& words);
+    void expectResult(const Words& words);
+    void expectEvents(const Words& words);
+    void expectSelection(const Words& words);
+    void expectVariable(const Words& words);
+    void expectArea(const Words& words);
+    void expectBlock(const Words& words);
+
+    std::string fileName_;
+    int line_ = 0;
+    ScenarioOptions options_;
+    std::ostream& out_;
+    ScenarioResult result_;
+    bool stopped_ = false;
+
+    Variables variables_;
+    SimulatedAircraft aircraft_{variables_};
+    std::vector<std::unique_ptr<GaugeSlot>> gauges_;
+    GaugeSlot* current_ = nullptr;
+    std::vector<KeyEventSent> events_;         // since the last `expect events`
+    std::vector<KeyEventSent> commandEvents_;  // sent during the command now running
+    size_t unknownEventsSeen_ = 0;
+    SharedBlockView block_;
+};
+
+
+}  // namespace host::scenario

@@ -1,0 +1,167 @@
+#include "host/scenario_words.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool readQuoted(const std::string& line, size_t& at, std::string& text, std::string& error)
+{
+    ++at;  // the opening quote
+    while (at < line.size()) {
+        char c = line[at++];
+        if (c == '"') {
+            return true;
+        }
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        if (at >= line.size()) {
+            break;
+        }
+        char escape = line[at++];
+        switch (escape) {
+        case '"':
+        case '\\':
+            text += escape;
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case '0':
+            text += '\0';
+            break;
+        case 'x': {
+            int high = at < line.size() ? hexValue(line[at]) : -1;
+            int low = at + 1 < line.size() ? hexValue(line[at + 1]) : -1;
+            if (high < 0 || low < 0) {
+                error = "\\x needs two hexadecimal digits";
+                return false;
+            }
+            text += static_cast<char>(high * 16 + low);
+            at += 2;
+            break;
+        }
+        default:
+            error = std::string("unknown escape \\") + escape;
+            return false;
+        }
+    }
+    error = "the quoted text is not closed";
+    return false;
+}
+
+}  // namespace
+
+bool splitWords(const std::string& line, std::vector<Word>& words, std::string& error)
+{
+    words.clear();
+    size_t at = 0;
+    while (at < line.size()) {
+        char c = line[at];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++at;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::string text;
+            if (!readQuoted(line, at, text, error)) {
+                return false;
+            }
+            words.push_back(Word{text, true});
+        } else {
+            size_t start = at;
+            while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r' &&
+                   line[at] != '\n' && line[at] != '#' && line[at] != '"') {
+                ++at;
+            }
+            words.push_back(Word{line.substr(start, at - start), false});
+        }
+    }
+    return true;
+}
+
+std::optional<int64_t> parseInteger(const std::string& text)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const char* start = text.c_str();
+    bool negative = *start == '-';
+    const char* digits = negative ? start + 1 : start;
+    int base = (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) ? 16 : 10;
+    if (base == 16) {
+        digits += 2;
+    }
+    if (*digits == '\0' || *digits == '+' || *digits == '-' || *digits == ' ') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long magnitude = std::strtoull(digits, &end, base);
+    if (*end != '\0' || errno != 0 || magnitude > 0xFFFFFFFFull) {
+        return std::nullopt;
+    }
+    int64_t value = static_cast<int64_t>(magnitude);
+    return negative ? -value : value;
+}
+
+std::optional<double> parseNumber(const std::string& text)
+{
+    if (auto integer = parseInteger(text)) {
+        return static_cast<double>(*integer);
+    }
+    if (text.empty() || text.find_first_of("xX") != std::string::npos) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string quoteText(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\0') {
+            out += "\\0";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// The host's own view of a named shared block, the way the navigation display
+// on the other side of "NDPassData" sees it: open it (creating it if no one
+// has yet), read and write its bytes.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <string>
+
+namespace host {
+
+constexpr char kNdLinkBlockName[] = "NDPassData";
+constexpr uint32_t kNdLinkBlockSize = 60;
+
+class SharedBlockView {
+public:
+    SharedBlockView() = default;
+    ~SharedBlockView();
+    SharedBlockView(const SharedBlockView&) = delete;
+    SharedBlockView& operator=(const SharedBlockView&) = delete;
+
+    // Opens the block once; later calls only report whether it is open.
+    bool open(const char* name, uint32_t size, std::string& error);
+    bool isOpen() const { return view_ != nullptr; }
+    uint32_t size() const { return size_; }
+
+    // The bytes at offset; false when they do not lie inside the block.
+    bool read(uint32_t offset, std::string& bytes, size_t count) const;
+    bool write(uint32_t offset, const std::string& bytes);
+
+private:
+    SharedBlockHandle handle_ = nullptr;
+    void* view_ = nullptr;
+    uint32_t size_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// Readable names for the simulator's numbers, for scenarios and the host's
+// printout: key events by what they do, variables by what they hold.
+#pragma once
+
+#include "framework/panel_services.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host {
+
+// "NAV1 whole increase" for 0x10069; the number in hex for an unknown event.
+std::string keyEventName(KeyEventId event);
+
+struct VariableInfo {
+    const char* name;              // as scenarios write it: "nav1-frequency"
+    uint32_t token;
+    bool integer;                  // kept as an integer in the first four bytes, else a 64-bit float
+};
+
+// A variable by its name or its token number ("24" or "nav1-frequency").
+// Unknown numbers are floats; unknown names give nothing.
+std::optional<VariableInfo> findVariable(const std::string& nameOrToken);
+
+}  // namespace host

@@ -1,0 +1,76 @@
+// The two gauges drawn from their native modules with the bitmaps of their
+// resource folders, as the stand-in host draws them after install and one
+// refresh. The pictures land in the build folder (Zeltra.MCP.png,
+// Zeltra.FMC.png) for a look.
+#include "host/render/gauge_renderer.h"
+
+#include "tests/support/fresh_module.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GaugeCase {
+    const char* module;
+    const char* bitmapFolder;
+    const char* picture;
+};
+
+const GaugeCase kGauges[] = {
+    {ZELTRA_MCP_MODULE, ZELTRA_RESOURCES "/mcp", ZELTRA_RENDER_OUTPUT "/Zeltra.MCP.png"},
+    {ZELTRA_FMC_MODULE, ZELTRA_RESOURCES "/cdu", ZELTRA_RENDER_OUTPUT "/Zeltra.FMC.png"},
+};
+
+TEST(ModuleRender, EachGaugeDrawsItsBackgroundAndEveryTextBox)
+{
+    int drawn = 0;
+    for (const GaugeCase& c : kGauges) {
+        BitmapLibrary bitmaps;
+        std::string error;
+        if (!bitmaps.loadFolder(c.bitmapFolder, error)) {
+            continue;
+        }
+        host::LoadedGauge gauge;
+        gauge.bitmapSize = bitmaps.sizeLookup();
+        ASSERT_TRUE(gauge.load(freshModuleCopy(c.module))) << gauge.error();
+        gauge.install();
+        gauge.initialize();
+        gauge.update();
+        RgbImage picture;
+        ASSERT_TRUE(renderGauge(gauge, bitmaps, 0, picture, error)) << c.module << ": " << error;
+        ASSERT_TRUE(writePng(picture, c.picture, error)) << error;
+        ++drawn;
+
+        const RgbImage* background = bitmaps.find(gauge.elements()[0].element->bitmapId);
+        ASSERT_NE(background, nullptr) << c.module;
+        EXPECT_EQ(picture.width(), background->width()) << c.module;
+        EXPECT_EQ(picture.height(), background->height()) << c.module;
+        for (size_t number = 1; number < gauge.elements().size(); ++number) {
+            const host::ElementState& state = gauge.elements()[number];
+            if (state.element->kind != KindString) {
+                continue;
+            }
+            const auto& box = *reinterpret_cast<const StringElement*>(state.element);
+            int32_t x = box.header.x, y = box.header.y;
+            Rgb back = colourFromWord(box.backColour);
+            // The bottom-right corner lies below the baseline and after the
+            // last character: back colour in every box of both gauges.
+            EXPECT_EQ(picture.at(x + box.boxWidth - 1, y + box.boxHeight - 1), back)
+                << c.module << " child " << number;
+            bool inked = false;
+            for (int32_t dy = 0; dy < box.boxHeight && !inked; ++dy) {
+                for (int32_t dx = 0; dx < box.boxWidth && !inked; ++dx) {
+                    inked = !(picture.at(x + dx, y + dy) == back);
+                }
+            }
+            bool blank = gauge.text(number).find_first_not_of(' ') == std::string::npos;
+            EXPECT_EQ(inked, !blank) << c.module << " child " << number << " \""
+                                     << gauge.text(number) << "\"";
+        }
+    }
+    if (drawn == 0) {
+        GTEST_SKIP() << "no bitmap_XXXX.bmp files in resources/mcp or resources/cdu yet";
+    }
+}
+
+}  // namespace
