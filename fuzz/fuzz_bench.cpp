@@ -81,6 +81,8 @@ void useOwnBlockNamespace(const char* gaugeName)
     }
     setenv("ZELTRA_BLOCK_NAMESPACE", space.c_str(), 1);
     removeBlockObject();
+    // Gone at exit and at a failed check (FuzzBench::fail). A sanitizer's
+    // report leaves it behind: libFuzzer keeps the death callback for itself.
     atexit(removeBlockObject);
 }
 
@@ -363,6 +365,7 @@ void FuzzBench::fail(const std::string& message)
     if (block_ != nullptr) {
         fprintf(stderr, "==== block before: %s\n", hexBytes(before_.data(), kBlockSize).c_str());
         fprintf(stderr, "==== block after:  %s\n", hexBytes(block_, kBlockSize).c_str());
+        removeBlockObject();
     }
     abort();
 }
