@@ -77,3 +77,24 @@ bench: gau
 	@bench/callgrind-pass.sh $(BENCH)/bench/callgrind_passes $(BENCH)/callgrind
 	@echo "Deliverables, bytes:"
 	@bench/gau-sizes.sh $(GAU)
+
+# ---- Sanitizers and fuzzing ---------------------------------------------------------
+#   make fuzz   run every fuzz target for FUZZ_SECONDS (600) each, one after another
+# build/fuzz is built with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
+# make test also runs the native tests there and every fuzz target briefly.
+.PHONY: sanitized test-sanitized fuzz
+SANITIZED := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 600
+
+sanitized:
+	@scripts/ensure-packages.sh native sanitize
+	@cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ -DZELTRA_SANITIZE=ON \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(SANITIZED) -j $(JOBS)
+
+test: test-sanitized
+test-sanitized: sanitized
+	@cd $(SANITIZED) && ctest -L sanitize --output-on-failure
+
+fuzz: sanitized
+	@fuzz/run-fuzzers.sh $(SANITIZED)/fuzz $(FUZZ_SECONDS)

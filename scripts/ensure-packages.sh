@@ -4,6 +4,7 @@
 # line to run and fails.
 #   native  compilers, CMake, GoogleTest, Google Benchmark, libpng, FreeType, fonts, zip, Python (bitmap tests)
 #   cross   the MinGW-w64 i686 cross compiler for the .gau deliverables
+#   sanitize  clang with its sanitizer and libFuzzer run-times (make fuzz)
 #   bench   valgrind, for the instruction counts of make bench
 #   wine    32-bit Wine to run the deliverables (see scripts/win32-env.sh)
 set -euo pipefail
@@ -12,6 +13,7 @@ packages_for() {
     case "$1" in
         native) echo "g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev pkg-config fonts-liberation zip python3" ;;
         cross) echo "g++-mingw-w64-i686-win32" ;;
+        sanitize) echo "clang libclang-rt-14-dev" ;;
         bench) echo "valgrind" ;;
         wine) echo "" ;;   # handled by win32-env.sh, which needs i386 and backports
         *) echo "ensure-packages: unknown group $1" >&2; exit 2 ;;

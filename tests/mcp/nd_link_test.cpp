@@ -3,6 +3,9 @@
 // block, and two processes sharing one.
 #include "mcp_fixture.h"
 
+#include <algorithm>
+#include <iostream>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -215,15 +218,22 @@ struct NoBlockCase {
     const char* name;
     mode_t mode;
     off_t size;
+    bool otherOwner;               // the object belongs to another user
 };
 
-// The native platform refuses an object that others could read or write, and
-// one too short for the block: the panel then has no mapping, or a mapping
-// but no view.
+// The native platform refuses an object that others could read or write, or
+// that another user owns, and one too short for the block (empty, as a
+// creator that died before sizing it leaves it): the panel then has no
+// mapping, or a mapping but no view.
 const NoBlockCase kNoBlock[] = {
-    {"object open to others", 0644, 60},
-    {"object too short to map", 0600, 10},
+    // name                      mode  size  other owner
+    {"object open to others",    0644, 60,   false},
+    {"object too short to map",  0600, 10,   false},
+    {"object left empty",        0600, 0,    false},
+    {"object of another user",   0600, 60,   true},
 };
+
+constexpr uid_t kAnotherUser = 65534;
 
 TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
 {
@@ -234,8 +244,14 @@ TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
         ASSERT_GE(object, 0);
         ASSERT_EQ(fchmod(object, row.mode), 0);
         ASSERT_EQ(ftruncate(object, row.size), 0);
-        void* bytes = mmap(nullptr, static_cast<size_t>(row.size), PROT_READ | PROT_WRITE,
-                           MAP_SHARED, object, 0);
+        if (row.otherOwner && fchown(object, kAnotherUser, kAnotherUser) != 0) {
+            close(object);
+            std::cout << "[  SKIPPED ] " << row.name << ": only root can give it away\n";
+            continue;
+        }
+        // A page at least, so that the empty object maps too.
+        size_t mapped = std::max<size_t>(static_cast<size_t>(row.size), 1);
+        void* bytes = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, object, 0);
         ASSERT_NE(bytes, MAP_FAILED);
         std::memset(bytes, 0x5A, static_cast<size_t>(row.size));
         const std::string untouched(static_cast<size_t>(row.size), '\x5A');
@@ -253,9 +269,51 @@ TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
         kill();
         EXPECT_EQ(openDescriptors(), descriptors) << "kill releases what install took";
 
-        munmap(bytes, static_cast<size_t>(row.size));
+        munmap(bytes, mapped);
         close(object);
     }
+}
+
+// The block is this user's alone: no other local account can read the
+// settings or write the panel's fields.
+TEST_F(McpNdLink, TheBlockInstallCreatesIsReadableAndWritableByItsOwnerAlone)
+{
+    install();
+    int object = shm_open(blockObjectName().c_str(), O_RDONLY, 0);
+    ASSERT_GE(object, 0);
+    struct stat status;
+    ASSERT_EQ(fstat(object, &status), 0);
+    close(object);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_uid, geteuid());
+    EXPECT_EQ(status.st_size, kBlockSize);
+}
+
+// Another program may have left a longer object under the name: the panel
+// links to its first 60 bytes and writes only its three fields.
+TEST_F(McpNdLink, ALongerBlockLeftByAnotherProgramLinksAndOnlyTheFieldsAreWritten)
+{
+    constexpr size_t kLonger = 4096;
+    int object = shm_open(blockObjectName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(object, 0);
+    ASSERT_EQ(ftruncate(object, kLonger), 0);
+    auto* bytes = static_cast<char*>(
+        mmap(nullptr, kLonger, PROT_READ | PROT_WRITE, MAP_SHARED, object, 0));
+    ASSERT_NE(bytes, MAP_FAILED);
+    std::memset(bytes, 0x5A, kLonger);
+
+    install();
+    click(AreaRangeIncrease);
+    std::string expected(kLonger, '\x5A');
+    expected.replace(kMapModeField, kFieldLength, tenBytes("MapMode=0"));
+    expected.replace(kItemField, kFieldLength, tenBytes("Item=0x1E"));
+    expected.replace(kRangeField, kFieldLength, tenBytes("Range=640"));
+    EXPECT_EQ(std::string(bytes, kLonger), expected);
+
+    std::memcpy(bytes + kRangeField, tenBytes("Range=080").data(), kFieldLength);
+    EXPECT_EQ(shownAfterUpdates().range, 3u);
+    munmap(bytes, kLonger);
+    close(object);
 }
 
 TEST_F(McpNdLink, KillReleasesTheBlockAndASecondInstallDoesNotLeakTheFirst)
