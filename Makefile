@@ -16,13 +16,13 @@ all: native gau
 native:
 	@scripts/ensure-packages.sh native
 	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(NATIVE) -j $(JOBS)
+	@cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory
 
 win32:
 	@scripts/ensure-packages.sh cross
 	@cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-	@cmake --build $(WIN32) -j $(JOBS)
+	@cmake --build $(WIN32) -j $(JOBS) -- --no-print-directory
 
 gau: win32
 	@mkdir -p $(GAU)
@@ -90,7 +90,7 @@ sanitized:
 	@scripts/ensure-packages.sh native sanitize
 	@cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ -DZELTRA_SANITIZE=ON \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(SANITIZED) -j $(JOBS)
+	@cmake --build $(SANITIZED) -j $(JOBS) -- --no-print-directory
 
 test: test-sanitized
 test-sanitized: sanitized
