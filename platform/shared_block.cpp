@@ -108,9 +108,17 @@ SharedBlockHandle createSharedBlock(const char* name, uint32_t size)
 void* mapSharedBlock(SharedBlockHandle block, uint32_t size)
 {
     int descriptor = toDescriptor(block);
-    // A block shorter than ours, left by another program, would fault on access.
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || status.st_size < static_cast<off_t>(size)) {
+    if (fstat(descriptor, &status) != 0) {
+        return nullptr;
+    }
+    // An empty object is one whose creator died before sizing it; it is ours
+    // and private (checked when it was opened), so it takes the size now.
+    if (status.st_size == 0 && ftruncate(descriptor, size) == 0) {
+        status.st_size = size;
+    }
+    // A block shorter than ours, left by another program, would fault on access.
+    if (status.st_size < static_cast<off_t>(size)) {
         return nullptr;
     }
     void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);

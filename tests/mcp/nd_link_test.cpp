@@ -222,14 +222,12 @@ struct NoBlockCase {
 };
 
 // The native platform refuses an object that others could read or write, or
-// that another user owns, and one too short for the block (empty, as a
-// creator that died before sizing it leaves it): the panel then has no
-// mapping, or a mapping but no view.
+// that another user owns, and one too short for the block: the panel then has
+// no mapping, or a mapping but no view.
 const NoBlockCase kNoBlock[] = {
     // name                      mode  size  other owner
     {"object open to others",    0644, 60,   false},
     {"object too short to map",  0600, 10,   false},
-    {"object left empty",        0600, 0,    false},
     {"object of another user",   0600, 60,   true},
 };
 
@@ -249,8 +247,7 @@ TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
             std::cout << "[  SKIPPED ] " << row.name << ": only root can give it away\n";
             continue;
         }
-        // A page at least, so that the empty object maps too.
-        size_t mapped = std::max<size_t>(static_cast<size_t>(row.size), 1);
+        size_t mapped = static_cast<size_t>(row.size);
         void* bytes = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, object, 0);
         ASSERT_NE(bytes, MAP_FAILED);
         std::memset(bytes, 0x5A, static_cast<size_t>(row.size));
@@ -272,6 +269,19 @@ TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
         munmap(bytes, mapped);
         close(object);
     }
+}
+
+// A creator that died between making the object and sizing it leaves it
+// empty; the next install sizes it and links, rather than never linking again.
+TEST_F(McpNdLink, AnEmptyBlockLeftByACreatorThatDiedIsSizedAndLinked)
+{
+    int object = shm_open(blockObjectName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(object, 0);
+    close(object);
+    install();
+    OtherSide display;
+    ASSERT_TRUE(display.open());
+    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=320"));
 }
 
 // The block is this user's alone: no other local account can read the
