@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Wine has no "Courier New" of its own; Liberation Mono (fonts-liberation)
