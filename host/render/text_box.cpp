@@ -29,7 +29,9 @@ TextBox textBoxOf(const host::ElementState& state, uint32_t simulatorSelection)
 int fittedPixelSize(int32_t width, int32_t height, size_t capacity,
                     const std::function<FontMetrics(int pixelSize)>& metricsAt)
 {
-    int size = std::max(height, 1);
+    // Each size tried costs a font: a box of absurd height from a damaged
+    // module starts from the largest size a gauge could show.
+    int size = std::clamp(height, 1, kLargestTextSize);
     for (; size > 1; --size) {
         FontMetrics metrics = metricsAt(size);
         if (metrics.ascent + metrics.descent <= height &&

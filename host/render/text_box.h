@@ -53,7 +53,8 @@ struct FontMetrics {
 
 // The pixel size the text of a box gets: the largest whose character cell
 // (ascent and descent) fits the box's height and whose digit advance, times
-// the box's capacity, fits its width. At least 1.
+// the box's capacity, fits its width. At least 1, at most kLargestTextSize.
+constexpr int kLargestTextSize = 1024;
 int fittedPixelSize(int32_t width, int32_t height, size_t capacity,
                     const std::function<FontMetrics(int pixelSize)>& metricsAt);
 
