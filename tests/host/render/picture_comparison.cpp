@@ -62,12 +62,14 @@ Ink inkOf(Rgb pixel, const BoxOnPicture& box)
 
 bool sameInk(const Ink& a, const Ink& b)
 {
-    return std::fabs(a.text - b.text) <= kInkStep && std::fabs(a.highlight - b.highlight) <= kInkStep;
+    return std::fabs(a.text - b.text) <= kInkStep &&
+           std::fabs(a.highlight - b.highlight) <= kInkStep;
 }
 
 // Whether the picture has the ink at or beside (x, y), the eight neighbours
 // included: where a rasteriser rounded a glyph's edge a pixel apart.
-bool nearSameInk(const RgbImage& picture, int32_t x, int32_t y, const Ink& ink, const BoxOnPicture& box)
+bool nearSameInk(const RgbImage& picture, int32_t x, int32_t y, const Ink& ink,
+                 const BoxOnPicture& box)
 {
     for (int32_t dy = -1; dy <= 1; ++dy) {
         for (int32_t dx = -1; dx <= 1; ++dx) {
@@ -107,14 +109,17 @@ void compareBox(const RgbImage& expected, const RgbImage& actual, const BoxOnPic
     std::string firstOther;
     // Which of the text and highlight colours each picture shows at full ink.
     bool fullInk[2][2] = {};
-    for (int32_t y = std::max(box.y, 0); y < std::min<int64_t>(int64_t{box.y} + box.height, expected.height()); ++y) {
-        for (int32_t x = std::max(box.x, 0); x < std::min<int64_t>(int64_t{box.x} + box.width, expected.width()); ++x) {
+    int64_t bottom = std::min<int64_t>(int64_t{box.y} + box.height, expected.height());
+    int64_t right = std::min<int64_t>(int64_t{box.x} + box.width, expected.width());
+    for (int32_t y = std::max(box.y, 0); y < bottom; ++y) {
+        for (int32_t x = std::max(box.x, 0); x < right; ++x) {
             Ink want = inkOf(expected.at(x, y), box);
             Ink got = inkOf(actual.at(x, y), box);
             const Rgb pixels[2] = {expected.at(x, y), actual.at(x, y)};
             for (int picture = 0; picture < 2; ++picture) {
                 fullInk[picture][0] |= pixels[picture] == box.text && box.text != box.back;
-                fullInk[picture][1] |= pixels[picture] == box.highlight && box.highlight != box.back;
+                fullInk[picture][1] |=
+                    pixels[picture] == box.highlight && box.highlight != box.back;
             }
             if (got.foreign || want.foreign) {
                 findings.push_back("box " + box.line + ": colour " +
@@ -124,7 +129,8 @@ void compareBox(const RgbImage& expected, const RgbImage& actual, const BoxOnPic
                 return;
             }
             if (!sameInk(want, got)) {
-                bool edge = nearSameInk(actual, x, y, want, box) && nearSameInk(expected, x, y, got, box);
+                bool edge = nearSameInk(actual, x, y, want, box) &&
+                            nearSameInk(expected, x, y, got, box);
                 int& count = edge ? edgePixels : otherPixels;
                 std::string& first = edge ? firstEdge : firstOther;
                 if (count++ == 0) {
@@ -233,7 +239,8 @@ std::vector<std::string> comparePictures(const RgbImage& expected, const RgbImag
         }
     }
     if (outside > 0) {
-        findings.push_back(std::to_string(outside) + " pixels outside the text boxes differ, the first at " + first);
+        findings.push_back(std::to_string(outside) +
+                           " pixels outside the text boxes differ, the first at " + first);
     }
     for (const BoxOnPicture& box : boxes) {
         compareBox(expected, actual, box, findings);

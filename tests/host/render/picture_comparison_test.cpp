@@ -94,16 +94,19 @@ TEST(PictureComparison, AWrongColourOrHighlightFails)
                                     static_cast<uint8_t>(kind.text.blue * 7 / 8)};
         TextBox swapped = right;      // red and blue exchanged, as a wrong colour word would
         swapped.textColour = Rgb{kind.text.blue, kind.text.green, kind.text.red};
-        swapped.highlightColour = Rgb{kind.highlight.blue, kind.highlight.green, kind.highlight.red};
+        swapped.highlightColour =
+            Rgb{kind.highlight.blue, kind.highlight.green, kind.highlight.red};
         TextBox noHighlight = right;
         noHighlight.highlighted.assign(right.text.size(), false);
         TextBox movedHighlight = right;
         movedHighlight.highlighted.assign(right.text.size(), false);
         movedHighlight.highlighted[3] = movedHighlight.highlighted[4] = true;
         TextBox wrongBack = right;
-        wrongBack.backColour = Rgb{kind.back.red, kind.back.green, static_cast<uint8_t>(kind.back.blue + 40)};
+        wrongBack.backColour =
+            Rgb{kind.back.red, kind.back.green, static_cast<uint8_t>(kind.back.blue + 40)};
 
-        for (const TextBox* wrong : {&nearColour, &swapped, &noHighlight, &movedHighlight, &wrongBack}) {
+        for (const TextBox* wrong :
+             {&nearColour, &swapped, &noHighlight, &movedHighlight, &wrongBack}) {
             EXPECT_FALSE(compare(right, *wrong).empty()) << kind.name;
         }
         EXPECT_TRUE(compare(right, right).empty()) << kind.name;
