@@ -3,11 +3,11 @@
 // is counted (heap_counter.cpp); a call counts against a gauge when its
 // caller lies in the gauge's module or when it is made while the gauge runs.
 // The counter itself is shown to see the heap calls of a helper module.
+#include "testing/block_object.h"
 #include "testing/cdu_values.h"
 #include "testing/lean_panel.h"
 #include "testing/mcp_values.h"
 #include "tests/heap/heap_counter.h"
-#include "testing/block_object.h"
 
 #include <gtest/gtest.h>
 
