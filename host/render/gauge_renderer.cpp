@@ -30,7 +30,8 @@ private:
 bool Renderer::drawBackground(const ElementHeader& root)
 {
     if (root.kind != KindStaticImage) {
-        error_ = "the root element is of kind " + std::to_string(root.kind) + ", not a static image";
+        error_ =
+            "the root element is of kind " + std::to_string(root.kind) + ", not a static image";
         return false;
     }
     // The background fixes the gauge's pixel space.

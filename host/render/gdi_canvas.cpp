@@ -94,7 +94,7 @@ bool GdiCanvas::start(int32_t backgroundId, std::string& reason)
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = width_;
-    format.bmiHeader.biHeight = -height_;   // top row first
+    format.bmiHeader.biHeight = -height_;  // top row first
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
@@ -118,10 +118,10 @@ bool GdiCanvas::drawBitmap(int32_t bitmapId, int32_t x, int32_t y, bool blackUnd
         return false;
     }
     HGDIOBJ previous = SelectObject(sourceDc_, bitmap);
-    BOOL drawn = blackUndrawn ? TransparentBlt(dc_, x, y, info.bmWidth, info.bmHeight, sourceDc_, 0,
-                                               0, info.bmWidth, info.bmHeight, RGB(0, 0, 0))
-                              : BitBlt(dc_, x, y, info.bmWidth, info.bmHeight, sourceDc_, 0, 0,
-                                       SRCCOPY);
+    BOOL drawn = blackUndrawn
+                     ? TransparentBlt(dc_, x, y, info.bmWidth, info.bmHeight, sourceDc_, 0, 0,
+                                      info.bmWidth, info.bmHeight, RGB(0, 0, 0))
+                     : BitBlt(dc_, x, y, info.bmWidth, info.bmHeight, sourceDc_, 0, 0, SRCCOPY);
     if (!drawn) {
         reason = "cannot be drawn: " + windowsError(blackUndrawn ? "TransparentBlt" : "BitBlt");
     }
@@ -169,7 +169,8 @@ FontMetrics GdiCanvas::measure(HFONT font)
 bool GdiCanvas::drawText(const TextBox& box, std::string& error)
 {
     RECT rect{box.x, box.y, box.x + box.width, box.y + box.height};
-    HBRUSH back = CreateSolidBrush(RGB(box.backColour.red, box.backColour.green, box.backColour.blue));
+    HBRUSH back =
+        CreateSolidBrush(RGB(box.backColour.red, box.backColour.green, box.backColour.blue));
     FillRect(dc_, &rect, back);
     DeleteObject(back);
     if (box.text.empty()) {
@@ -206,8 +207,8 @@ bool GdiCanvas::drawText(const TextBox& box, std::string& error)
     SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
     int32_t pen = placement.left;
     for (size_t i = 0; i < box.text.size(); ++i) {
-        Rgb colour = i < box.highlighted.size() && box.highlighted[i] ? box.highlightColour
-                                                                       : box.textColour;
+        Rgb colour =
+            i < box.highlighted.size() && box.highlighted[i] ? box.highlightColour : box.textColour;
         SetTextColor(dc_, RGB(colour.red, colour.green, colour.blue));
         ExtTextOutA(dc_, pen, placement.baseline, ETO_CLIPPED, &rect, &box.text[i], 1, nullptr);
         pen += advances[i];

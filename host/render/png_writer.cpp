@@ -92,7 +92,7 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
     std::vector<uint8_t> raw;
     raw.reserve((rowBytes + 1) * static_cast<size_t>(picture.height()));
     for (int32_t y = 0; y < picture.height(); ++y) {
-        raw.push_back(0);   // filter type None
+        raw.push_back(0);  // filter type None
         const uint8_t* row = picture.data() + rowBytes * static_cast<size_t>(y);
         raw.insert(raw.end(), row, row + rowBytes);
     }
@@ -100,7 +100,8 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
     std::vector<uint8_t> header;
     putBigEndian(header, static_cast<uint32_t>(picture.width()));
     putBigEndian(header, static_cast<uint32_t>(picture.height()));
-    header.insert(header.end(), {8, 2, 0, 0, 0});   // 8 bits, RGB, deflate, no filter set, no interlace
+    header.insert(header.end(),
+                  {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
 
     std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     putChunk(file, "IHDR", header);
@@ -108,7 +109,8 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
     putChunk(file, "IEND", {});
 
     std::ofstream out(pngPath, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
     out.close();
     if (!out) {
         error = "cannot write " + pngPath;

@@ -10,20 +10,21 @@ TextBox textBoxOf(const host::ElementState& state, uint32_t simulatorSelection)
     const auto& element = *reinterpret_cast<const StringElement*>(state.element);
     std::string text(state.text.data(), strnlen(state.text.data(), state.text.size()));
     std::vector<bool> highlighted = highlightedCharacters(element, text.size(), simulatorSelection);
-    return TextBox{element.header.x,
-                   element.header.y,
-                   element.boxWidth,
-                   element.boxHeight,
-                   element.maxLength,
-                   element.drawFlags,
-                   std::move(text),
-                   std::move(highlighted),
-                   colourFromWord(element.textColour),
-                   colourFromWord(element.backColour),
-                   colourFromWord(element.highlightColour),
-                   std::string(element.fontFace, strnlen(element.fontFace, sizeof element.fontFace)),
-                   static_cast<int32_t>(element.fontWeight),
-                   static_cast<uint8_t>(element.charset)};
+    return TextBox{
+        element.header.x,
+        element.header.y,
+        element.boxWidth,
+        element.boxHeight,
+        element.maxLength,
+        element.drawFlags,
+        std::move(text),
+        std::move(highlighted),
+        colourFromWord(element.textColour),
+        colourFromWord(element.backColour),
+        colourFromWord(element.highlightColour),
+        std::string(element.fontFace, strnlen(element.fontFace, sizeof element.fontFace)),
+        static_cast<int32_t>(element.fontWeight),
+        static_cast<uint8_t>(element.charset)};
 }
 
 int fittedPixelSize(int32_t width, int32_t height, size_t capacity,

@@ -17,8 +17,8 @@
 enum TextFormat : uint32_t {
     TextCentre = 0x01,
     TextRight = 0x02,
-    TextVerticalCentre = 0x04,   // with TextSingleLine only
-    TextBottom = 0x08,           // with TextSingleLine only
+    TextVerticalCentre = 0x04,  // with TextSingleLine only
+    TextBottom = 0x08,          // with TextSingleLine only
     TextSingleLine = 0x20,
 };
 
@@ -27,14 +27,14 @@ struct TextBox {
     int32_t y;
     int32_t width;
     int32_t height;
-    size_t capacity;                 // the most characters the box is made for
-    uint32_t format;                 // TextFormat bits
+    size_t capacity;  // the most characters the box is made for
+    uint32_t format;  // TextFormat bits
     std::string text;
-    std::vector<bool> highlighted;   // one flag per character of text
+    std::vector<bool> highlighted;  // one flag per character of text
     Rgb textColour;
     Rgb backColour;
     Rgb highlightColour;
-    std::string fontFace;            // as the element names it: "Courier New"
+    std::string fontFace;  // as the element names it: "Courier New"
     int32_t fontWeight = 400;
     uint8_t charset = 0;
 };

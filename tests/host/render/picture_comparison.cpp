@@ -129,8 +129,8 @@ void compareBox(const RgbImage& expected, const RgbImage& actual, const BoxOnPic
                 return;
             }
             if (!sameInk(want, got)) {
-                bool edge = nearSameInk(actual, x, y, want, box) &&
-                            nearSameInk(expected, x, y, got, box);
+                bool edge =
+                    nearSameInk(actual, x, y, want, box) && nearSameInk(expected, x, y, got, box);
                 int& count = edge ? edgePixels : otherPixels;
                 std::string& first = edge ? firstEdge : firstOther;
                 if (count++ == 0) {
@@ -223,7 +223,8 @@ std::vector<std::string> comparePictures(const RgbImage& expected, const RgbImag
     if (expected.width() != actual.width() || expected.height() != actual.height()) {
         findings.push_back("sizes differ: " + std::to_string(expected.width()) + " x " +
                            std::to_string(expected.height()) + " against " +
-                           std::to_string(actual.width()) + " x " + std::to_string(actual.height()));
+                           std::to_string(actual.width()) + " x " +
+                           std::to_string(actual.height()));
         return findings;
     }
     int outside = 0;

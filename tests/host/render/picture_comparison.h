@@ -20,7 +20,7 @@ struct BoxOnPicture {
     Rgb text{};
     Rgb back{};
     Rgb highlight{};
-    std::string line;   // the whole line, with the highlight mask and the text
+    std::string line;  // the whole line, with the highlight mask and the text
 };
 
 bool readTextBoxes(const std::string& path, std::vector<BoxOnPicture>& boxes, std::string& error);

@@ -29,9 +29,20 @@ const BoxKind kBoxKinds[] = {
 
 TextBox boxOf(const BoxKind& kind, const std::string& text)
 {
-    return TextBox{4, 3, kind.width, kind.height, kind.capacity, kind.format, text,
-                   std::vector<bool>(text.size(), false), kind.text, kind.back, kind.highlight,
-                   "Courier New", 400, 1};
+    return TextBox{4,
+                   3,
+                   kind.width,
+                   kind.height,
+                   kind.capacity,
+                   kind.format,
+                   text,
+                   std::vector<bool>(text.size(), false),
+                   kind.text,
+                   kind.back,
+                   kind.highlight,
+                   "Courier New",
+                   400,
+                   1};
 }
 
 RgbImage draw(const TextBox& box)
@@ -51,8 +62,9 @@ RgbImage draw(const TextBox& box)
 
 BoxOnPicture onPicture(const TextBox& box)
 {
-    return BoxOnPicture{box.x, box.y, box.width, box.height, box.textColour,
-                        box.backColour, box.highlightColour, "\"" + box.text + "\""};
+    return BoxOnPicture{
+        box.x,          box.y,          box.width,           box.height,
+        box.textColour, box.backColour, box.highlightColour, "\"" + box.text + "\""};
 }
 
 std::vector<std::string> compare(const TextBox& expected, const TextBox& actual)
@@ -88,11 +100,11 @@ TEST(PictureComparison, AWrongColourOrHighlightFails)
         TextBox right = boxOf(kind, std::string(kind.capacity, '1'));
         right.highlighted[0] = right.highlighted[1] = true;
 
-        TextBox nearColour = right;   // a shade darker: on the same line from the back colour
+        TextBox nearColour = right;  // a shade darker: on the same line from the back colour
         nearColour.textColour = Rgb{static_cast<uint8_t>(kind.text.red * 7 / 8),
                                     static_cast<uint8_t>(kind.text.green * 7 / 8),
                                     static_cast<uint8_t>(kind.text.blue * 7 / 8)};
-        TextBox swapped = right;      // red and blue exchanged, as a wrong colour word would
+        TextBox swapped = right;  // red and blue exchanged, as a wrong colour word would
         swapped.textColour = Rgb{kind.text.blue, kind.text.green, kind.text.red};
         swapped.highlightColour =
             Rgb{kind.highlight.blue, kind.highlight.green, kind.highlight.red};

@@ -23,10 +23,10 @@ TEST(TextBox, TheLargestSizeFittingHeightAndCapacityIsChosen)
         int size;
     };
     const Case cases[] = {
-        {100, 16, 1, 13},     // the height decides: 13 + 3 = 16
-        {30, 100, 5, 11},     // the width decides: 5 digits of 6
-        {60, 18, 6, 15},      // a radio unit line: 15 + 3 = 18 high, 6 x 9 = 54 wide
-        {0, 0, 3, 1},         // nothing fits: at least 1
+        {100, 16, 1, 13},  // the height decides: 13 + 3 = 16
+        {30, 100, 5, 11},  // the width decides: 5 digits of 6
+        {60, 18, 6, 15},   // a radio unit line: 15 + 3 = 18 high, 6 x 9 = 54 wide
+        {0, 0, 3, 1},      // nothing fits: at least 1
         {100, -5, 1, 1},
     };
     for (const Case& c : cases) {
@@ -48,7 +48,7 @@ TEST(TextBox, AnAbsurdBoxHeightTriesNoMoreThanTheLargestSize)
 
 TEST(TextBox, DrawFlagsPlaceTheLine)
 {
-    const FontMetrics metrics{12, 4, 8};   // a 16-row cell
+    const FontMetrics metrics{12, 4, 8};  // a 16-row cell
     struct Case {
         uint32_t format;
         TextPlacement placement;
@@ -58,7 +58,7 @@ TEST(TextBox, DrawFlagsPlaceTheLine)
         {0, {10, 32}},
         {TextCentre, {20, 32}},
         {TextRight, {30, 32}},
-        {TextCentre | TextVerticalCentre, {20, 32}},   // without the single line: the top
+        {TextCentre | TextVerticalCentre, {20, 32}},  // without the single line: the top
         {TextCentre | TextVerticalCentre | TextSingleLine, {20, 39}},
         {TextBottom | TextSingleLine, {10, 46}},
         {TextBottom, {10, 32}},
