@@ -46,7 +46,7 @@ public:
     // variables set the clock; every other variable is read afresh anyway.
     void variableWritten(uint32_t token);
 
-    std::vector<KeyEventSent> unknownEvents;
+    std::vector<KeyEventSent> unknownEvents;   // the newest, bounded (host/bounded_log.h)
 
 private:
     bool applyRadioEvent(KeyEventId event, uint32_t value);
