@@ -2,7 +2,6 @@
 // the build's to say (ZELTRA_HOST_DRAWS).
 #include "host/gauge_pictures.h"
 
-#include "host/render/gauge_renderer.h"
 
 namespace host {
 
@@ -35,9 +34,13 @@ ImageRecord GaugePictures::bitmapSize(int32_t bitmapId) const
 }
 
 bool GaugePictures::writePng(const LoadedGauge& gauge, uint32_t simulatorSelection,
-                             const std::string& path, std::string& error) const
+                             const std::string& path, std::span<const AreaOutline> outlines,
+                             std::string& error) const
 {
-    return renderGaugePng(gauge, bitmaps_->library, simulatorSelection, path, error);
+    RgbImage picture;
+    return renderGauge(gauge, bitmaps_->library, simulatorSelection, picture, error) &&
+           (outlines.empty() || outlineAreas(picture, outlines, error)) &&
+           (path.empty() || ::writePng(picture, path, error));
 }
 
 }  // namespace host

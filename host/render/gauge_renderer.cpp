@@ -143,3 +143,40 @@ bool renderGaugePng(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps
     return renderGauge(gauge, bitmaps, simulatorSelection, picture, error) &&
            writePng(picture, pngPath, error);
 }
+
+bool outlineAreas(RgbImage& picture, std::span<const AreaOutline> areas, std::string& error)
+{
+    constexpr Rgb kOutline{255, 0, 255};
+    constexpr Rgb kLabelText{255, 255, 255};
+    constexpr int32_t kLabelHeight = 9;
+    TextPainter painter;
+    if (!painter.open(kTextFontPath, error)) {
+        return false;
+    }
+    auto plot = [&](int64_t x, int64_t y) {
+        if (x >= 0 && y >= 0 && x < picture.width() && y < picture.height()) {
+            picture.set(static_cast<int32_t>(x), static_cast<int32_t>(y), kOutline);
+        }
+    };
+    for (const AreaOutline& area : areas) {
+        if (area.width <= 0 || area.height <= 0) {
+            continue;
+        }
+        int64_t right = int64_t{area.x} + area.width - 1;
+        int64_t bottom = int64_t{area.y} + area.height - 1;
+        for (int64_t x = area.x; x <= right; ++x) {
+            plot(x, area.y);
+            plot(x, bottom);
+        }
+        for (int64_t y = area.y; y <= bottom; ++y) {
+            plot(area.x, y);
+            plot(right, y);
+        }
+        int32_t width = static_cast<int32_t>(area.name.size()) * 5 + 2;
+        TextBox label{area.x + 1, area.y + 1, width, kLabelHeight, area.name.size(),
+                      TextSingleLine, area.name, std::vector<bool>(area.name.size(), false),
+                      kLabelText, kOutline, kLabelText};
+        painter.draw(picture, label);
+    }
+    return true;
+}

@@ -9,6 +9,7 @@
 #include "host/render/rgb_image.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // simulatorSelection is the item the simulator has selected for its plus and
@@ -24,3 +25,16 @@ bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
                  uint32_t simulatorSelection, RgbImage& picture, std::string& error);
 
 bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error);
+
+// A mouse area to outline on a picture, with the name a scenario clicks it by.
+struct AreaOutline {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    std::string name;
+};
+
+// Draws each area's box in a colour no gauge bitmap uses, with its name in a
+// small label at the box's top left corner.
+bool outlineAreas(RgbImage& picture, std::span<const AreaOutline> areas, std::string& error);

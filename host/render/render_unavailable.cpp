@@ -28,3 +28,8 @@ bool writePng(const RgbImage&, const std::string&, std::string& error)
 {
     return unavailable(error);
 }
+
+bool outlineAreas(RgbImage&, std::span<const AreaOutline>, std::string& error)
+{
+    return unavailable(error);
+}
