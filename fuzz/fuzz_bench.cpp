@@ -66,6 +66,20 @@ void removeBlockObject()
     shm_unlink(blockObjectName().c_str());
 }
 
+
+std::string hexBytes(const uint8_t* bytes, size_t length)
+{
+    std::string out;
+    char pair[4];
+    for (size_t i = 0; i < length; ++i) {
+        snprintf(pair, sizeof pair, "%02X ", bytes[i]);
+        out += pair;
+    }
+    return out;
+}
+
+}  // namespace
+
 // A namespace of its own for every fuzzing process, so that no run meets the
 // real block, another run's or a test's.
 void useOwnBlockNamespace(const char* gaugeName)
@@ -85,19 +99,6 @@ void useOwnBlockNamespace(const char* gaugeName)
     // report leaves it behind: libFuzzer keeps the death callback for itself.
     atexit(removeBlockObject);
 }
-
-std::string hexBytes(const uint8_t* bytes, size_t length)
-{
-    std::string out;
-    char pair[4];
-    for (size_t i = 0; i < length; ++i) {
-        snprintf(pair, sizeof pair, "%02X ", bytes[i]);
-        out += pair;
-    }
-    return out;
-}
-
-}  // namespace
 
 FuzzBench::FuzzBench(const GaugeProfile& profile) : profile_(profile)
 {

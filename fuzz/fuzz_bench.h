@@ -22,6 +22,11 @@
 
 class FuzzBench;
 
+// Gives this process a block namespace of its own (ZELTRA_BLOCK_NAMESPACE),
+// so that no run meets the real "NDPassData", another run's or a test's; the
+// block object goes at exit.
+void useOwnBlockNamespace(const char* owner);
+
 struct GaugeProfile {
     const char* name;
     const char* modulePath;

@@ -73,11 +73,13 @@ struct ScenarioOptions {
     bool verbose = false;          // print each command with the events and changes it caused
     bool outlineAreas = false;     // every `render` outlines the mouse areas with their names
     // For programs that run scenarios they did not write (the fuzz targets):
-    // whether `load <path>` may load any file, and how many passes, clicks
-    // and 10 ms waits the whole run may take (negative: only each command's
-    // own limits). An empty outputDir draws pictures without writing them.
+    // whether `load <path>` may load any file, how many passes and clicks the
+    // whole run may take (negative: only each command's own limits), and
+    // whether `wait` waits (if not, it looks once). An empty outputDir draws
+    // pictures without writing them.
     bool loadsAnyPath = true;
     int64_t workBudget = -1;
+    bool waits = true;
 };
 
 struct ScenarioResult {

@@ -44,7 +44,8 @@ void ScenarioRunner::load(const Words& words)
     } else {
         // A path in a scenario is taken from the scenario's folder, so that it
         // runs alike from any working folder.
-        path = (fs::path(fileName_).parent_path() / fs::path(what)).lexically_normal().string();
+        fs::path folder = fs::path(fileName_).parent_path();
+        path = folder.empty() || fs::path(what).is_absolute() ? what : (folder / what).string();
     }
     std::string wanted = words.size() == 4 ? words[3].text : "";
     for (auto& other : gauges_) {
@@ -171,7 +172,7 @@ bool ScenarioRunner::spend()
 {
     if (options_.workBudget >= 0 && ++workDone_ > options_.workBudget) {
         stop("the run has taken all of its " + std::to_string(options_.workBudget) +
-             " passes, clicks and waits");
+             " passes and clicks");
         return false;
     }
     return true;
@@ -297,7 +298,8 @@ void ScenarioRunner::runFor(const Words& words)
     }
     std::optional<double> seconds = quantity(words[1], Quantity::RunSeconds, "run");
     std::optional<double> step = 1.0;
-    if (!seconds || (words.size() == 4 && !(step = quantity(words[3], Quantity::RunStep, "every")))) {
+    if (!seconds ||
+        (words.size() == 4 && !(step = quantity(words[3], Quantity::RunStep, "run ... every")))) {
         return;
     }
     double passes = std::ceil(*seconds / *step);
@@ -329,7 +331,8 @@ void ScenarioRunner::click(const Words& words)
     size_t end = words.size();
     int64_t times = 1;
     if (end >= 4 && words[end - 2].text == "times") {
-        std::optional<double> count = quantity(words[end - 1], Quantity::Clicks, "times");
+        std::optional<double> count =
+            quantity(words[end - 1], Quantity::Clicks, "click ... times");
         if (!count) {
             return;
         }
@@ -348,7 +351,8 @@ void ScenarioRunner::click(const Words& words)
         target = "area " + words[2].text;
     } else if (end == 3) {
         std::optional<double> x = quantity(words[1], Quantity::Coordinate, "click x");
-        std::optional<double> y = x ? quantity(words[2], Quantity::Coordinate, "click y") : std::nullopt;
+        std::optional<double> y =
+            x ? quantity(words[2], Quantity::Coordinate, "click y") : std::nullopt;
         if (!x || !y) {
             return;
         }
@@ -425,7 +429,7 @@ void ScenarioRunner::wait(const Words& words)
         return;
     }
     std::optional<double> seconds = 30.0;
-    if (words.size() == 5 && !(seconds = quantity(words[4], Quantity::WaitSeconds, "wait"))) {
+    if (words.size() == 5 && !(seconds = quantity(words[4], Quantity::WaitSeconds, "wait block"))) {
         return;
     }
     if (!openBlock()) {
@@ -440,7 +444,7 @@ void ScenarioRunner::wait(const Words& words)
                  " bytes at offset " + words[2].text);
             return;
         }
-        if (actual == words[3].text || Clock::now() >= deadline || !spend()) {
+        if (actual == words[3].text || Clock::now() >= deadline || !options_.waits) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

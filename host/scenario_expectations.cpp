@@ -198,7 +198,8 @@ void ScenarioRunner::expectArea(const Words& words)
         return;
     }
     std::optional<double> x = quantity(words[2], Quantity::Coordinate, "expect area x");
-    std::optional<double> y = x ? quantity(words[3], Quantity::Coordinate, "expect area y") : std::nullopt;
+    std::optional<double> y =
+        x ? quantity(words[3], Quantity::Coordinate, "expect area y") : std::nullopt;
     if (!x || !y) {
         return;
     }

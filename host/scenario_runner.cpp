@@ -286,7 +286,7 @@ std::optional<double> ScenarioRunner::quantity(const Word& word, Quantity quanti
     std::string error;
     std::optional<double> value = readQuantity(word.text, quantity, error);
     if (!value) {
-        fail(std::string(what) + ": " + error);
+        fail(std::string(what) + " takes " + error);
     }
     return value;
 }

@@ -119,19 +119,12 @@ std::optional<double> readQuantity(const std::string& text, Quantity quantity,
             value = big;
         }
     }
-    std::string range = limitNumber(limit.least) + " to " + limitNumber(limit.most) + " " +
-                        limit.what;
-    if (!value) {
-        error = "expected " + range + ", not " + quoteText(text);
-    } else if (!std::isfinite(*value)) {
-        error = quoteText(text) + " is not a finite number; the limit is " + range;
-    } else if (*value < limit.least || *value > limit.most) {
-        error = quoteText(text) + " is out of range: " + range;
-    } else if (limit.whole && *value != std::floor(*value)) {
-        error = quoteText(text) + " is not a whole number of " + limit.what;
-    } else {
+    if (value && std::isfinite(*value) && *value >= limit.least && *value <= limit.most &&
+        (!limit.whole || *value == std::floor(*value))) {
         return value;
     }
+    error = limitNumber(limit.least) + " to " + limitNumber(limit.most) + " " + limit.what +
+            (limit.whole ? ", a whole number" : "") + ", not " + quoteText(text);
     return std::nullopt;
 }
 

@@ -47,8 +47,9 @@ struct QuantityLimit {
 
 const QuantityLimit& quantityLimit(Quantity quantity);
 
-// A number within its quantity's limits. Nothing, with error saying what was
-// wanted, for other text, NaN, an infinity or a value outside the limits.
+// A number within its quantity's limits. Nothing for other text, NaN, an
+// infinity or a value outside the limits, with error saying what is wanted:
+// "0 to 10000000 passes, a whole number, not \"1e300\"".
 std::optional<double> readQuantity(const std::string& text, Quantity quantity,
                                    std::string& error);
 
