@@ -3,6 +3,7 @@
 #include "host/render/text_highlight.h"
 #include "host/render/text_painter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -172,10 +173,18 @@ bool outlineAreas(RgbImage& picture, std::span<const AreaOutline> areas, std::st
             plot(area.x, y);
             plot(right, y);
         }
-        int32_t width = static_cast<int32_t>(area.name.size()) * 5 + 2;
-        TextBox label{area.x + 1, area.y + 1, width, kLabelHeight, area.name.size(),
-                      TextSingleLine, area.name, std::vector<bool>(area.name.size(), false),
-                      kLabelText, kOutline, kLabelText};
+        // The label stays inside its area, so that neighbours stay readable;
+        // a narrow area shows the beginning of its name (`names` lists them all).
+        constexpr int32_t kCharacterWidth = 5;
+        size_t fits = static_cast<size_t>(std::max(0, (area.width - 4) / kCharacterWidth));
+        std::string shown = area.name.substr(0, fits);
+        if (shown.empty()) {
+            continue;
+        }
+        int32_t width = static_cast<int32_t>(shown.size()) * kCharacterWidth + 2;
+        TextBox label{area.x + 1, area.y + 1, width, kLabelHeight, shown.size(), TextSingleLine,
+                      shown, std::vector<bool>(shown.size(), false), kLabelText, kOutline,
+                      kLabelText};
         painter.draw(picture, label);
     }
     return true;

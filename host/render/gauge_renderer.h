@@ -36,5 +36,5 @@ struct AreaOutline {
 };
 
 // Draws each area's box in a colour no gauge bitmap uses, with its name in a
-// small label at the box's top left corner.
+// small label inside the box's top left corner.
 bool outlineAreas(RgbImage& picture, std::span<const AreaOutline> areas, std::string& error);
