@@ -45,7 +45,8 @@ void ScenarioRunner::load(const Words& words)
         // A path in a scenario is taken from the scenario's folder, so that it
         // runs alike from any working folder.
         fs::path folder = fs::path(fileName_).parent_path();
-        path = folder.empty() || fs::path(what).is_absolute() ? what : (folder / what).string();
+        path = folder.empty() || fs::path(what).is_absolute() ? what
+                                                              : (folder / what).generic_string();
     }
     std::string wanted = words.size() == 4 ? words[3].text : "";
     for (auto& other : gauges_) {
