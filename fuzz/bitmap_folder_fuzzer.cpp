@@ -3,7 +3,6 @@
 // folder is read as the host reads resources/mcp/, and the gauge is drawn
 // with them. Input: a byte of file count, then per file a byte choosing which
 // of the gauge's bitmaps it replaces, two bytes of length and the bytes.
-#include "fuzz/fuzz_bench.h"
 #include "fuzz/input_reader.h"
 #include "host/render/bitmap_library.h"
 #include "host/render/gauge_renderer.h"

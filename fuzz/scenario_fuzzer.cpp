@@ -3,8 +3,8 @@
 // expectation, within the limits a scenario has. Beyond the sanitizers'
 // findings, each run must end with its closing count, and no output line may
 // be longer than a message with a short prefix of what the input held.
-#include "fuzz/fuzz_bench.h"
 #include "host/scenario.h"
+#include "testing/block_object.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +52,9 @@ void runAgainst(const char* gauge, const std::string& scenario)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    useOwnBlockNamespace("scenario");
+    useOwnBlockNamespace("fuzz-scenario");
+    removeBlock();
+    atexit([] { removeBlock(); });
     const char* modules[] = {ZELTRA_MCP_MODULE, ZELTRA_FMC_MODULE};
     for (int n = 0; n < 2; ++n) {
         keptModules[n] = new host::LoadedGauge;

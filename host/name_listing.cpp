@@ -70,17 +70,22 @@ bool printNames(const std::string& gauge, const ScenarioOptions& options, std::o
 
     out << names->shortName << " (" << names->gaugeName << " from " << path << ")\n\n";
     out << "Elements (expect text|highlight|state|result <element>), by name or number:\n";
-    for (const NamedNumber& entry : names->elements) {
-        if (static_cast<size_t>(entry.number) < loaded.elements().size()) {
-            out << "  " << padded(entry.name, 28) << padded(std::to_string(entry.number), 4)
-                << describeElement(*loaded.element(static_cast<size_t>(entry.number)).element)
-                << "\n";
+    for (size_t number = 1; number <= names->elements.size(); ++number) {
+        const char* name = nameOfNumber(names->elements, number);
+        if (name != nullptr && number < loaded.elements().size()) {
+            out << "  " << padded(name, 28) << padded(std::to_string(number), 4)
+                << describeElement(*loaded.element(number).element) << "\n";
         }
     }
-    out << "\nMouse areas (click <area>, expect area <x> <y> <area>), by name or number:\n";
-    for (const NamedNumber& entry : names->areas) {
-        int record = findAreaRecord(names, loaded, entry.name);
-        out << "  " << padded(entry.name, 28) << padded(std::to_string(entry.number), 4)
+    out << "\nMouse areas (click <area>, expect area <x> <y> <area>), by name or record "
+           "number:\n";
+    for (size_t number = 1; number <= names->areas.size(); ++number) {
+        const char* name = nameOfNumber(names->areas, number);
+        if (name == nullptr) {
+            continue;
+        }
+        int record = findAreaRecord(names, loaded, name);
+        out << "  " << padded(name, 28) << padded(std::to_string(number), 4)
             << (record > 0 ? describeArea(loaded.mouseAreas()[record - 1]) : "not registered")
             << "\n";
     }

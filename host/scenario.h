@@ -15,7 +15,7 @@
 //   run <seconds> [every <step>]   time passes with the panel running: the clock moves on
 //                                  in steps (1 s unless told), every gauge updated after each
 //   click <x> <y> [times N]        a click at a point, taken by the hit test
-//   click area <n> [times N]       a click on a mouse area by the gauge table's number
+//   click area <n> [times N]       a click on a mouse area by its record number (from 1)
 //   click <area-name> [times N]    ... or by its name
 //   expect text <element> "<text>"
 //   expect highlight <element> <first> <last> | expect highlight <element> none
@@ -51,12 +51,12 @@
 // key events, the first 10000 events since the last `expect events` and the
 // first 64 faults of each command, with the rest counted.
 //
-// Elements and areas go by the names in gauge_names.cpp or by number
-// (`zeltra-host names mcp|fmc` lists them). Every
-// failed expectation, every command that cannot run and every fault the host
-// notices (a text overflowing its box, an icon state out of range, an unused
-// service called, an event the aircraft does not know) is reported as
-// file:line: message, and counts as a failure. An empty scenario fails too.
+// Elements and areas go by the names in mcp/mcp_names.h and cdu/cdu_names.h
+// or by number (`zeltra-host names mcp|fmc` lists them). Every failed
+// expectation, every command that cannot run and every fault the host notices
+// (a text overflowing its box, an icon state out of range, an unused service
+// called, an event the aircraft does not know) is reported as file:line:
+// message, and counts as a failure. An empty scenario fails too.
 #pragma once
 
 #include <cstdint>
@@ -66,12 +66,12 @@
 namespace host {
 
 struct ScenarioOptions {
-    std::string moduleDir;         // where `load mcp` and `load fmc` look
-    std::string moduleSuffix;      // ".so" natively, ".gau" on Windows
-    std::string resourceDir;       // the gauges' bitmaps, for native modules
-    std::string outputDir = ".";   // where `render` writes pictures named without a folder
-    bool verbose = false;          // print each command with the events and changes it caused
-    bool outlineAreas = false;     // every `render` outlines the mouse areas with their names
+    std::string moduleDir;        // where `load mcp` and `load fmc` look
+    std::string moduleSuffix;     // ".so" natively, ".gau" on Windows
+    std::string resourceDir;      // the gauges' bitmaps, for native modules
+    std::string outputDir = ".";  // where `render` writes pictures named without a folder
+    bool verbose = false;         // print each command with the events and changes it caused
+    bool outlineAreas = false;    // every `render` outlines the mouse areas with their names
     // For programs that run scenarios they did not write (the fuzz targets):
     // whether `load <path>` may load any file, how many passes and clicks the
     // whole run may take (negative: only each command's own limits), and
