@@ -48,8 +48,8 @@
 // A line holds at most 1000 characters; five lines that are no command end the
 // run ("not a scenario file"), as does a file of more than 16 MiB. Of a long
 // session the host keeps only what is bounded: the newest service calls and
-// key events, the first 10000 events since the last `expect events` and the
-// first 64 faults of each command, with the rest counted.
+// key events, the first 10000 events since the last `expect events`, and the
+// first 64 faults and unknown events of each command, with the rest counted.
 //
 // Elements and areas go by the names in mcp/mcp_names.h and cdu/cdu_names.h
 // or by number (`zeltra-host names mcp|fmc` lists them). Every failed

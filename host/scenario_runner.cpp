@@ -190,7 +190,12 @@ void ScenarioRunner::reportFaults()
     for (const KeyEventSent& sent : aircraft_.unknownEvents) {
         fail("the simulated aircraft knows no event " + hex(sent.event));
     }
+    if (aircraft_.unknownEventsDropped > 0) {
+        fail(std::to_string(aircraft_.unknownEventsDropped) +
+             " more events the simulated aircraft does not know");
+    }
     aircraft_.unknownEvents.clear();
+    aircraft_.unknownEventsDropped = 0;
 }
 
 void ScenarioRunner::printChanges()

@@ -124,7 +124,8 @@ bool SimulatedAircraft::apply(KeyEventId event, uint32_t value)
         selection_ = SelectSimRate;
         return true;
     default:
-        keepRecent(unknownEvents, KeyEventSent{event, value});
+        keepFirst(unknownEvents, KeyEventSent{event, value}, unknownEventsDropped,
+                  kKeptUnknownEvents);
         return false;
     }
 }
