@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         char name[32];
         std::snprintf(name, sizeof name, "bitmap_%04x.bmp", static_cast<unsigned>(id));
-        std::ofstream(folder / name, std::ios::binary).write(bytes.data(),
-                                                              static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(folder / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     BitmapLibrary bitmaps = *ownBitmaps;
     std::string error;

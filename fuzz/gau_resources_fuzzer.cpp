@@ -42,12 +42,12 @@ std::vector<uint8_t> moduleAround(const uint8_t* section, size_t size)
     file[1] = 'Z';
     put32(file, 0x3C, kPe);
     std::memcpy(&file[kPe], "PE\0\0", 4);
-    put16(file, kPe + 4, 0x14C);                   // i386
-    put16(file, kPe + 6, 1);                       // one section
+    put16(file, kPe + 4, 0x14C);  // i386
+    put16(file, kPe + 6, 1);      // one section
     put16(file, kPe + 20, kOptionalSize);
-    put16(file, kOptional, 0x10B);                 // PE32
-    put32(file, kOptional + 92, 16);               // data directories
-    put32(file, kOptional + 96 + 8 * 2, kAddress); // the resource directory
+    put16(file, kOptional, 0x10B);                  // PE32
+    put32(file, kOptional + 92, 16);                // data directories
+    put32(file, kOptional + 96 + 8 * 2, kAddress);  // the resource directory
     put32(file, kOptional + 96 + 8 * 2 + 4, static_cast<uint32_t>(size));
     std::memcpy(&file[kSectionTable], ".rsrc", 5);
     put32(file, kSectionTable + 8, static_cast<uint32_t>(size));

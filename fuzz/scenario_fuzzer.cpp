@@ -35,8 +35,8 @@ void runAgainst(const char* gauge, const std::string& scenario)
     std::string text = std::string("load ") + gauge + "\ninstall\n" + scenario;
     host::ScenarioResult result = host::runScenarioText("fuzz.scn", text, options, out);
     std::string output = out.str();
-    std::string closing = std::to_string(result.passed) + " passed, " +
-                          std::to_string(result.failed) + " failed\n";
+    std::string closing =
+        std::to_string(result.passed) + " passed, " + std::to_string(result.failed) + " failed\n";
     if (output.size() < closing.size() ||
         output.compare(output.size() - closing.size(), closing.size(), closing) != 0) {
         fail("the run did not end with its closing count", output);
@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     options.moduleDir = ZELTRA_MODULE_DIR;
     options.moduleSuffix = ".so";
-    options.resourceDir = "";          // no bitmaps: the renderer has a target of its own
-    options.outputDir = "";            // pictures are drawn, never written
-    options.loadsAnyPath = false;      // an input names no file to load
-    options.workBudget = 5000;         // passes and clicks per run
+    options.resourceDir = "";      // no bitmaps: the renderer has a target of its own
+    options.outputDir = "";        // pictures are drawn, never written
+    options.loadsAnyPath = false;  // an input names no file to load
+    options.workBudget = 5000;     // passes and clicks per run
     options.waits = false;
     return 0;
 }

@@ -61,9 +61,9 @@ int main(int argc, char** argv)
     std::string subject;
     for (int n = 2; n < argc; ++n) {
         std::string argument = argv[n];
-        bool takesFolder = argument == "--module-dir" ||
-                           (command == "run" && (argument == "--resource-dir" ||
-                                                 argument == "--output-dir"));
+        bool takesFolder =
+            argument == "--module-dir" ||
+            (command == "run" && (argument == "--resource-dir" || argument == "--output-dir"));
         if (takesFolder && n + 1 >= argc) {
             return usageError(argument + " needs a folder after it");
         }

@@ -24,10 +24,10 @@ bool readU64(Bytes bytes, uint64_t offset, uint64_t& value)
 // Where the fields of an ELF file header and program header sit, by class.
 struct ElfLayout {
     uint64_t headerSize;
-    uint64_t programTable, sectionTable;    // offsets of e_phoff, e_shoff
+    uint64_t programTable, sectionTable;  // offsets of e_phoff, e_shoff
     uint64_t programEntrySize, programCount, sectionEntrySize, sectionCount;
     uint64_t segmentOffset, segmentFileSize;
-    bool wide;                              // 64-bit offsets
+    bool wide;  // 64-bit offsets
 };
 
 constexpr ElfLayout kElf32{52, 0x1C, 0x20, 0x2A, 0x2C, 0x2E, 0x30, 0x04, 0x10, false};
@@ -74,7 +74,8 @@ bool checkElf(Bytes file, std::string& error)
         error = "damaged or cut short: its program headers are missing or reach past its end";
         return false;
     }
-    if (sectionCount != 0 && !holds(file, sectionTable, uint64_t{sectionCount} * sectionEntrySize)) {
+    if (sectionCount != 0 &&
+        !holds(file, sectionTable, uint64_t{sectionCount} * sectionEntrySize)) {
         error = "damaged or cut short: its section headers reach past its end";
         return false;
     }
@@ -169,7 +170,8 @@ bool checkModuleFile(const std::string& path, std::string& error)
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    if (!in ||
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
         error = "cannot read the file";
         return false;
     }
