@@ -47,16 +47,21 @@ run: native gau
 	@mkdir -p $(BUILD)/demo
 	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
 
+# The version is written once, in CMakeLists.txt's project(); the package and
+# its install note carry it.
+VERSION := $(shell sed -n 's/^project.Zeltra VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DIST := $(BUILD)/dist
+PACKAGE := Zeltra-gauges-$(VERSION)
 dist: gau
 	@command -v zip >/dev/null || scripts/ensure-packages.sh native
-	@rm -rf $(DIST)/Zeltra-gauges $(DIST)/Zeltra-gauges.zip
-	@mkdir -p $(DIST)/Zeltra-gauges
-	@cp $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau $(DIST)/Zeltra-gauges/
+	@rm -rf $(DIST)/$(PACKAGE) $(DIST)/$(PACKAGE).zip
+	@mkdir -p $(DIST)/$(PACKAGE)
+	@cp $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau $(DIST)/$(PACKAGE)/
 	@for f in packaging/INSTALL.txt LICENSE; do \
-	    sed 's/$$/\r/' $$f > $(DIST)/Zeltra-gauges/$$(basename $$f .txt).txt; done
-	@cd $(DIST) && zip -q -r Zeltra-gauges.zip Zeltra-gauges
-	@echo "Package: $(DIST)/Zeltra-gauges.zip"
+	    sed -e 's/@VERSION@/$(VERSION)/g' -e 's/$$/\r/' $$f \
+	        > $(DIST)/$(PACKAGE)/$$(basename $$f .txt).txt; done
+	@cd $(DIST) && zip -q -r $(PACKAGE).zip $(PACKAGE)
+	@echo "Package: $(DIST)/$(PACKAGE).zip"
 
 clean:
 	rm -rf $(BUILD)

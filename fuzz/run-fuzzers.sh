@@ -31,10 +31,16 @@ for name in "${names[@]}"; do
     mkdir -p "$work"
     # An input that runs for more than ten seconds is a hang, and a finding.
     # A kilobyte holds hundreds of operations: longer inputs only run slower.
-    options=(-max_total_time="$seconds" -timeout=10 -max_len=1024 -print_final_stats=1
+    # A bitmap is kilobytes, and so are a module's resources.
+    case $name in
+        gau_resources|bitmap_folder) max_len=16384 ;;
+        *) max_len=1024 ;;
+    esac
+    options=(-max_total_time="$seconds" -timeout=10 -max_len=$max_len -print_final_stats=1
              -artifact_prefix="$folder/findings/$name-")
     case $name in
         mcp_*) options+=(-dict="$here/ndpassdata.dict") ;;
+        scenario) options+=(-dict="$here/scenario.dict") ;;
     esac
     started=$(date +%s)
     "$folder/${name}_fuzzer" "${options[@]}" "$work" "$here/corpus/$name" >"$log" 2>&1

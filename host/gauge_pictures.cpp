@@ -1,8 +1,6 @@
 // Bitmaps and pictures through the renderer.
 #include "host/gauge_pictures.h"
 
-#include "host/render/gauge_renderer.h"
-
 namespace host {
 
 struct GaugePictures::Bitmaps {
@@ -29,9 +27,15 @@ ImageRecord GaugePictures::bitmapSize(int32_t bitmapId) const
 }
 
 bool GaugePictures::writePng(const LoadedGauge& gauge, uint32_t simulatorSelection,
-                             const std::string& path, std::string& error) const
+                             const std::string& path, std::span<const AreaOutline> outlines,
+                             std::string& error) const
 {
-    return renderGaugePng(gauge, bitmaps_->library, simulatorSelection, path, error);
+    RgbImage picture;
+    std::vector<TextBox> boxes;
+    return renderGaugeWithAreas(gauge, bitmaps_->library, simulatorSelection, outlines, picture,
+                                boxes, error) &&
+           (path.empty() || (::writePng(picture, path, error) &&
+                             writeTextBoxes(boxes, textBoxesPath(path), error)));
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/panel_host.h"
+#include "host/render/gauge_renderer.h"
 
 #include <memory>
 #include <string>
@@ -23,8 +24,10 @@ public:
                      const std::string& resourceFolder, std::string& error);
     // A bitmap's size for the host's image record; zero when it is unknown.
     ImageRecord bitmapSize(int32_t bitmapId) const;
+    // With outlines, each of those mouse areas drawn over the gauge. An empty
+    // path draws the picture and writes nothing.
     bool writePng(const LoadedGauge& gauge, uint32_t simulatorSelection, const std::string& path,
-                  std::string& error) const;
+                  std::span<const AreaOutline> outlines, std::string& error) const;
 
 private:
     struct Bitmaps;

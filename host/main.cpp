@@ -1,6 +1,8 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
 // line. It runs scenarios against the gauge modules of this build or any other.
+#include "host/name_listing.h"
 #include "host/scenario.h"
+#include "host/version.h"
 
 #include <cstring>
 #include <iostream>
@@ -10,48 +12,93 @@ namespace {
 
 const char kUsage[] =
     "usage: zeltra-host run <scenario> [--module-dir DIR] [--resource-dir DIR]\n"
-    "                                  [--output-dir DIR] [--verbose]\n"
-    "  Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
-    "  drives them through the simulated aircraft, prints each failed expectation as\n"
-    "  file:line and ends with 'N passed, N failed'. Exit status 0 when nothing failed.\n"
-    "  --verbose prints every command with the key events it sent and what changed.\n";
+    "                                  [--output-dir DIR] [--areas] [--verbose]\n"
+    "       zeltra-host names mcp|fmc [--module-dir DIR]\n"
+    "       zeltra-host help | --help        zeltra-host --version\n"
+    "\n"
+    "run    Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
+    "       drives them through the simulated aircraft, prints each failed expectation as\n"
+    "       file:line and ends with 'N passed, N failed'. Exit status 0 when nothing failed.\n"
+    "       Paths in the scenario are taken from its folder; render writes its pictures\n"
+    "       under --output-dir (by default the build's pictures folder).\n"
+    "       --areas outlines every mouse area with its name on each picture.\n"
+    "       --verbose prints every command with the key events it sent and what changed.\n"
+    "names  Lists every element, mouse area, variable and key event name the scenario\n"
+    "       language takes for that gauge, with what each is.\n"
+    "The scenario commands and their limits: host/scenario.h.\n";
+
+int usageError(const std::string& message)
+{
+    std::cerr << "zeltra-host: " << message << "\n(zeltra-host --help prints the usage)\n";
+    return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || std::strcmp(argv[1], "run") != 0) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command.empty()) {
         std::cerr << kUsage;
         return 2;
+    }
+    if (command == "help" || command == "--help" || command == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (command == "--version" || command == "version") {
+        std::cout << "zeltra-host " << ZELTRA_VERSION << "\n";
+        return 0;
+    }
+    if (command != "run" && command != "names") {
+        return usageError("unknown command " + command + "; the commands are run, names and help");
     }
     host::ScenarioOptions options;
     options.moduleDir = ZELTRA_DEFAULT_MODULE_DIR;
     options.moduleSuffix = ZELTRA_MODULE_SUFFIX;
     options.resourceDir = ZELTRA_DEFAULT_RESOURCE_DIR;
-    std::string scenario;
+    options.outputDir = ZELTRA_DEFAULT_OUTPUT_DIR;
+    std::string subject;
     for (int n = 2; n < argc; ++n) {
         std::string argument = argv[n];
-        bool hasValue = n + 1 < argc;
-        if (argument == "--module-dir" && hasValue) {
+        bool takesFolder =
+            argument == "--module-dir" ||
+            (command == "run" && (argument == "--resource-dir" || argument == "--output-dir"));
+        if (takesFolder && n + 1 >= argc) {
+            return usageError(argument + " needs a folder after it");
+        }
+        if (argument == "--module-dir") {
             options.moduleDir = argv[++n];
-        } else if (argument == "--resource-dir" && hasValue) {
+        } else if (takesFolder && argument == "--resource-dir") {
             options.resourceDir = argv[++n];
-        } else if (argument == "--output-dir" && hasValue) {
+        } else if (takesFolder && argument == "--output-dir") {
             options.outputDir = argv[++n];
-        } else if (argument == "--verbose" || argument == "-v") {
+        } else if (command == "run" && (argument == "--verbose" || argument == "-v")) {
             options.verbose = true;
-        } else if (scenario.empty() && argument.rfind("--", 0) != 0) {
-            scenario = argument;
+        } else if (command == "run" && argument == "--areas") {
+            options.outlineAreas = true;
+        } else if (argument.rfind("-", 0) == 0) {
+            return usageError("unknown option " + argument + " for " + command);
+        } else if (subject.empty()) {
+            subject = argument;
         } else {
-            std::cerr << "zeltra-host: unexpected argument " << argument << "\n" << kUsage;
-            return 2;
+            return usageError("one " + std::string(command == "run" ? "scenario" : "gauge") +
+                              " at a time: " + subject + " and " + argument + " given");
         }
     }
-    if (scenario.empty()) {
-        std::cerr << kUsage;
-        return 2;
+    if (subject.empty()) {
+        return usageError(command == "run" ? "run needs a scenario file"
+                                           : "names needs a gauge: mcp or fmc");
     }
-    host::ScenarioResult result = host::runScenarioFile(scenario, options, std::cout);
+    if (command == "names") {
+        std::string error;
+        if (!host::printNames(subject, options, std::cout, error)) {
+            std::cerr << "zeltra-host: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    host::ScenarioResult result = host::runScenarioFile(subject, options, std::cout);
     std::cout.flush();
     return result.failed == 0 ? 0 : 1;
 }

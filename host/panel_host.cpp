@@ -1,6 +1,8 @@
 #include "host/panel_host.h"
 
 #include "framework/source_value.h"
+#include "host/bounded_log.h"
+#include "host/module_file_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,8 +100,7 @@ template <uint32_t Slot>
 void GAUGE_CALL unusedSlot()
 {
     activeGauge->record(Slot);
-    activeGauge->faults.push_back("the gauge called unused service slot " +
-                                  std::to_string(Slot));
+    activeGauge->addFault("the gauge called unused service slot " + std::to_string(Slot));
 }
 
 template <uint32_t... Slots>
@@ -185,6 +186,11 @@ LoadedGauge::~LoadedGauge()
 bool LoadedGauge::load(const std::string& path)
 {
     path_ = path;
+    std::string why;
+    if (!checkModuleFile(path, why)) {
+        error_ = "cannot load " + path + ": " + why;
+        return false;
+    }
     module_ = loadModule(path.c_str());
     if (module_ == nullptr) {
         error_ = "cannot load " + path + ": " + moduleLoadError();
@@ -252,7 +258,12 @@ void LoadedGauge::kill()
 
 void LoadedGauge::record(uint32_t slot, uintptr_t a, uintptr_t b, uintptr_t c)
 {
-    serviceCalls.push_back(ServiceCall{slot, {a, b, c}});
+    keepRecent(serviceCalls, ServiceCall{slot, {a, b, c}});
+}
+
+void LoadedGauge::addFault(std::string fault)
+{
+    keepFirst(faults, std::move(fault), faultsDropped, kKeptFaults);
 }
 
 void LoadedGauge::installElements(ElementHeader* root)
@@ -312,7 +323,7 @@ void LoadedGauge::refreshString(ElementState& state, StringElement& element)
     if (untouched) {
         state.text = before;
     } else if (std::memchr(state.text.data(), '\0', state.text.size()) == nullptr) {
-        faults.push_back("child " + std::to_string(&state - elements_.data()) +
+        addFault("child " + std::to_string(&state - elements_.data()) +
                          ": text not terminated within " +
                          std::to_string(element.maxLength) + " characters");
     }
@@ -327,7 +338,7 @@ void LoadedGauge::refreshIcon(ElementState& state, IconElement& element)
     double result = element.callback(&element.source);
     state.lastResult = result;
     if (!(result >= 0.0 && result < element.stateCount) || result != std::floor(result)) {
-        faults.push_back("child " + std::to_string(&state - elements_.data()) + ": state " +
+        addFault("child " + std::to_string(&state - elements_.data()) + ": state " +
                          std::to_string(result) + " outside 0.." +
                          std::to_string(element.stateCount - 1));
         return;
@@ -349,7 +360,7 @@ void LoadedGauge::unregisterMouseAreas(MouseArea* list)
 
 void LoadedGauge::sendKeyEvent(KeyEventId event, uint32_t value)
 {
-    keyEvents.push_back(KeyEventSent{event, value});
+    keepRecent(keyEvents, KeyEventSent{event, value});
     if (onKeyEvent) {
         onKeyEvent(event, value);
     }

@@ -1,7 +1,8 @@
 // The stand-in for the simulator's panel system: loads a gauge module as the
 // simulator does, offers it a full table of panel services, keeps its watched
 // variables current, calls its callbacks in child order and delivers clicks.
-// Every service call is recorded so that a test can check what a gauge did.
+// The newest service calls are recorded so that a test can check what a
+// gauge did.
 #pragma once
 
 #include "framework/linkage.h"
@@ -133,11 +134,17 @@ public:
     // Bitmap sizes for the image records, by resource id.
     std::function<ImageRecord(int32_t bitmapId)> bitmapSize;
 
+    // The newest service calls and key events (at least kRecentEntries of
+    // each, bounded over any length of session: host/bounded_log.h).
     std::vector<ServiceCall> serviceCalls;
     std::vector<KeyEventSent> keyEvents;
     // What the gauge did that the host does not allow: an unused service
     // slot called, a text longer than its box, an icon state out of range.
+    // The first kKeptFaults until someone clears them; the rest are counted.
+    static constexpr size_t kKeptFaults = 64;
     std::vector<std::string> faults;
+    size_t faultsDropped = 0;
+    void addFault(std::string fault);
 
     // Host services, entered from the module through the service table
     // (panel_host.cpp).

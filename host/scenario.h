@@ -3,6 +3,8 @@
 // check what they show, send and publish. The commands:
 //
 //   load mcp | load fmc | load <path> [as <name>]   load a gauge module, make it current
+//                                  (a path is taken from the scenario's folder; a module
+//                                  file loads once: its records exist once per process)
 //   gauge <name>                   make a loaded gauge current
 //   install [argument]             the gauge routines of the current gauge
 //   query | initialize | draw | generate <phase> | kill
@@ -20,24 +22,44 @@
 //   expect state <element> <k>
 //   expect result <element> <value>     what the element's callback last returned
 //   expect events [<event>[=<value>] ...] | expect events none
-//                                  every key event sent since the last `expect events`
+//                                  every key event sent since the last `expect events`,
+//                                  each by number or by name (nav1-whole-increase)
 //   expect selection <id>          the simulator's selected item
 //   expect variable <variable> <value>
 //   expect area <x> <y> <area> | expect area <x> <y> none    the hit test
 //   expect block <offset> "<bytes>"     bytes of the "NDPassData" block
 //   write block <offset> "<bytes>"      write into it, as the navigation display would
-//   wait block <offset> "<bytes>" [seconds]   wait until another process wrote them
-//   render <file.png>              a picture of the current gauge, its text boxes in <file>.boxes
+//   wait block <offset> "<bytes>" [seconds]   wait until another process wrote them (30 s)
+//   render <file.png> [areas]      a picture of the current gauge under the output folder,
+//                                  its text boxes in <file>.boxes; `areas` outlines every
+//                                  mouse area with its name
 //   show                           print the current gauge's texts and states
 //   echo "<text>"                  print a line
 //
+// Limits (kQuantityLimits in scenario_words.cpp); a value outside them, NaN or
+// an infinity is an error at its line:
+//   update N              0 to 10000000 passes
+//   click ... times N     0 to 1000000 clicks
+//   run <seconds>         0 to 1000000 s, in steps of 0.001 to 3600 s, at most
+//                         10000000 steps
+//   advance <seconds>     -1e9 to 1e9 s
+//   wait ... [seconds]    0 to 3600 s
+//   <x> <y>               0 to 32767 pixels
+// A line holds at most 1000 characters; five lines that are no command end the
+// run ("not a scenario file"), as does a file of more than 16 MiB. Of a long
+// session the host keeps only what is bounded: the newest service calls and
+// key events, the first 10000 events since the last `expect events`, and the
+// first 64 faults and unknown events of each command, with the rest counted.
+//
 // Elements and areas go by the names in mcp/mcp_names.h and cdu/cdu_names.h
-// or by number. Every failed expectation, every command that cannot run and
-// every fault the host notices (a text overflowing its box, an icon state out
-// of range, an unused service called, an event the aircraft does not know) is
-// reported as file:line: message, and counts as a failure.
+// or by number (`zeltra-host names mcp|fmc` lists them). Every failed
+// expectation, every command that cannot run and every fault the host notices
+// (a text overflowing its box, an icon state out of range, an unused service
+// called, an event the aircraft does not know) is reported as file:line:
+// message, and counts as a failure. An empty scenario fails too.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -47,8 +69,17 @@ struct ScenarioOptions {
     std::string moduleDir;        // where `load mcp` and `load fmc` look
     std::string moduleSuffix;     // ".so" natively, ".gau" on Windows
     std::string resourceDir;      // the gauges' bitmaps, for native modules
-    std::string outputDir = ".";  // where `render` writes
+    std::string outputDir = ".";  // where `render` writes pictures named without a folder
     bool verbose = false;         // print each command with the events and changes it caused
+    bool outlineAreas = false;    // every `render` outlines the mouse areas with their names
+    // For programs that run scenarios they did not write (the fuzz targets):
+    // whether `load <path>` may load any file, how many passes and clicks the
+    // whole run may take (negative: only each command's own limits), and
+    // whether `wait` waits (if not, it looks once). An empty outputDir draws
+    // pictures without writing them.
+    bool loadsAnyPath = true;
+    int64_t workBudget = -1;
+    bool waits = true;
 };
 
 struct ScenarioResult {

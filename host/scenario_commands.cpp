@@ -2,10 +2,12 @@
 // the output.
 #include "host/scenario_runner.h"
 
+#include "host/bounded_log.h"
 #include "host/simulator_names.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -15,11 +17,16 @@ namespace host::scenario {
 
 void ScenarioRunner::load(const Words& words)
 {
-    if (!usage(words, 2, 4, "load mcp | load fmc | load <path> [as <name>]")) {
+    const char* form = "load mcp | load fmc | load <path> [as <name>]";
+    if (!usage(words, 2, 4, form)) {
         return;
     }
     if (words.size() != 2 && words[2].text != "as") {
-        fail("usage: load mcp | load fmc | load <path> [as <name>]");
+        fail(std::string("usage: ") + form);
+        return;
+    }
+    if (words.size() == 3 || (words.size() == 4 && words[3].text.empty())) {
+        fail("load " + words[1].text + " as: name the gauge after 'as', e.g. as left");
         return;
     }
     namespace fs = std::filesystem;
@@ -31,6 +38,29 @@ void ScenarioRunner::load(const Words& words)
         std::string inFolder = options_.moduleDir + "/" + names->resourceFolder + "/" + file;
         path = fs::exists(options_.moduleDir + "/" + file) ? options_.moduleDir + "/" + file
                                                            : inFolder;
+    } else if (!options_.loadsAnyPath) {
+        fail("this run loads only mcp and fmc, not " + quoteText(what));
+        return;
+    } else {
+        // A path in a scenario is taken from the scenario's folder, so that it
+        // runs alike from any working folder.
+        fs::path folder = fs::path(fileName_).parent_path();
+        path = folder.empty() || fs::path(what).is_absolute() ? what
+                                                              : (folder / what).generic_string();
+    }
+    std::string wanted = words.size() == 4 ? words[3].text : "";
+    for (auto& other : gauges_) {
+        std::error_code failure;
+        if (fs::equivalent(other->gauge->path(), path, failure)) {
+            stop(path + " is loaded already, as " + other->name +
+                 ": a module's records exist once per process, as in the simulator; use 'gauge " +
+                 other->name + "' to make it current, or load a copy of the file");
+            return;
+        }
+        if (!wanted.empty() && other->name == wanted) {
+            stop("a gauge named " + wanted + " is loaded already: load this one as another name");
+            return;
+        }
     }
     auto slot = std::make_unique<GaugeSlot>();
     slot->gauge = std::make_unique<LoadedGauge>();
@@ -39,12 +69,12 @@ void ScenarioRunner::load(const Words& words)
         return;
     }
     slot->names = findGaugeNames(slot->gauge->name());
-    slot->name = words.size() == 4 ? words[3].text
+    slot->name = !wanted.empty()              ? wanted
                  : slot->names != nullptr ? slot->names->shortName
                                           : fs::path(path).stem().string();
     for (auto& other : gauges_) {
         if (other->name == slot->name) {
-            stop("a gauge named " + slot->name + " is loaded already");
+            stop("a gauge named " + slot->name + " is loaded already: load this one with 'as <name>'");
             return;
         }
     }
@@ -52,8 +82,8 @@ void ScenarioRunner::load(const Words& words)
     GaugeSlot* raw = slot.get();
     raw->gauge->useVariables(variables_);
     raw->gauge->onKeyEvent = [this](KeyEventId event, uint32_t value) {
-        events_.push_back(KeyEventSent{event, value});
-        commandEvents_.push_back(KeyEventSent{event, value});
+        keepFirst(events_, KeyEventSent{event, value}, eventsDropped_, kKeptEvents);
+        keepFirst(commandEvents_, KeyEventSent{event, value}, commandEventsDropped_, kKeptEvents);
         aircraft_.apply(event, value);
     };
     // The bitmaps size the host's image records even where nothing is drawn.
@@ -127,12 +157,11 @@ void ScenarioRunner::update(const Words& words)
     if (!usage(words, 1, 2, "update [N]")) {
         return;
     }
-    std::optional<int64_t> passes = words.size() == 2 ? parseInteger(words[1].text) : 1;
-    if (!passes || *passes < 0) {
-        fail("update takes a count of passes, not " + quoteText(words[1].text));
+    std::optional<double> passes = 1.0;
+    if (words.size() == 2 && !(passes = quantity(words[1], Quantity::Passes, "update"))) {
         return;
     }
-    for (int64_t pass = 0; pass < *passes; ++pass) {
+    for (int64_t pass = 0; pass < static_cast<int64_t>(*passes) && !stopped_; ++pass) {
         if (!updateAll()) {
             fail("no gauge is installed");
             return;
@@ -140,9 +169,22 @@ void ScenarioRunner::update(const Words& words)
     }
 }
 
+bool ScenarioRunner::spend()
+{
+    if (options_.workBudget >= 0 && ++workDone_ > options_.workBudget) {
+        stop("the run has taken all of its " + std::to_string(options_.workBudget) +
+             " passes and clicks");
+        return false;
+    }
+    return true;
+}
+
 // One pass of the panel: every installed gauge, in the order loaded.
 bool ScenarioRunner::updateAll()
 {
+    if (!spend()) {
+        return true;
+    }
     bool any = false;
     for (auto& slot : gauges_) {
         if (slot->installed) {
@@ -234,12 +276,9 @@ void ScenarioRunner::advance(const Words& words)
     if (!usage(words, 2, 2, "advance <seconds>")) {
         return;
     }
-    std::optional<double> seconds = parseNumber(words[1].text);
-    if (!seconds) {
-        fail("advance takes seconds, not " + quoteText(words[1].text));
-        return;
+    if (std::optional<double> seconds = quantity(words[1], Quantity::AdvanceSeconds, "advance")) {
+        aircraft_.advanceClock(*seconds);
     }
-    aircraft_.advanceClock(*seconds);
 }
 
 // Time passing with the panel running: the clock moves on in steps, and every
@@ -254,14 +293,24 @@ void ScenarioRunner::runFor(const Words& words)
         }
         return;
     }
-    std::optional<double> seconds = parseNumber(words[1].text);
-    std::optional<double> step = words.size() == 4 ? parseNumber(words[3].text) : 1.0;
-    if (!seconds || *seconds < 0 || !step || !(*step > 0) ||
-        (words.size() == 4 && words[2].text != "every")) {
+    if (words.size() == 4 && words[2].text != "every") {
         fail(std::string("usage: ") + form);
         return;
     }
-    for (double done = 0; done < *seconds;) {
+    std::optional<double> seconds = quantity(words[1], Quantity::RunSeconds, "run");
+    std::optional<double> step = 1.0;
+    if (!seconds ||
+        (words.size() == 4 && !(step = quantity(words[3], Quantity::RunStep, "run ... every")))) {
+        return;
+    }
+    double passes = std::ceil(*seconds / *step);
+    if (passes > quantityLimit(Quantity::Passes).most) {
+        fail("run " + words[1].text + " every " + numberText(*step) + " s takes " +
+             numberText(passes) + " passes, more than " +
+             numberText(quantityLimit(Quantity::Passes).most) + ": take a longer step");
+        return;
+    }
+    for (double done = 0; done < *seconds && !stopped_;) {
         double next = std::min(*step, *seconds - done);
         aircraft_.advanceClock(next);
         done += next;
@@ -283,12 +332,12 @@ void ScenarioRunner::click(const Words& words)
     size_t end = words.size();
     int64_t times = 1;
     if (end >= 4 && words[end - 2].text == "times") {
-        std::optional<int64_t> count = parseInteger(words[end - 1].text);
-        if (!count || *count < 0) {
-            fail("times takes a count, not " + quoteText(words[end - 1].text));
+        std::optional<double> count =
+            quantity(words[end - 1], Quantity::Clicks, "click ... times");
+        if (!count) {
             return;
         }
-        times = *count;
+        times = static_cast<int64_t>(*count);
         end -= 2;
     }
     GaugeSlot* slot = installedGauge();
@@ -302,10 +351,10 @@ void ScenarioRunner::click(const Words& words)
         record = findAreaRecord(slot->names, gauge, words[2].text);
         target = "area " + words[2].text;
     } else if (end == 3) {
-        std::optional<int64_t> x = parseInteger(words[1].text);
-        std::optional<int64_t> y = parseInteger(words[2].text);
+        std::optional<double> x = quantity(words[1], Quantity::Coordinate, "click x");
+        std::optional<double> y =
+            x ? quantity(words[2], Quantity::Coordinate, "click y") : std::nullopt;
         if (!x || !y) {
-            fail(std::string("usage: ") + form);
             return;
         }
         record = gauge.findArea(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
@@ -328,7 +377,7 @@ void ScenarioRunner::click(const Words& words)
     if (options_.verbose) {
         out_ << "    " << slot->name << " click " << areaName(slot->names, gauge, record) << "\n";
     }
-    for (int64_t n = 0; n < times; ++n) {
+    for (int64_t n = 0; n < times && spend(); ++n) {
         if (!gauge.clickArea(static_cast<size_t>(record))) {
             fail(areaName(slot->names, gauge, record) + " of " + slot->name +
                  " takes no click (not a click area, or the list is not registered)");
@@ -376,9 +425,12 @@ void ScenarioRunner::wait(const Words& words)
         return;
     }
     std::optional<int64_t> offset = parseInteger(words[2].text);
-    std::optional<double> seconds = words.size() == 5 ? parseNumber(words[4].text) : 30.0;
-    if (words[1].text != "block" || !offset || *offset < 0 || !seconds) {
+    if (words[1].text != "block" || !offset || *offset < 0) {
         fail(std::string("usage: ") + form);
+        return;
+    }
+    std::optional<double> seconds = 30.0;
+    if (words.size() == 5 && !(seconds = quantity(words[4], Quantity::WaitSeconds, "wait block"))) {
         return;
     }
     if (!openBlock()) {
@@ -393,7 +445,7 @@ void ScenarioRunner::wait(const Words& words)
                  " bytes at offset " + words[2].text);
             return;
         }
-        if (actual == words[3].text || Clock::now() >= deadline) {
+        if (actual == words[3].text || Clock::now() >= deadline || !options_.waits) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -407,7 +459,11 @@ void ScenarioRunner::wait(const Words& words)
 
 void ScenarioRunner::render(const Words& words)
 {
-    if (!usage(words, 2, 2, "render <file.png>")) {
+    if (!usage(words, 2, 3, "render <file.png> [areas]")) {
+        return;
+    }
+    if (words.size() == 3 && words[2].text != "areas") {
+        fail("usage: render <file.png> [areas]; after the file only 'areas' may follow");
         return;
     }
     GaugeSlot* slot = installedGauge();
@@ -418,18 +474,34 @@ void ScenarioRunner::render(const Words& words)
         fail("no picture of " + slot->name + ": " + slot->bitmapError);
         return;
     }
+    std::vector<AreaOutline> outlines;
+    if ((words.size() == 3 || options_.outlineAreas) && slot->gauge->mouseAreas() != nullptr) {
+        const MouseArea* areas = slot->gauge->mouseAreas();
+        for (int index = 0; areas[index].kind != AreaEndOfList; ++index) {
+            if (areas[index].kind == AreaChild) {
+                outlines.push_back(AreaOutline{areas[index].x, areas[index].y, areas[index].width,
+                                               areas[index].height,
+                                               areaName(slot->names, *slot->gauge, index + 1)});
+            }
+        }
+    }
     namespace fs = std::filesystem;
-    fs::path path = fs::path(words[1].text).is_absolute()
-                        ? fs::path(words[1].text)
-                        : fs::path(options_.outputDir) / words[1].text;
-    std::error_code ignored;
-    fs::create_directories(path.parent_path(), ignored);
+    fs::path path;
+    if (!options_.outputDir.empty()) {
+        path = fs::path(words[1].text).is_absolute() ? fs::path(words[1].text)
+                                                     : fs::path(options_.outputDir) / words[1].text;
+        std::error_code ignored;
+        fs::create_directories(path.parent_path(), ignored);
+    }
     std::string error;
-    if (!slot->pictures->writePng(*slot->gauge, aircraft_.selection(), path.string(), error)) {
+    if (!slot->pictures->writePng(*slot->gauge, aircraft_.selection(), path.string(), outlines,
+                                  error)) {
         fail("no picture of " + slot->name + ": " + error);
         return;
     }
-    out_ << "wrote " << path.string() << "\n";
+    if (!path.empty()) {
+        out_ << "wrote " << path.string() << "\n";
+    }
 }
 
 void ScenarioRunner::show(const Words& words)

@@ -122,21 +122,23 @@ void ScenarioRunner::expectEvents(const Words& words)
     for (size_t n = 2; n < words.size() && !none; ++n) {
         const std::string& text = words[n].text;
         size_t equals = text.find('=');
-        std::optional<int64_t> event = parseInteger(text.substr(0, equals));
+        std::optional<KeyEventId> event = findKeyEvent(text.substr(0, equals));
         std::optional<int64_t> value =
             equals == std::string::npos ? 0 : parseInteger(text.substr(equals + 1));
         if (!event || !value) {
-            fail("usage: expect events [<event>[=<value>] ...] | expect events none; bad " +
-                 quoteText(text));
+            fail("usage: expect events [<event>[=<value>] ...] | expect events none, each event "
+                 "a number or a name ('zeltra-host names' lists them); bad " + quoteText(text));
             events_.clear();
+            eventsDropped_ = 0;
             return;
         }
         expected.push_back(
             KeyEventSent{static_cast<uint32_t>(*event), static_cast<uint32_t>(*value)});
     }
-    check(events_ == expected,
-          "events: expected " + eventList(expected) + ", sent " + eventList(events_));
+    check(events_ == expected && eventsDropped_ == 0,
+          "events: expected " + eventList(expected) + ", sent " + eventList(events_, eventsDropped_));
     events_.clear();
+    eventsDropped_ = 0;
 }
 
 void ScenarioRunner::expectSelection(const Words& words)
@@ -192,12 +194,13 @@ void ScenarioRunner::expectArea(const Words& words)
         return;
     }
     GaugeSlot* slot = installedGauge();
-    std::optional<int64_t> x = parseInteger(words[2].text);
-    std::optional<int64_t> y = parseInteger(words[3].text);
-    if (slot == nullptr || !x || !y) {
-        if (slot != nullptr) {
-            fail(std::string("usage: ") + form);
-        }
+    if (slot == nullptr) {
+        return;
+    }
+    std::optional<double> x = quantity(words[2], Quantity::Coordinate, "expect area x");
+    std::optional<double> y =
+        x ? quantity(words[3], Quantity::Coordinate, "expect area y") : std::nullopt;
+    if (!x || !y) {
         return;
     }
     LoadedGauge& gauge = *slot->gauge;

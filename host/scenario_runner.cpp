@@ -4,10 +4,13 @@
 
 #include "host/simulator_names.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace host::scenario {
 
@@ -31,14 +34,18 @@ std::string eventText(const KeyEventSent& sent)
     return sent.value == 0 ? hex(sent.event) : hex(sent.event) + "=" + hex(sent.value);
 }
 
-std::string eventList(const std::vector<KeyEventSent>& events)
+std::string eventList(const std::vector<KeyEventSent>& events, size_t dropped)
 {
+    constexpr size_t kShown = 16;
     if (events.empty()) {
         return "none";
     }
     std::string text;
-    for (const KeyEventSent& sent : events) {
-        text += (text.empty() ? "" : " ") + eventText(sent);
+    for (size_t n = 0; n < events.size() && n < kShown; ++n) {
+        text += (text.empty() ? "" : " ") + eventText(events[n]);
+    }
+    if (events.size() + dropped > kShown) {
+        text += " ... (" + std::to_string(events.size() + dropped) + " events)";
     }
     return text;
 }
@@ -86,31 +93,69 @@ const ScenarioRunner::Command ScenarioRunner::kCommands[] = {
 
 ScenarioResult ScenarioRunner::run(const std::string& text)
 {
-    std::istringstream lines(text);
+    // A byte-order mark, as some editors write at the start of UTF-8 files.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                              : text);
     std::string line;
     while (!stopped_ && std::getline(lines, line)) {
         ++line_;
         runLine(line);
+        // Whatever was printed survives a crash or a kill later in the run.
+        out_.flush();
+    }
+    if (commandsRun_ == 0 && result_.failed == 0) {
+        fail("nothing to run: the scenario holds no command");
     }
     out_ << result_.passed << " passed, " << result_.failed << " failed\n";
+    out_.flush();
     return result_;
+}
+
+// A line that is no command at all. A few of them mean the file is not a
+// scenario (a picture, a module, a log): the run stops rather than report
+// every line of it.
+void ScenarioRunner::notACommand(const std::string& message)
+{
+    fail(message);
+    if (++linesNotCommands_ >= kLinesNotCommandsAllowed) {
+        stop("not a scenario file: " + std::to_string(linesNotCommands_) +
+             " lines are not commands");
+    }
 }
 
 void ScenarioRunner::runLine(const std::string& line)
 {
+    if (line.size() > kLongestLine) {
+        notACommand("a line of " + std::to_string(line.size()) + " characters, " +
+                    quoteText(line) + "; a scenario line holds at most " +
+                    std::to_string(kLongestLine));
+        return;
+    }
+    auto control = std::find_if(line.begin(), line.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\r') || byte == 0x7F;
+    });
+    if (control != line.end()) {
+        notACommand("a line with a control byte " + quoteText(std::string(1, *control)) +
+                    " is no command; write it in a quoted text as an escape");
+        return;
+    }
     Words words;
     std::string error;
     if (!splitWords(line, words, error)) {
-        fail(error);
+        notACommand(error);
         return;
     }
     if (words.empty()) {
         return;
     }
+    ++commandsRun_;
     if (options_.verbose) {
         out_ << (current_ != nullptr ? current_->name : "host") << "> " << line << "\n";
     }
     commandEvents_.clear();
+    commandEventsDropped_ = 0;
     bool known = false;
     for (const Command& command : kCommands) {
         if (words[0].text == command.name && !words[0].quoted) {
@@ -120,7 +165,7 @@ void ScenarioRunner::runLine(const std::string& line)
         }
     }
     if (!known) {
-        fail("unknown command " + quoteText(words[0].text));
+        notACommand("unknown command " + quoteText(words[0].text));
     }
     reportFaults();
     if (options_.verbose) {
@@ -128,17 +173,29 @@ void ScenarioRunner::runLine(const std::string& line)
     }
 }
 
+// Each fault once: the lists are emptied as they are reported.
 void ScenarioRunner::reportFaults()
 {
     for (auto& slot : gauges_) {
-        for (; slot->faultsSeen < slot->gauge->faults.size(); ++slot->faultsSeen) {
-            fail(slot->name + ": " + slot->gauge->faults[slot->faultsSeen]);
+        LoadedGauge& gauge = *slot->gauge;
+        for (const std::string& fault : gauge.faults) {
+            fail(slot->name + ": " + fault);
         }
+        if (gauge.faultsDropped > 0) {
+            fail(slot->name + ": " + std::to_string(gauge.faultsDropped) + " more faults");
+        }
+        gauge.faults.clear();
+        gauge.faultsDropped = 0;
     }
-    for (; unknownEventsSeen_ < aircraft_.unknownEvents.size(); ++unknownEventsSeen_) {
-        fail("the simulated aircraft knows no event " +
-             hex(aircraft_.unknownEvents[unknownEventsSeen_].event));
+    for (const KeyEventSent& sent : aircraft_.unknownEvents) {
+        fail("the simulated aircraft knows no event " + hex(sent.event));
     }
+    if (aircraft_.unknownEventsDropped > 0) {
+        fail(std::to_string(aircraft_.unknownEventsDropped) +
+             " more events the simulated aircraft does not know");
+    }
+    aircraft_.unknownEvents.clear();
+    aircraft_.unknownEventsDropped = 0;
 }
 
 void ScenarioRunner::printChanges()
@@ -156,6 +213,9 @@ void ScenarioRunner::printChanges()
         }
         out_ << "\n";
         n += run;
+    }
+    if (commandEventsDropped_ > 0) {
+        out_ << "    and " << commandEventsDropped_ << " more events\n";
     }
     for (auto& slot : gauges_) {
         if (!slot->installed || !slot->refreshed) {
@@ -198,6 +258,7 @@ void ScenarioRunner::fail(const std::string& message)
 {
     ++result_.failed;
     out_ << fileName_ << ":" << line_ << ": " << message << "\n";
+    out_.flush();
 }
 
 void ScenarioRunner::stop(const std::string& message)
@@ -222,6 +283,17 @@ bool ScenarioRunner::usage(const Words& words, size_t least, size_t most, const 
         return false;
     }
     return true;
+}
+
+std::optional<double> ScenarioRunner::quantity(const Word& word, Quantity quantity,
+                                               const char* what)
+{
+    std::string error;
+    std::optional<double> value = readQuantity(word.text, quantity, error);
+    if (!value) {
+        fail(std::string(what) + " takes " + error);
+    }
+    return value;
 }
 
 GaugeSlot* ScenarioRunner::currentGauge()
@@ -270,14 +342,31 @@ ScenarioResult runScenarioText(const std::string& fileName, const std::string& t
 ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& options,
                                std::ostream& out)
 {
+    // Scenarios are small; a file far larger (or a device that never ends)
+    // is not one.
+    constexpr size_t kLargestScenario = 16 << 20;
+    auto refuse = [&](const std::string& why) {
+        out << path << ": " << why << "\n0 passed, 1 failed\n";
+        out.flush();
+        return ScenarioResult{0, 1};
+    };
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return refuse("a folder, not a scenario file: name a .scn file in it");
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        out << path << ": cannot read the scenario\n0 passed, 1 failed\n";
-        return ScenarioResult{0, 1};
+        return refuse("cannot read the scenario: no such file, or not readable");
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return runScenarioText(path, text.str(), options, out);
+    std::string text;
+    char chunk[1 << 16];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(file.gcount()));
+        if (text.size() > kLargestScenario) {
+            return refuse("more than 16 MiB: not a scenario file");
+        }
+    }
+    return runScenarioText(path, text, options, out);
 }
 
 }  // namespace host

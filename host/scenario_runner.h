@@ -35,13 +35,13 @@ struct GaugeSlot {
     std::string bitmapError;
     bool installed = false;
     bool refreshed = false;        // updated since install: its texts are worth printing
-    size_t faultsSeen = 0;
     std::vector<ElementView> shown;
 };
 std::string hex(uint32_t value);
 std::string numberText(double value);
 std::string eventText(const KeyEventSent& sent);
-std::string eventList(const std::vector<KeyEventSent>& events);
+// The events in order; a long list shows its first few and how many there were.
+std::string eventList(const std::vector<KeyEventSent>& events, size_t dropped = 0);
 std::string highlightText(Highlight highlight);
 // Equal, or within a relative 1e-9; a zero's sign counts, NaN matches NaN.
 bool closeEnough(double actual, double expected);
@@ -64,6 +64,7 @@ private:
     static const Command kExpectations[];
 
     void runLine(const std::string& line);
+    void notACommand(const std::string& message);
     void reportFaults();
     void printChanges();
 
@@ -71,6 +72,8 @@ private:
     void stop(const std::string& message);
     void check(bool ok, const std::string& message);
     bool usage(const Words& words, size_t least, size_t most, const char* form);
+    // A count, time or point within its limits; fails the line naming `what`.
+    std::optional<double> quantity(const Word& word, Quantity quantity, const char* what);
     GaugeSlot* currentGauge();
     GaugeSlot* installedGauge();
     bool element(const Words& words, size_t at, GaugeSlot*& slot, int& number);
@@ -91,6 +94,9 @@ private:
     void advance(const Words& words);
     void runFor(const Words& words);
     bool updateAll();
+    // Takes one unit of the run's work budget; false (and the run stopped)
+    // when it is spent.
+    bool spend();
     void click(const Words& words);
     void expect(const Words& words);
     void write(const Words& words);
@@ -115,14 +121,23 @@ private:
     std::ostream& out_;
     ScenarioResult result_;
     bool stopped_ = false;
+    int commandsRun_ = 0;
+    int64_t workDone_ = 0;
+    static constexpr size_t kLongestLine = 1000;
+    static constexpr int kLinesNotCommandsAllowed = 5;
+    int linesNotCommands_ = 0;
 
     Variables variables_;
     SimulatedAircraft aircraft_{variables_};
     std::vector<std::unique_ptr<GaugeSlot>> gauges_;
     GaugeSlot* current_ = nullptr;
-    std::vector<KeyEventSent> events_;         // since the last `expect events`
-    std::vector<KeyEventSent> commandEvents_;  // sent during the command now running
-    size_t unknownEventsSeen_ = 0;
+    // Key events since the last `expect events` and during the command now
+    // running: the first kKeptEvents of each, the rest counted.
+    static constexpr size_t kKeptEvents = 10000;
+    std::vector<KeyEventSent> events_;
+    size_t eventsDropped_ = 0;
+    std::vector<KeyEventSent> commandEvents_;
+    size_t commandEventsDropped_ = 0;
     SharedBlockView block_;
 };
 

@@ -1,6 +1,7 @@
 #include "host/scenario_words.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,7 +73,60 @@ bool readQuoted(const std::string& line, size_t& at, std::string& text, std::str
     return false;
 }
 
+// What a scenario may ask for. The counts bound what one command costs (ten
+// million passes take seconds natively, minutes under Wine); the times keep
+// the simulated clock and the steps within what a double counts exactly.
+constexpr QuantityLimit kQuantityLimits[] = {
+    // quantity                 what                  least     most          whole
+    {Quantity::Passes,          "passes",             0,        10'000'000,   true},
+    {Quantity::Clicks,          "clicks",             0,        1'000'000,    true},
+    {Quantity::RunSeconds,      "seconds",            0,        1'000'000,    false},
+    {Quantity::RunStep,         "seconds a step",     0.001,    3600,         false},
+    {Quantity::AdvanceSeconds,  "seconds",            -1e9,     1e9,          false},
+    {Quantity::WaitSeconds,     "seconds",            0,        3600,         false},
+    {Quantity::Coordinate,      "pixels",             0,        32767,        true},
+};
+
+std::string limitNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
 }  // namespace
+
+const QuantityLimit& quantityLimit(Quantity quantity)
+{
+    for (const QuantityLimit& limit : kQuantityLimits) {
+        if (limit.quantity == quantity) {
+            return limit;
+        }
+    }
+    return kQuantityLimits[0];
+}
+
+std::optional<double> readQuantity(const std::string& text, Quantity quantity,
+                                   std::string& error)
+{
+    const QuantityLimit& limit = quantityLimit(quantity);
+    std::optional<double> value = parseNumber(text);
+    if (!value && text.find_first_of("xX") != std::string::npos) {
+        // 0x beyond 32 bits: still a number, only too big.
+        char* end = nullptr;
+        double big = std::strtod(text.c_str(), &end);
+        if (*end == '\0' && end != text.c_str()) {
+            value = big;
+        }
+    }
+    if (value && std::isfinite(*value) && *value >= limit.least && *value <= limit.most &&
+        (!limit.whole || *value == std::floor(*value))) {
+        return value;
+    }
+    error = limitNumber(limit.least) + " to " + limitNumber(limit.most) + " " + limit.what +
+            (limit.whole ? ", a whole number" : "") + ", not " + quoteText(text);
+    return std::nullopt;
+}
 
 bool splitWords(const std::string& line, std::vector<Word>& words, std::string& error)
 {
@@ -146,7 +200,7 @@ std::optional<double> parseNumber(const std::string& text)
 std::string quoteText(const std::string& text)
 {
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : text.substr(0, kQuotedPrefix)) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -161,7 +215,11 @@ std::string quoteText(const std::string& text)
             out += c;
         }
     }
-    return out + "\"";
+    out += "\"";
+    if (text.size() > kQuotedPrefix) {
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return out;
 }
 
 }  // namespace host

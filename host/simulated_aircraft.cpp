@@ -1,6 +1,7 @@
 #include "host/simulated_aircraft.h"
 
 #include "framework/variable_tokens.h"
+#include "host/bounded_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,8 @@ bool SimulatedAircraft::apply(KeyEventId event, uint32_t value)
         selection_ = SelectSimRate;
         return true;
     default:
-        unknownEvents.push_back(KeyEventSent{event, value});
+        keepFirst(unknownEvents, KeyEventSent{event, value}, unknownEventsDropped,
+                  kKeptUnknownEvents);
         return false;
     }
 }

@@ -46,7 +46,10 @@ public:
     // variables set the clock; every other variable is read afresh anyway.
     void variableWritten(uint32_t token);
 
+    // The first kKeptUnknownEvents until someone clears them; the rest counted.
+    static constexpr size_t kKeptUnknownEvents = 64;
     std::vector<KeyEventSent> unknownEvents;
+    size_t unknownEventsDropped = 0;
 
 private:
     bool applyRadioEvent(KeyEventId event, uint32_t value);

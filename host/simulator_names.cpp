@@ -3,6 +3,9 @@
 #include "framework/key_events.h"
 #include "framework/variable_tokens.h"
 
+#include "host/scenario_words.h"
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,12 +13,7 @@ namespace host {
 
 namespace {
 
-struct EventName {
-    KeyEventId event;
-    const char* name;
-};
-
-constexpr EventName kEventNames[] = {
+constexpr KeyEventInfo kEventNames[] = {
     // event                       name
     {KeySelectedDecrease,          "selected item decrease"},
     {KeySelectedIncrease,          "selected item increase"},
@@ -129,7 +127,7 @@ constexpr VariableInfo kVariables[] = {
 
 std::string keyEventName(KeyEventId event)
 {
-    for (const EventName& entry : kEventNames) {
+    for (const KeyEventInfo& entry : kEventNames) {
         if (entry.event == event) {
             return entry.name;
         }
@@ -153,6 +151,47 @@ std::optional<VariableInfo> findVariable(const std::string& nameOrToken)
         return VariableInfo{"", static_cast<uint32_t>(number), false};
     }
     return std::nullopt;
+}
+
+std::span<const KeyEventInfo> knownKeyEvents()
+{
+    return kEventNames;
+}
+
+std::string keyEventWord(const KeyEventInfo& info)
+{
+    std::string word;
+    for (const char* c = info.name; *c != '\0'; ++c) {
+        bool letter = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+        if (letter) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        } else if (!word.empty() && word.back() != '-') {
+            word += '-';
+        }
+    }
+    return word;
+}
+
+std::optional<KeyEventId> findKeyEvent(const std::string& wordOrNumber)
+{
+    if (std::optional<int64_t> number = parseInteger(wordOrNumber); number && *number >= 0) {
+        return static_cast<KeyEventId>(*number);
+    }
+    std::string lower;
+    for (char c : wordOrNumber) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const KeyEventInfo& entry : kEventNames) {
+        if (keyEventWord(entry) == lower) {
+            return entry.event;
+        }
+    }
+    return std::nullopt;
+}
+
+std::span<const VariableInfo> namedVariables()
+{
+    return kVariables;
 }
 
 }  // namespace host

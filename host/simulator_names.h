@@ -6,12 +6,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace host {
 
 // "NAV1 whole increase" for 0x10069; the number in hex for an unknown event.
 std::string keyEventName(KeyEventId event);
+
+struct KeyEventInfo {
+    KeyEventId event;
+    const char* name;              // what it does: "NAV1 whole increase"
+};
+// Every key event the simulated aircraft knows.
+std::span<const KeyEventInfo> knownKeyEvents();
+// The name as one scenario word: "nav1-whole-increase", "take-off-go-around".
+std::string keyEventWord(const KeyEventInfo& info);
+// An event by that word (any case) or by its number (decimal or 0x); nothing
+// for an unknown word.
+std::optional<KeyEventId> findKeyEvent(const std::string& wordOrNumber);
 
 struct VariableInfo {
     const char* name;              // as scenarios write it: "nav1-frequency"
@@ -22,5 +35,7 @@ struct VariableInfo {
 // A variable by its name or its token number ("24" or "nav1-frequency").
 // Unknown numbers are floats; unknown names give nothing.
 std::optional<VariableInfo> findVariable(const std::string& nameOrToken);
+// Every variable with a name.
+std::span<const VariableInfo> namedVariables();
 
 }  // namespace host

@@ -5,14 +5,22 @@
 #include <windows.h>
 
 namespace {
-char lastError[64];
+char lastError[80];
 }
 
 LoadedModule loadModule(const char* path)
 {
     HMODULE module = LoadLibraryA(path);
     if (module == nullptr) {
-        wsprintfA(lastError, "LoadLibrary failed, error %lu", GetLastError());
+        DWORD error = GetLastError();
+        // The two a user meets: a module for another system, and a missing file.
+        if (error == ERROR_BAD_EXE_FORMAT) {
+            wsprintfA(lastError, "not a 32-bit Windows module (error %lu)", error);
+        } else if (error == ERROR_MOD_NOT_FOUND) {
+            wsprintfA(lastError, "not found, or a DLL it needs is missing (error %lu)", error);
+        } else {
+            wsprintfA(lastError, "LoadLibrary failed, error %lu", error);
+        }
     }
     return reinterpret_cast<LoadedModule>(module);
 }

@@ -2,6 +2,7 @@
 
 #include "host/render/gauge_canvas.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -80,20 +81,18 @@ std::string colourText(Rgb colour)
     return text;
 }
 
-}  // namespace
-
-bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
-                 uint32_t simulatorSelection, RgbImage& picture, std::vector<TextBox>& boxes,
-                 std::string& error)
+// The background and every child on a new canvas, not yet finished.
+bool drawGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
+               uint32_t simulatorSelection, std::unique_ptr<GaugeCanvas>& canvas,
+               std::vector<TextBox>& boxes, std::string& error)
 {
     const std::vector<host::ElementState>& elements = gauge.elements();
     if (elements.empty()) {
         error = "the gauge has no elements: install it before rendering";
         return false;
     }
-    std::unique_ptr<GaugeCanvas> canvas = makeGaugeCanvas(gauge, bitmaps);
-    std::vector<TextBox> drawnBoxes;
-    Renderer renderer(*canvas, simulatorSelection, drawnBoxes, error);
+    canvas = makeGaugeCanvas(gauge, bitmaps);
+    Renderer renderer(*canvas, simulatorSelection, boxes, error);
     if (!renderer.drawBackground(*elements[0].element)) {
         return false;
     }
@@ -102,11 +101,16 @@ bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
             return false;
         }
     }
-    if (!canvas->finish(picture, error)) {
-        return false;
-    }
-    boxes = std::move(drawnBoxes);
     return true;
+}
+
+}  // namespace
+
+bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
+                 uint32_t simulatorSelection, RgbImage& picture, std::vector<TextBox>& boxes,
+                 std::string& error)
+{
+    return renderGaugeWithAreas(gauge, bitmaps, simulatorSelection, {}, picture, boxes, error);
 }
 
 bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
@@ -151,5 +155,77 @@ bool writeTextBoxes(const std::vector<TextBox>& boxes, const std::string& path, 
         error = "cannot write " + path;
         return false;
     }
+    return true;
+}
+
+namespace {
+
+constexpr Rgb kOutlineColour{255, 0, 255};
+constexpr Rgb kLabelTextColour{255, 255, 255};
+
+// The label inside an area's top left corner: as much of its name as fits,
+// so that neighbours stay readable (`names` lists them all in full).
+bool areaLabel(const AreaOutline& area, TextBox& label)
+{
+    constexpr int32_t kCharacterWidth = 5;
+    constexpr int32_t kLabelHeight = 9;
+    size_t fits = static_cast<size_t>(std::max(0, (area.width - 4) / kCharacterWidth));
+    std::string shown = area.name.substr(0, fits);
+    if (shown.empty()) {
+        return false;
+    }
+    int32_t width = static_cast<int32_t>(shown.size()) * kCharacterWidth + 2;
+    label = TextBox{area.x + 1, area.y + 1, width, kLabelHeight, shown.size(), TextSingleLine,
+                    shown, std::vector<bool>(shown.size(), false), kLabelTextColour,
+                    kOutlineColour, kLabelTextColour, "Courier New"};
+    return true;
+}
+
+void drawOutline(RgbImage& picture, const AreaOutline& area)
+{
+    auto plot = [&](int64_t x, int64_t y) {
+        if (x >= 0 && y >= 0 && x < picture.width() && y < picture.height()) {
+            picture.set(static_cast<int32_t>(x), static_cast<int32_t>(y), kOutlineColour);
+        }
+    };
+    int64_t right = int64_t{area.x} + area.width - 1;
+    int64_t bottom = int64_t{area.y} + area.height - 1;
+    for (int64_t x = area.x; x <= right; ++x) {
+        plot(x, area.y);
+        plot(x, bottom);
+    }
+    for (int64_t y = area.y; y <= bottom; ++y) {
+        plot(area.x, y);
+        plot(right, y);
+    }
+}
+
+}  // namespace
+
+bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
+                          uint32_t simulatorSelection, std::span<const AreaOutline> areas,
+                          RgbImage& picture, std::vector<TextBox>& boxes, std::string& error)
+{
+    std::unique_ptr<GaugeCanvas> canvas;
+    std::vector<TextBox> drawnBoxes;
+    if (!drawGauge(gauge, bitmaps, simulatorSelection, canvas, drawnBoxes, error)) {
+        return false;
+    }
+    for (const AreaOutline& area : areas) {
+        TextBox label;
+        if (area.width > 0 && area.height > 0 && areaLabel(area, label) &&
+            !canvas->drawText(label, error)) {
+            return false;
+        }
+    }
+    if (!canvas->finish(picture, error)) {
+        return false;
+    }
+    for (const AreaOutline& area : areas) {
+        if (area.width > 0 && area.height > 0) {
+            drawOutline(picture, area);
+        }
+    }
+    boxes = std::move(drawnBoxes);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "host/render/text_box.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,23 @@ bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
 bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
                  uint32_t simulatorSelection, RgbImage& picture, std::vector<TextBox>& boxes,
                  std::string& error);
+
+// A mouse area to outline on a picture, with the name a scenario clicks it by.
+struct AreaOutline {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    std::string name;
+};
+
+// The picture with each area's box drawn over it in a colour no gauge bitmap
+// uses, its name in a small label inside the box's top left corner. The
+// labels go through the same canvas as the gauge's text; boxes lists only the
+// gauge's own text boxes.
+bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
+                          uint32_t simulatorSelection, std::span<const AreaOutline> areas,
+                          RgbImage& picture, std::vector<TextBox>& boxes, std::string& error);
 
 // An 8-bit RGB PNG, written by our own encoder on every build (png_writer.cpp).
 bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error);

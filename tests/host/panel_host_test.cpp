@@ -1,6 +1,7 @@
 // The host's own services, against a probe gauge made for them: what it
 // highlights, how it keeps and checks texts and icon states, how a click finds
 // its area, and what it reports when a gauge misbehaves.
+#include "host/bounded_log.h"
 #include "host/panel_host.h"
 #include "tests/host/probe_control.h"
 
@@ -154,4 +155,25 @@ TEST_F(PanelHost, NoClickIsDeliveredOnceTheGaugeIsKilled)
     EXPECT_TRUE(gauge.keyEvents.empty());
 }
 
+// A session of any length keeps the host's records bounded: the newest service
+// calls and key events, the first faults and a count of the rest.
+TEST_F(PanelHost, WhatTheHostKeepsOfALongSessionIsBounded)
+{
+    control->iconState = 7.0;    // a fault at every pass
+    const size_t passes = 5 * host::kRecentEntries;
+    for (size_t n = 0; n < passes; ++n) {
+        gauge.update();
+        gauge.clickArea(4);
+    }
+    EXPECT_LE(gauge.serviceCalls.size(), 2 * host::kRecentEntries);
+    EXPECT_GE(gauge.serviceCalls.size(), host::kRecentEntries);
+    EXPECT_LE(gauge.keyEvents.size(), 2 * host::kRecentEntries);
+    EXPECT_GE(gauge.keyEvents.size(), host::kRecentEntries);
+    EXPECT_EQ(gauge.serviceCalls.back().slot, static_cast<uint32_t>(SlotElementListUpdate))
+        << "the newest are kept";
+    EXPECT_EQ(gauge.faults.size(), LoadedGauge::kKeptFaults);
+    EXPECT_EQ(gauge.faultsDropped, passes - LoadedGauge::kKeptFaults);
+}
+
 }  // namespace
+

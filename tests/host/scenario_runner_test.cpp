@@ -4,8 +4,12 @@
 // scenario.
 #include "host/scenario.h"
 
+#include "host/bounded_log.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -124,7 +128,8 @@ TEST(ScenarioRunner, TimePassesInStepsWithEveryGaugeUpdatedAfterEach)
         "run 5 every 0\n");
     EXPECT_EQ(run.result.passed, 2);
     EXPECT_EQ(reports(run.output),
-              std::vector<std::string>{"probe.scn:9: usage: run <seconds> [every <step>]"});
+              std::vector<std::string>{"probe.scn:9: run ... every takes 0.001 to 3600 seconds a "
+                                       "step, not \"0\""});
 }
 
 TEST(ScenarioRunner, ClicksThatReachNothingFail)
@@ -181,12 +186,214 @@ TEST(ScenarioRunner, MalformedCommandsSayHowToWriteThem)
     EXPECT_EQ(run.result.failed, 6);
     std::vector<std::string> lines = reports(run.output);
     ASSERT_EQ(lines.size(), 6u) << run.output;
-    EXPECT_EQ(lines[0], "probe.scn:3: update takes a count of passes, not \"many\"");
+    EXPECT_EQ(lines[0],
+              "probe.scn:3: update takes 0 to 10000000 passes, a whole number, not \"many\"");
     EXPECT_EQ(lines[1], "probe.scn:4: variable nav1-frequency holds an integer, not \"113.9\"");
     EXPECT_EQ(lines[2], "probe.scn:5: no variable \"no-such-variable\"");
     EXPECT_EQ(lines[3].rfind("probe.scn:6: usage: expect highlight", 0), 0u) << lines[3];
     EXPECT_EQ(lines[4].rfind("probe.scn:7: usage: expect events", 0), 0u) << lines[4];
     EXPECT_EQ(lines[5], "probe.scn:8: nothing to expect called \"wonders\"");
+}
+
+// Every count, time and point has a limit; a value over it, NaN or an
+// infinity fails its own line at once instead of running without end.
+TEST(ScenarioRunner, ValuesBeyondTheLimitsFailTheirLineAndEndAtOnce)
+{
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"run inf", "run takes 0 to 1000000 seconds, not \"inf\""},
+        {"run 1e300", "run takes 0 to 1000000 seconds, not \"1e300\""},
+        {"run -1", "run takes 0 to 1000000 seconds, not \"-1\""},
+        {"run 1 every 1e-300", "run ... every takes 0.001 to 3600 seconds a step, not \"1e-300\""},
+        {"run 1000000 every 0.001", "run 1000000 every 0.001 s takes 1000000000 passes, more than "
+                                    "10000000: take a longer step"},
+        {"update nan", "update takes 0 to 10000000 passes, a whole number, not \"nan\""},
+        {"update 2.5", "update takes 0 to 10000000 passes, a whole number, not \"2.5\""},
+        {"advance 1e300", "advance takes -1000000000 to 1000000000 seconds, not \"1e300\""},
+        {"wait block 0 \"x\" inf", "wait block takes 0 to 3600 seconds, not \"inf\""},
+        {"click area 4 times 4294967295",
+         "click ... times takes 0 to 1000000 clicks, a whole number, not \"4294967295\""},
+        {"click -4294967295 60",
+         "click x takes 0 to 32767 pixels, a whole number, not \"-4294967295\""},
+        {"click 10 0x100000000",
+         "click y takes 0 to 32767 pixels, a whole number, not \"0x100000000\""},
+        {"expect area -1 5 none",
+         "expect area x takes 0 to 32767 pixels, a whole number, not \"-1\""},
+    };
+    for (const auto& c : cases) {
+        ScenarioRun run = runScenario(c.line);
+        EXPECT_EQ(run.result.failed, 1) << c.line;
+        EXPECT_EQ(reports(run.output), std::vector<std::string>{std::string("probe.scn:3: ") + c.message})
+            << c.line;
+    }
+}
+
+// What the host keeps of a session stays bounded: a million clicks with no
+// look at the events keep only the first few thousand, and say how many.
+TEST(ScenarioRunner, EventsOfALongSessionAreCountedNotAllKept)
+{
+    ScenarioRun run = runScenario("click area 4 times 1000000\nexpect events none\n");
+    ASSERT_EQ(run.result.failed, 1);
+    std::vector<std::string> lines = reports(run.output);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("... (1000000 events)"), std::string::npos) << lines[0];
+    EXPECT_LT(lines[0].size(), 400u);
+}
+
+TEST(ScenarioRunner, EventsGoByNameAsWellAsByNumber)
+{
+    ScenarioRun run = runScenario(
+        "click area 4\n"
+        "click 25 25\n"
+        "expect events autopilot-on AUTOPILOT-OFF\n"
+        "click area 4\n"
+        "expect events autopilot-on=0x5\n"
+        "click area 4\n"
+        "expect events no-such-event\n");
+    EXPECT_EQ(run.result.passed, 1);
+    std::vector<std::string> lines = reports(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0], "probe.scn:7: events: expected 0x1002C=0x5, sent 0x1002C");
+    EXPECT_EQ(lines[1].rfind("probe.scn:9: usage: expect events", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("\"no-such-event\""), std::string::npos) << lines[1];
+}
+
+TEST(ScenarioRunner, TheSameModuleFileLoadsOnceAndSaysWhatToDoInstead)
+{
+    ScenarioRun run = runScenario("load " ZELTRA_PROBE_MODULE " as again\nexpect text 1 \"x\"\n");
+    EXPECT_EQ(run.result.failed, 1);
+    std::vector<std::string> lines = reports(run.output);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is loaded already, as probe: a module's records exist once per "
+                            "process"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("use 'gauge probe'"), std::string::npos) << lines[0];
+}
+
+// A folder of its own for files a test writes, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("zeltra-host-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+    std::string write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+        return (path_ / name).string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A module cut short made the loader die of a bus error; the host now looks
+// at the file first and says what is wrong with it.
+TEST(ScenarioRunner, AModuleFileCutShortOrNoModuleAtAllIsRefusedWithAReason)
+{
+    ScratchFolder folder;
+    std::string module = fileBytes(ZELTRA_PROBE_MODULE);
+    ASSERT_GT(module.size(), 8192u);
+    const struct {
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {module.substr(0, 10), "cut short inside its ELF header"},
+        {module.substr(0, 100), "damaged or cut short"},
+        {module.substr(0, 4096), "damaged or cut short"},
+        {module.substr(0, module.size() / 2), "damaged or cut short"},
+        {module.substr(0, module.size() - 1), "damaged or cut short"},
+        {"", "an empty file, not a gauge module"},
+        {"load mcp\n", "not a gauge module: neither a shared library nor a Windows DLL"},
+        {"MZ", "a DOS program or a damaged Windows module: no whole PE header"},
+    };
+    for (const auto& c : cases) {
+        folder.write("cut.so", c.bytes);
+        std::ostringstream out;
+        host::ScenarioResult result =
+            host::runScenarioFile(folder.write("cut.scn", "load cut.so\ninstall\n"), {}, out);
+        EXPECT_EQ(result.failed, 1) << c.reason;
+        EXPECT_NE(out.str().find(std::string("cannot load ") + (folder.path() / "cut.so").string() +
+                                 ": " + c.reason),
+                  std::string::npos)
+            << out.str();
+    }
+}
+
+// A scenario's paths are taken from its own folder, whatever the working folder.
+TEST(ScenarioRunner, PathsInAScenarioAreTakenFromItsFolder)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path() / "modules");
+    std::filesystem::copy_file(ZELTRA_PROBE_MODULE, folder.path() / "modules" / "probe.so");
+    std::string scenario = folder.write("probe.scn", "load modules/probe.so\ninstall\nupdate\n"
+                                                     "expect text 1 \"113.90\"\n");
+    std::ostringstream out;
+    host::ScenarioResult result = host::runScenarioFile(scenario, {}, out);
+    EXPECT_EQ(result.passed, 1) << out.str();
+    EXPECT_EQ(result.failed, 0) << out.str();
+}
+
+TEST(ScenarioRunner, FilesThatHoldNoScenarioFailWithoutFloodingTheOutput)
+{
+    ScratchFolder folder;
+    std::string binary;
+    for (int n = 0; n < 200000; ++n) {
+        binary += static_cast<char>(n * 7 % 256);
+    }
+    const struct {
+        std::string path;
+        const char* message;
+        size_t failures;
+    } cases[] = {
+        {folder.write("empty.scn", ""), "nothing to run: the scenario holds no command", 1},
+        {folder.write("blank.scn", "\n  # only a comment\n\n"), "nothing to run", 1},
+        {folder.path().string(), "a folder, not a scenario file", 1},
+        {(folder.path() / "missing.scn").string(), "cannot read the scenario", 1},
+        {folder.write("binary.scn", binary), "not a scenario file: 5 lines are not commands", 6},
+        {folder.write("long.scn", std::string(1 << 20, 'x') + "\n"),
+         "a scenario line holds at most 1000", 1},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        host::ScenarioResult result = host::runScenarioFile(c.path, {}, out);
+        EXPECT_EQ(result.failed, static_cast<int>(c.failures)) << c.path << "\n" << out.str();
+        EXPECT_EQ(result.passed, 0);
+        EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+        EXPECT_LT(out.str().size(), 2000u) << c.path;
+    }
+}
+
+TEST(ScenarioRunner, AByteOrderMarkBeforeTheFirstCommandIsSkipped)
+{
+    host::ScenarioOptions options;
+    std::ostringstream out;
+    host::ScenarioResult result =
+        host::runScenarioText("bom.scn", "\xEF\xBB\xBF" "echo \"hello\"\n", options, out);
+    EXPECT_EQ(result.failed, 0) << out.str();
+    EXPECT_EQ(out.str(), "hello\n0 passed, 0 failed\n");
+}
+
+TEST(ScenarioRunner, LoadAsWithoutANameSaysSo)
+{
+    ScenarioRun run = runScenario("load " ZELTRA_PROBE_MODULE " as\n");
+    EXPECT_EQ(reports(run.output),
+              std::vector<std::string>{"probe.scn:3: load " ZELTRA_PROBE_MODULE
+                                       " as: name the gauge after 'as', e.g. as left"});
 }
 
 }  // namespace

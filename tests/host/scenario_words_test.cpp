@@ -85,4 +85,43 @@ TEST(ScenarioWords, TextsAreShownQuotedWithTheirEscapesBackInPlace)
     EXPECT_EQ(host::quoteText("\xCC\"\\"), "\"\\xCC\\\"\\\\\"");
 }
 
+TEST(ScenarioWords, AQuantityIsAFiniteNumberWithinItsLimits)
+{
+    using host::Quantity;
+    const struct {
+        const char* text;
+        Quantity quantity;
+        std::optional<double> value;
+    } cases[] = {
+        {"10000000", Quantity::Passes, 10000000},
+        {"10000001", Quantity::Passes, std::nullopt},
+        {"0x10", Quantity::Passes, 16},
+        {"1.5", Quantity::Passes, std::nullopt},
+        {"-1", Quantity::Clicks, std::nullopt},
+        {"0.001", Quantity::RunStep, 0.001},
+        {"1e-300", Quantity::RunStep, std::nullopt},
+        {"inf", Quantity::RunSeconds, std::nullopt},
+        {"-inf", Quantity::AdvanceSeconds, std::nullopt},
+        {"nan", Quantity::WaitSeconds, std::nullopt},
+        {"-3600", Quantity::AdvanceSeconds, -3600},
+        {"32767", Quantity::Coordinate, 32767},
+        {"-4294967295", Quantity::Coordinate, std::nullopt},
+        {"0x100000000", Quantity::Coordinate, std::nullopt},
+        {"seven", Quantity::Clicks, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        std::optional<double> value = host::readQuantity(c.text, c.quantity, error);
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(error.empty(), c.value.has_value()) << c.text << ": " << error;
+    }
+}
+
+TEST(ScenarioWords, ALongTextShowsOnlyItsBeginningAndItsLength)
+{
+    std::string shown = host::quoteText(std::string(1 << 20, 'x'));
+    EXPECT_EQ(shown, "\"" + std::string(host::kQuotedPrefix, 'x') + "\"... (1048576 bytes)");
+}
+
 }  // namespace
+

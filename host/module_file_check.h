@@ -1,0 +1,22 @@
+// A look at a module file before the platform's loader maps it. A loader
+// trusts the file's headers: a library cut short ends the process with a bus
+// error inside the loader. Here a file whose headers point past its end, or
+// that is no module at all, is refused with a message instead.
+#pragma once
+
+#include "host/render/checked_bytes.h"
+
+#include <string>
+
+namespace host {
+
+// True when the bytes look like a whole ELF shared library or Windows DLL
+// (which of the two this host can load is the loader's to say). False with
+// error saying what is wrong, in words for the user.
+bool checkModuleBytes(Bytes file, std::string& error);
+
+// The same for a file: also refuses a folder, a missing file and a file too
+// large to be a gauge module.
+bool checkModuleFile(const std::string& path, std::string& error);
+
+}  // namespace host
