@@ -1,7 +1,11 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
 // line. It runs scenarios against the gauge modules of this build or any other.
+#include "host/gauge_names.h"
 #include "host/scenario.h"
+#include "host/trace_session.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -14,12 +18,67 @@ const char kUsage[] =
     "  Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
     "  drives them through the simulated aircraft, prints each failed expectation as\n"
     "  file:line and ends with 'N passed, N failed'. Exit status 0 when nothing failed.\n"
-    "  --verbose prints every command with the key events it sent and what changed.\n";
+    "  --verbose prints every command with the key events it sent and what changed.\n"
+    "       zeltra-host trace --seed N --steps K [--module-dir DIR] mcp|fmc\n"
+    "  Plays a seeded random session of one gauge and prints, after every step,\n"
+    "  every text, icon state, highlight, returned value, key event and block byte.\n"
+    "  Two builds given the same seed must print the same bytes.\n";
+
+// zeltra-host trace: the module from DIR or DIR/<folder>, as `run` finds it.
+int trace(int argc, char** argv)
+{
+    host::TraceOptions options;
+    std::string moduleDir = ZELTRA_DEFAULT_MODULE_DIR;
+    for (int n = 2; n < argc; ++n) {
+        std::string argument = argv[n];
+        bool hasValue = n + 1 < argc;
+        char* end = nullptr;
+        if ((argument == "--seed" || argument == "--steps") && hasValue) {
+            const char* value = argv[++n];
+            uint64_t number = std::strtoull(value, &end, 10);
+            if (*value == '\0' || *value == '-' || *end != '\0') {
+                std::cerr << "zeltra-host: " << argument << " takes a whole number, not " << value << "\n";
+                return 2;
+            }
+            (argument == "--seed" ? options.seed : options.steps) = number;
+        } else if (argument == "--module-dir" && hasValue) {
+            moduleDir = argv[++n];
+        } else if (options.gauge.empty() && (argument == "mcp" || argument == "fmc")) {
+            options.gauge = argument;
+        } else {
+            std::cerr << "zeltra-host: unexpected argument " << argument << "\n" << kUsage;
+            return 2;
+        }
+    }
+    const host::GaugeNames* names = host::findGaugeNames(options.gauge);
+    if (names == nullptr) {
+        std::cerr << "zeltra-host: trace needs a gauge, mcp or fmc\n" << kUsage;
+        return 2;
+    }
+    std::string file = std::string(names->gaugeName) + ZELTRA_MODULE_SUFFIX;
+    std::string direct = moduleDir + "/" + file;
+    std::FILE* probe = std::fopen(direct.c_str(), "rb");
+    options.modulePath = probe != nullptr ? direct : moduleDir + "/" + names->resourceFolder + "/" + file;
+    if (probe != nullptr) {
+        std::fclose(probe);
+    }
+    std::string error;
+    bool ran = host::runTrace(options, stdout, error);
+    std::fflush(stdout);
+    if (!ran) {
+        std::cerr << "zeltra-host: trace: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "trace") == 0) {
+        return trace(argc, argv);
+    }
     if (argc < 3 || std::strcmp(argv[1], "run") != 0) {
         std::cerr << kUsage;
         return 2;

@@ -1,0 +1,23 @@
+// A seeded random session of one gauge, printed step by step so that two
+// builds of the host and the gauge (native, and the real .gau under Wine) can
+// be compared byte for byte: `zeltra-host trace --seed N --steps K mcp|fmc`.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace host {
+
+struct TraceOptions {
+    std::string gauge;             // "mcp" or "fmc"
+    std::string modulePath;        // the module file to load
+    uint64_t seed = 1;
+    uint64_t steps = 1000;
+};
+
+// Plays the session and writes every line to out. False, with error set, when
+// the module cannot be loaded or the block cannot be opened.
+bool runTrace(const TraceOptions& options, std::FILE* out, std::string& error);
+
+}  // namespace host
