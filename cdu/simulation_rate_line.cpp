@@ -2,6 +2,7 @@
 #include "cdu/cdu_records.h"
 #include "cdu/cdu_routines.h"
 #include "cdu/line_text.h"
+#include "framework/source_value.h"
 #include "platform/platform.h"
 
 namespace {
@@ -30,5 +31,5 @@ double GAUGE_CALL simulationRateLine(double rate)
         formatText(text, "%d", whole);
     }
     showText(textLines[LineSimulationRate], text);
-    return rate;
+    return returnedValue(rate);
 }

@@ -19,10 +19,13 @@ const char kUsage[] =
     "  drives them through the simulated aircraft, prints each failed expectation as\n"
     "  file:line and ends with 'N passed, N failed'. Exit status 0 when nothing failed.\n"
     "  --verbose prints every command with the key events it sent and what changed.\n"
-    "       zeltra-host trace --seed N --steps K [--module-dir DIR] mcp|fmc\n"
+    "   or: zeltra-host trace --seed N --steps K [--digest M | --from S] [--module-dir DIR]\n"
+    "                        mcp|fmc\n"
     "  Plays a seeded random session of one gauge and prints, after every step,\n"
     "  every text, icon state, highlight, returned value, key event and block byte.\n"
-    "  Two builds given the same seed must print the same bytes.\n";
+    "  Two builds given the same seed must print the same bytes. --digest M prints\n"
+    "  instead one line each M steps, with a digest of the lines of those steps;\n"
+    "  --from S prints the lines of step S and after only.\n";
 
 // zeltra-host trace: the module from DIR or DIR/<folder>, as `run` finds it.
 int trace(int argc, char** argv)
@@ -33,14 +36,18 @@ int trace(int argc, char** argv)
         std::string argument = argv[n];
         bool hasValue = n + 1 < argc;
         char* end = nullptr;
-        if ((argument == "--seed" || argument == "--steps") && hasValue) {
+        if ((argument == "--seed" || argument == "--steps" || argument == "--digest" || argument == "--from") &&
+            hasValue) {
             const char* value = argv[++n];
             uint64_t number = std::strtoull(value, &end, 10);
             if (*value == '\0' || *value == '-' || *end != '\0') {
                 std::cerr << "zeltra-host: " << argument << " takes a whole number, not " << value << "\n";
                 return 2;
             }
-            (argument == "--seed" ? options.seed : options.steps) = number;
+            (argument == "--seed"     ? options.seed
+             : argument == "--steps"  ? options.steps
+             : argument == "--digest" ? options.digestEvery
+                                      : options.printFrom) = number;
         } else if (argument == "--module-dir" && hasValue) {
             moduleDir = argv[++n];
         } else if (options.gauge.empty() && (argument == "mcp" || argument == "fmc")) {

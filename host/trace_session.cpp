@@ -228,6 +228,16 @@ std::string fieldBytes(SeededRandom& random, uint32_t field)
     return bytes;
 }
 
+constexpr uint64_t kDigestStart = 0xCBF29CE484222325ull;   // FNV-1a, 64 bits
+
+uint64_t digestOf(uint64_t digest, const std::string& bytes)
+{
+    for (unsigned char c : bytes) {
+        digest = (digest ^ c) * 0x100000001B3ull;
+    }
+    return digest;
+}
+
 // ---- The session -----------------------------------------------------------------------
 
 class TraceSession {
@@ -260,6 +270,8 @@ private:
     size_t faultsSeen_ = 0;
     size_t unknownSeen_ = 0;
     std::string lines_;
+    uint64_t digest_ = kDigestStart;
+    uint64_t lastStep_ = 0;
 };
 
 bool TraceSession::run(std::string& error)
@@ -424,6 +436,7 @@ void TraceSession::step(uint64_t number)
             break;
         }
     }
+    lastStep_ = number;
     lines_ += "#";
     Line(lines_).number(static_cast<int64_t>(number)).text(" ").text(did.c_str()).end();
     print();
@@ -484,7 +497,19 @@ void TraceSession::print()
         }
         block.end();
     }
-    std::fwrite(lines_.data(), 1, lines_.size(), out_);
+    if (options_.digestEvery == 0) {
+        if (lastStep_ >= options_.printFrom) {
+            std::fwrite(lines_.data(), 1, lines_.size(), out_);
+        }
+    } else {
+        digest_ = digestOf(digest_, lines_);
+        if (lastStep_ % options_.digestEvery == 0 || lastStep_ == options_.steps) {
+            std::string line = "#";
+            Line(line).number(static_cast<int64_t>(lastStep_)).text(" digest ").hex(digest_, 16).end();
+            std::fwrite(line.data(), 1, line.size(), out_);
+            digest_ = kDigestStart;
+        }
+    }
     lines_.clear();
     // What was printed is let go, so a long session keeps no growing record.
     gauge_.keyEvents.clear();

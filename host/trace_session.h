@@ -14,6 +14,11 @@ struct TraceOptions {
     std::string modulePath;        // the module file to load
     uint64_t seed = 1;
     uint64_t steps = 1000;
+    // 0: every line. N: in place of the lines, one line each N steps with a
+    // 64-bit digest (FNV-1a) of the lines of those steps, for long runs.
+    uint64_t digestEvery = 0;
+    // Lines of the steps before this one are played but not printed.
+    uint64_t printFrom = 0;
 };
 
 // Plays the session and writes every line to out. False, with error set, when

@@ -70,33 +70,33 @@ double GAUGE_CALL headingWindowText(double selectedHeading)
 {
     // Rounds, and does not wrap: 359.5 shows 360.
     showWhole(headingWindow, selectedHeading, RoundHalfAwayFromZero, "%03d", "---");
-    return selectedHeading;
+    return returnedValue(selectedHeading);
 }
 
 double GAUGE_CALL altitudeWindowText(double selectedAltitude)
 {
     showWhole(altitudeWindow, selectedAltitude, RoundHalfAwayFromZero, "%05d", "-----");
-    return selectedAltitude;
+    return returnedValue(selectedAltitude);
 }
 
 double GAUGE_CALL courseWindowText(double selectedCourse)
 {
     // Truncates, unlike the heading: 359.9 shows 359.
     showWhole(courseWindow, selectedCourse, TruncateTowardZero, "%03d", "---");
-    return selectedCourse;
+    return returnedValue(selectedCourse);
 }
 
 double GAUGE_CALL speedWindowText(double selectedAirspeed)
 {
     if (!speedWindowShowsMach()) {
         showWhole(speedWindow, selectedAirspeed, TruncateTowardZero, "%03d", "---");
-        return selectedAirspeed;
+        return returnedValue(selectedAirspeed);
     }
     // The factor 101 makes each hundredth print its own digits even where the
     // stored fraction lies a hair below it (0.29 prints .29, not .28).
     double mach = sourceFloat(speedWindow.sources[1]);
     showWhole(speedWindow, mach * 101.0, TruncateTowardZero, ".%02d", ".--");
-    return mach;
+    return returnedValue(mach);
 }
 
 double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed)
@@ -108,7 +108,7 @@ double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed)
     int32_t whole;
     if (!toWhole(value, TruncateTowardZero, whole)) {
         writeWindow(verticalSpeedWindow, dashes);
-        return value;
+        return returnedValue(value);
     }
     Scratch text;
     int length;
@@ -120,5 +120,5 @@ double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed)
         length = formatText(text, " %04d", whole);
     }
     showOrDashes(verticalSpeedWindow, text, length, dashes);
-    return value;
+    return returnedValue(value);
 }
