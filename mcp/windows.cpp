@@ -3,6 +3,7 @@
 // whose text would not fit the window, or that has no whole number at all
 // (NaN, infinity, beyond 32 bits), shows the window's dashes: a pilot reads
 // them as "no valid value", where a clipped or clamped number would look real.
+#include "framework/exact_product.h"
 #include "framework/source_value.h"
 #include "mcp/mcp_routines.h"
 #include "mcp/speed_window_mode.h"
@@ -16,16 +17,26 @@ enum WholeRule {
 
 // The 32-bit whole number of value by rule; false when there is none. The
 // range test comes before the conversion, which would be undefined outside
-// it, and is false for NaN.
+// it, and is false for NaN. Rounding compares the part cut off with one half
+// rather than adding one half first: that sum is rounded to the precision of
+// the arithmetic, so 0.49999999999999994 gave 1 in 64-bit floating point and
+// 0 in the 32-bit build's wider FPU registers. The cut-off part is exact in
+// either, and so is the result.
 bool toWhole(double value, WholeRule rule, int32_t& whole)
 {
-    if (rule == RoundHalfAwayFromZero) {
-        value = value > 0.0 ? value + 0.5 : value - 0.5;
-    }
     if (!(value > -2147483649.0 && value < 2147483648.0)) {
         return false;
     }
     whole = static_cast<int32_t>(value);
+    if (rule == RoundHalfAwayFromZero) {
+        double cutOff = value - static_cast<double>(whole);
+        if (cutOff >= 0.5 || cutOff <= -0.5) {
+            if (whole == INT32_MAX || whole == INT32_MIN) {
+                return false;      // rounds beyond 32 bits
+            }
+            whole += value > 0.0 ? 1 : -1;
+        }
+    }
     return true;
 }
 
@@ -94,8 +105,15 @@ double GAUGE_CALL speedWindowText(double selectedAirspeed)
     }
     // The factor 101 makes each hundredth print its own digits even where the
     // stored fraction lies a hair below it (0.29 prints .29, not .28).
+    // The product as 64-bit floating point forms it, on every build.
     double mach = sourceFloat(speedWindow.sources[1]);
-    showWhole(speedWindow, mach * 101.0, TruncateTowardZero, ".%02d", ".--");
+    int32_t hundredths;
+    if (!wholePartOfProduct(mach, 101, hundredths)) {
+        writeWindow(speedWindow, ".--");
+        return returnedValue(mach);
+    }
+    Scratch text;
+    showOrDashes(speedWindow, text, formatText(text, ".%02d", hundredths), ".--");
     return returnedValue(mach);
 }
 
