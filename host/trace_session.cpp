@@ -123,7 +123,7 @@ const uint64_t kSpecialBits[] = {
 // Window and line limits, where rounding and room run out.
 const int32_t kEdges[] = {0, 1, 9, 10, 59, 60, 99, 100, 359, 360, 999, 1000, 9999, 10000, 99999, 100000};
 
-// A value the whole number part and a sixteenth of which are chosen; exact.
+// A whole number and a chosen number of sixteenths: exact in any precision.
 uint64_t exactValue(SeededRandom& random, int32_t whole)
 {
     double fraction = static_cast<double>(random.below(16)) / 16.0;
