@@ -1,11 +1,8 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
 // line. It runs scenarios against the gauge modules of this build or any other.
-#include "host/gauge_names.h"
 #include "host/scenario.h"
 #include "host/trace_session.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -27,64 +24,12 @@ const char kUsage[] =
     "  instead one line each M steps, with a digest of the lines of those steps;\n"
     "  --from S prints the lines of step S and after only.\n";
 
-// zeltra-host trace: the module from DIR or DIR/<folder>, as `run` finds it.
-int trace(int argc, char** argv)
-{
-    host::TraceOptions options;
-    std::string moduleDir = ZELTRA_DEFAULT_MODULE_DIR;
-    for (int n = 2; n < argc; ++n) {
-        std::string argument = argv[n];
-        bool hasValue = n + 1 < argc;
-        char* end = nullptr;
-        if ((argument == "--seed" || argument == "--steps" || argument == "--digest" || argument == "--from") &&
-            hasValue) {
-            const char* value = argv[++n];
-            uint64_t number = std::strtoull(value, &end, 10);
-            if (*value == '\0' || *value == '-' || *end != '\0') {
-                std::cerr << "zeltra-host: " << argument << " takes a whole number, not " << value << "\n";
-                return 2;
-            }
-            (argument == "--seed"     ? options.seed
-             : argument == "--steps"  ? options.steps
-             : argument == "--digest" ? options.digestEvery
-                                      : options.printFrom) = number;
-        } else if (argument == "--module-dir" && hasValue) {
-            moduleDir = argv[++n];
-        } else if (options.gauge.empty() && (argument == "mcp" || argument == "fmc")) {
-            options.gauge = argument;
-        } else {
-            std::cerr << "zeltra-host: unexpected argument " << argument << "\n" << kUsage;
-            return 2;
-        }
-    }
-    const host::GaugeNames* names = host::findGaugeNames(options.gauge);
-    if (names == nullptr) {
-        std::cerr << "zeltra-host: trace needs a gauge, mcp or fmc\n" << kUsage;
-        return 2;
-    }
-    std::string file = std::string(names->gaugeName) + ZELTRA_MODULE_SUFFIX;
-    std::string direct = moduleDir + "/" + file;
-    std::FILE* probe = std::fopen(direct.c_str(), "rb");
-    options.modulePath = probe != nullptr ? direct : moduleDir + "/" + names->resourceFolder + "/" + file;
-    if (probe != nullptr) {
-        std::fclose(probe);
-    }
-    std::string error;
-    bool ran = host::runTrace(options, stdout, error);
-    std::fflush(stdout);
-    if (!ran) {
-        std::cerr << "zeltra-host: trace: " << error << "\n";
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "trace") == 0) {
-        return trace(argc, argv);
+        return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR, ZELTRA_MODULE_SUFFIX, kUsage);
     }
     if (argc < 3 || std::strcmp(argv[1], "run") != 0) {
         std::cerr << kUsage;

@@ -13,13 +13,16 @@
 // how a library prints a double: values go out as their raw bits.
 #include "host/trace_session.h"
 
+#include "host/gauge_names.h"
 #include "host/panel_host.h"
 #include "host/seeded_random.h"
 #include "host/shared_block_view.h"
 #include "host/simulated_aircraft.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 namespace host {
@@ -525,6 +528,58 @@ bool runTrace(const TraceOptions& options, std::FILE* out, std::string& error)
 {
     TraceSession session(options, out);
     return session.run(error);
+}
+
+int traceCommand(int argc, char** argv, const std::string& moduleDir, const char* moduleSuffix,
+                 const char* usage)
+{
+    TraceOptions options;
+    std::string folder = moduleDir;
+    for (int n = 0; n < argc; ++n) {
+        std::string argument = argv[n];
+        bool hasValue = n + 1 < argc;
+        if ((argument == "--seed" || argument == "--steps" || argument == "--digest" || argument == "--from") &&
+            hasValue) {
+            const char* value = argv[++n];
+            char* end = nullptr;
+            uint64_t number = std::strtoull(value, &end, 10);
+            if (*value < '0' || *value > '9' || *end != '\0') {
+                std::cerr << "zeltra-host: " << argument << " takes a whole number, not " << value << "\n";
+                return 2;
+            }
+            (argument == "--seed"     ? options.seed
+             : argument == "--steps"  ? options.steps
+             : argument == "--digest" ? options.digestEvery
+                                      : options.printFrom) = number;
+        } else if (argument == "--module-dir" && hasValue) {
+            folder = argv[++n];
+        } else if (options.gauge.empty() && (argument == "mcp" || argument == "fmc")) {
+            options.gauge = argument;
+        } else {
+            std::cerr << "zeltra-host: unexpected argument " << argument << "\n" << usage;
+            return 2;
+        }
+    }
+    const GaugeNames* names = findGaugeNames(options.gauge);
+    if (names == nullptr) {
+        std::cerr << "zeltra-host: trace needs a gauge, mcp or fmc\n" << usage;
+        return 2;
+    }
+    std::string file = std::string(names->gaugeName) + moduleSuffix;
+    std::string direct = folder + "/" + file;
+    std::FILE* probe = std::fopen(direct.c_str(), "rb");
+    options.modulePath = probe != nullptr ? direct : folder + "/" + names->resourceFolder + "/" + file;
+    if (probe != nullptr) {
+        std::fclose(probe);
+    }
+    std::string error;
+    bool ran = runTrace(options, stdout, error);
+    std::fflush(stdout);
+    if (!ran) {
+        std::cerr << "zeltra-host: trace: " << error << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace host

@@ -25,4 +25,11 @@ struct TraceOptions {
 // the module cannot be loaded or the block cannot be opened.
 bool runTrace(const TraceOptions& options, std::FILE* out, std::string& error);
 
+// `zeltra-host trace` with the arguments after "trace": reads them, finds the
+// module in moduleDir or moduleDir/<folder> as `run` does, plays the session
+// to standard output. Returns the exit status: 0, 1 when the session could
+// not start, 2 for arguments it does not take (with usage printed).
+int traceCommand(int argc, char** argv, const std::string& moduleDir, const char* moduleSuffix,
+                 const char* usage);
+
 }  // namespace host
