@@ -24,10 +24,12 @@ int32_t clampedTo(int32_t value, int32_t lowest, int32_t highest)
 double GAUGE_CALL simulationRateLine(double rate)
 {
     int32_t whole = wholePart(rate, 0, kHighestShown);
-    double kept = rate >= 0.0 ? rate : 0.0;   // NaN and negatives as 0
+    double kept = rate >= 0.0 ? rate : 0.0;  // NaN and negatives as 0
     LineText text;
     // The hundredths and tenths from the product as 64-bit floating point
-    // forms it, on every build (kept is below 100 here, so it fits).
+    // forms it, on every build (kept is below 100 here, so it fits). The
+    // product may round up to the next whole rate: 99 hundredths or 9 tenths
+    // is the most.
     int32_t scaled = 0;
     if (whole < 10) {
         wholePartOfProduct(kept, 100, scaled);
@@ -38,6 +40,6 @@ double GAUGE_CALL simulationRateLine(double rate)
     } else {
         formatText(text, "%d", whole);
     }
-    showText(textLines[LineSimulationRate], text);
+    writeElementText(textLines[LineSimulationRate], text);
     return returnedValue(rate);
 }

@@ -171,6 +171,7 @@ uint64_t hostileValue(SeededRandom& random)
 
 // ---- The block's fields, as a display might write them ------------------------------
 
+// By field, in block order.
 const char* const kFieldPrefixes[] = {"MapMode=", "Item=0x", "Range="};
 const int32_t kRanges[] = {10, 20, 40, 80, 160, 320, 640};
 
@@ -218,15 +219,15 @@ std::string fieldBytes(SeededRandom& random, uint32_t field)
         break;
     }
     default:                                                    // anything
-        for (int n = 0; n < 10; ++n) {
+        for (uint32_t n = 0; n < kNdLinkFieldLength; ++n) {
             bytes += random.chance(10) ? static_cast<char>(random.below(256))
                                        : kFieldBytes[random.below(sizeof kFieldBytes - 1)];
         }
         break;
     }
-    bytes.resize(10, '\0');
+    bytes.resize(kNdLinkFieldLength, '\0');
     if (random.chance(20)) {
-        bytes[9] = kFieldBytes[random.below(10)];               // no NUL
+        bytes[kNdLinkFieldLength - 1] = kFieldBytes[random.below(10)];   // no NUL
     }
     return bytes;
 }
@@ -346,9 +347,10 @@ void TraceSession::writeBlock(std::string& did)
     Line line(did);
     if (random_.chance(75)) {
         uint32_t field = random_.below(3);
+        uint32_t offset = kNdLinkFieldsBegin + kNdLinkFieldLength * field;
         std::string bytes = fieldBytes(random_, field);
-        block_.write(10 + 10 * field, bytes);
-        line.text("write field ").number(10 + 10 * field).text(" ").quoted(bytes);
+        block_.write(offset, bytes);
+        line.text("write field ").number(offset).text(" ").quoted(bytes);
     } else {
         uint32_t offset = random_.below(kNdLinkBlockSize);
         uint32_t length = 1 + random_.below(kNdLinkBlockSize - offset);
