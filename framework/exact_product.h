@@ -15,21 +15,21 @@
 // must be below 2048.
 inline bool wholePartOfProduct(double value, uint32_t factor, int32_t& whole)
 {
-    constexpr uint32_t kExponentBias = 1075;     // value = mantissa × 2^(exponent - 1075)
+    constexpr uint32_t kExponentBias = 1075;  // value = mantissa × 2^(exponent - 1075)
     constexpr uint32_t kExponentMask = 0x7FF;
     constexpr uint64_t kMantissaMask = 0x000FFFFFFFFFFFFFull;
     constexpr uint64_t kImplicitBit = 0x0010000000000000ull;
-    constexpr uint64_t kPastMantissa = 0x0020000000000000ull;   // 2^53
+    constexpr uint64_t kPastMantissa = 0x0020000000000000ull;  // 2^53
     uint64_t bits;
     memcpy(&bits, &value, sizeof bits);
     uint32_t exponent = static_cast<uint32_t>(bits >> 52) & kExponentMask;
     if (exponent >= kExponentBias) {
-        return false;                            // 2^52 and beyond, infinity or NaN
+        return false;  // 2^52 and beyond, infinity or NaN
     }
     uint64_t mantissa = bits & kMantissaMask;
     uint32_t shift = kExponentBias - exponent;
     if (exponent == 0) {
-        shift = kExponentBias - 1;               // denormal: no implicit bit
+        shift = kExponentBias - 1;  // denormal: no implicit bit
     } else {
         mantissa |= kImplicitBit;
     }
@@ -50,7 +50,7 @@ inline bool wholePartOfProduct(double value, uint32_t factor, int32_t& whole)
     // The rounded product is product × 2^(dropped - shift). A value below
     // 2^52 has a shift of at least 1, and dropped is at most 11, so a left
     // shift moves by at most 10 bits of a 53-bit number.
-    uint64_t magnitude = dropped >= shift ? product << (dropped - shift)
+    uint64_t magnitude = dropped >= shift        ? product << (dropped - shift)
                          : shift - dropped >= 64 ? 0
                                                  : product >> (shift - dropped);
     if (magnitude > static_cast<uint64_t>(INT32_MAX)) {

@@ -29,7 +29,8 @@ const char kUsage[] =
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "trace") == 0) {
-        return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR, ZELTRA_MODULE_SUFFIX, kUsage);
+        return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR,
+                                  ZELTRA_MODULE_SUFFIX, kUsage);
     }
     if (argc < 3 || std::strcmp(argv[1], "run") != 0) {
         std::cerr << kUsage;

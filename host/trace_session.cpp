@@ -43,7 +43,8 @@ public:
         if (value < 0) {
             out_ += '-';
         }
-        uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        uint64_t magnitude =
+            value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
         char digits[24];
         int count = 0;
         do {
@@ -98,33 +99,34 @@ uint64_t bitsOf(double value)
 // the gauge the very same bits whatever their floating-point settings.
 
 const uint64_t kSpecialBits[] = {
-    0x0000000000000000ull,         // 0.0
-    0x8000000000000000ull,         // -0.0
-    0x0000000000000001ull,         // the smallest denormal
+    0x0000000000000000ull,  // 0.0
+    0x8000000000000000ull,  // -0.0
+    0x0000000000000001ull,  // the smallest denormal
     0x8000000000000001ull,
-    0x0010000000000000ull,         // the smallest normal
-    0x7FEFFFFFFFFFFFFFull,         // the largest finite
+    0x0010000000000000ull,  // the smallest normal
+    0x7FEFFFFFFFFFFFFFull,  // the largest finite
     0xFFEFFFFFFFFFFFFFull,
-    0x7FF0000000000000ull,         // infinity
+    0x7FF0000000000000ull,  // infinity
     0xFFF0000000000000ull,
-    0x7FF8000000000000ull,         // quiet NaN
+    0x7FF8000000000000ull,  // quiet NaN
     0xFFF8000000000000ull,
-    0x7FF0000000000001ull,         // signalling NaN
+    0x7FF0000000000001ull,  // signalling NaN
     0x7FFFFFFFFFFFFFFFull,
-    0x3FE0000000000000ull,         // 0.5
-    0xBFE0000000000000ull,         // -0.5
-    0x3FEFFFFFFFFFFFFFull,         // just below 1
-    0x41DFFFFFFFC00000ull,         // 2147483647
-    0x41DFFFFFFFE00000ull,         // 2147483647.5
-    0x41E0000000000000ull,         // 2^31
-    0xC1E0000000000000ull,         // -2^31
-    0xC1E0000000100000ull,         // -2^31 - 1
-    0x41EFFFFFFFE00000ull,         // 2^32 - 1
-    0x41F0000000000000ull,         // 2^32
+    0x3FE0000000000000ull,  // 0.5
+    0xBFE0000000000000ull,  // -0.5
+    0x3FEFFFFFFFFFFFFFull,  // just below 1
+    0x41DFFFFFFFC00000ull,  // 2147483647
+    0x41DFFFFFFFE00000ull,  // 2147483647.5
+    0x41E0000000000000ull,  // 2^31
+    0xC1E0000000000000ull,  // -2^31
+    0xC1E0000000100000ull,  // -2^31 - 1
+    0x41EFFFFFFFE00000ull,  // 2^32 - 1
+    0x41F0000000000000ull,  // 2^32
 };
 
 // Window and line limits, where rounding and room run out.
-const int32_t kEdges[] = {0, 1, 9, 10, 59, 60, 99, 100, 359, 360, 999, 1000, 9999, 10000, 99999, 100000};
+const int32_t kEdges[] = {0,   1,   9,   10,   59,   60,    99,    100,
+                          359, 360, 999, 1000, 9999, 10000, 99999, 100000};
 
 // A whole number and a chosen number of sixteenths: exact in any precision.
 uint64_t exactValue(SeededRandom& random, int32_t whole)
@@ -140,11 +142,11 @@ uint64_t hostileValue(SeededRandom& random)
     case 0:
         return kSpecialBits[random.below(std::size(kSpecialBits))];
     case 1:
-        return random.next();                                   // any 64 bits
+        return random.next();  // any 64 bits
     case 2:
-        return random.next() & 0xFFFFFFFFull;                   // any 32-bit integer word
+        return random.next() & 0xFFFFFFFFull;  // any 32-bit integer word
     case 3:
-        return random.next() & 0xFFFFull;                       // BCD and near it
+        return random.next() & 0xFFFFull;  // BCD and near it
     case 4: {
         int32_t edge = kEdges[random.below(std::size(kEdges))];
         int32_t whole = random.chance(50) ? edge : -edge;
@@ -196,7 +198,8 @@ std::string fieldValue(SeededRandom& random, uint32_t field)
         return text;
     }
     default:
-        return decimalText(random.chance(60) ? kRanges[random.below(7)] : random.between(-999, 9999), 3);
+        return decimalText(
+            random.chance(60) ? kRanges[random.below(7)] : random.between(-999, 9999), 3);
     }
 }
 
@@ -207,18 +210,20 @@ std::string fieldBytes(SeededRandom& random, uint32_t field)
     std::string bytes;
     switch (random.below(4)) {
     case 0:
-    case 1:                                                     // well formed
+    case 1:  // well formed
         bytes = std::string(kFieldPrefixes[field]) + fieldValue(random, field);
         break;
-    case 2: {                                                   // the display's own prefix
+    case 2: {  // the display's own prefix
         std::string prefix(kFieldPrefixes[field]);
         for (char& c : prefix) {
-            c = random.chance(30) ? '\0' : random.chance(50) ? static_cast<char>('a' + random.below(26)) : c;
+            c = random.chance(30)   ? '\0'
+                : random.chance(50) ? static_cast<char>('a' + random.below(26))
+                                    : c;
         }
         bytes = prefix + fieldValue(random, field);
         break;
     }
-    default:                                                    // anything
+    default:  // anything
         for (uint32_t n = 0; n < kNdLinkFieldLength; ++n) {
             bytes += random.chance(10) ? static_cast<char>(random.below(256))
                                        : kFieldBytes[random.below(sizeof kFieldBytes - 1)];
@@ -227,12 +232,12 @@ std::string fieldBytes(SeededRandom& random, uint32_t field)
     }
     bytes.resize(kNdLinkFieldLength, '\0');
     if (random.chance(20)) {
-        bytes[kNdLinkFieldLength - 1] = kFieldBytes[random.below(10)];   // no NUL
+        bytes[kNdLinkFieldLength - 1] = kFieldBytes[random.below(10)];  // no NUL
     }
     return bytes;
 }
 
-constexpr uint64_t kDigestStart = 0xCBF29CE484222325ull;   // FNV-1a, 64 bits
+constexpr uint64_t kDigestStart = 0xCBF29CE484222325ull;  // FNV-1a, 64 bits
 
 uint64_t digestOf(uint64_t digest, const std::string& bytes)
 {
@@ -246,7 +251,10 @@ uint64_t digestOf(uint64_t digest, const std::string& bytes)
 
 class TraceSession {
 public:
-    TraceSession(const TraceOptions& options, std::FILE* out) : options_(options), out_(out), random_(options.seed) {}
+    TraceSession(const TraceOptions& options, std::FILE* out)
+        : options_(options), out_(out), random_(options.seed)
+    {
+    }
 
     bool run(std::string& error);
 
@@ -300,7 +308,11 @@ bool TraceSession::run(std::string& error)
     collectTokensAndAreas();
 
     lines_ = "trace ";
-    Line(lines_).text(options_.gauge.c_str()).text(" seed ").number(static_cast<int64_t>(options_.seed)).end();
+    Line(lines_)
+        .text(options_.gauge.c_str())
+        .text(" seed ")
+        .number(static_cast<int64_t>(options_.seed))
+        .end();
     print();
     for (uint64_t number = 1; number <= options_.steps; ++number) {
         step(number);
@@ -315,12 +327,14 @@ void TraceSession::collectTokensAndAreas()
 {
     for (const ElementState& state : gauge_.elements()) {
         auto watch = [this](const SourceVariable& source) {
-            if (source.token != 0 && std::find(tokens_.begin(), tokens_.end(), source.token) == tokens_.end()) {
+            if (source.token != 0 &&
+                std::find(tokens_.begin(), tokens_.end(), source.token) == tokens_.end()) {
                 tokens_.push_back(source.token);
             }
         };
         if (state.element->kind == KindString) {
-            for (const SourceVariable& source : reinterpret_cast<const StringElement*>(state.element)->sources) {
+            for (const SourceVariable& source :
+                 reinterpret_cast<const StringElement*>(state.element)->sources) {
                 watch(source);
             }
         } else if (state.element->kind == KindIcon) {
@@ -487,7 +501,10 @@ void TraceSession::print()
         Line(lines_).text("key ").hex(sent.event, 8).text(" ").hex(sent.value, 8).end();
     }
     for (; unknownSeen_ < aircraft_.unknownEvents.size(); ++unknownSeen_) {
-        Line(lines_).text("unknown event ").hex(aircraft_.unknownEvents[unknownSeen_].event, 8).end();
+        Line(lines_)
+            .text("unknown event ")
+            .hex(aircraft_.unknownEvents[unknownSeen_].event, 8)
+            .end();
     }
     for (; faultsSeen_ < gauge_.faults.size(); ++faultsSeen_) {
         Line(lines_).text("fault ").quoted(gauge_.faults[faultsSeen_]).end();
@@ -510,7 +527,11 @@ void TraceSession::print()
         digest_ = digestOf(digest_, lines_);
         if (lastStep_ % options_.digestEvery == 0 || lastStep_ == options_.steps) {
             std::string line = "#";
-            Line(line).number(static_cast<int64_t>(lastStep_)).text(" digest ").hex(digest_, 16).end();
+            Line(line)
+                .number(static_cast<int64_t>(lastStep_))
+                .text(" digest ")
+                .hex(digest_, 16)
+                .end();
             std::fwrite(line.data(), 1, line.size(), out_);
             digest_ = kDigestStart;
         }
@@ -540,13 +561,15 @@ int traceCommand(int argc, char** argv, const std::string& moduleDir, const char
     for (int n = 0; n < argc; ++n) {
         std::string argument = argv[n];
         bool hasValue = n + 1 < argc;
-        if ((argument == "--seed" || argument == "--steps" || argument == "--digest" || argument == "--from") &&
+        if ((argument == "--seed" || argument == "--steps" || argument == "--digest" ||
+             argument == "--from") &&
             hasValue) {
             const char* value = argv[++n];
             char* end = nullptr;
             uint64_t number = std::strtoull(value, &end, 10);
             if (*value < '0' || *value > '9' || *end != '\0') {
-                std::cerr << "zeltra-host: " << argument << " takes a whole number, not " << value << "\n";
+                std::cerr << "zeltra-host: " << argument << " takes a whole number, not " << value
+                          << "\n";
                 return 2;
             }
             (argument == "--seed"     ? options.seed
@@ -570,7 +593,8 @@ int traceCommand(int argc, char** argv, const std::string& moduleDir, const char
     std::string file = std::string(names->gaugeName) + moduleSuffix;
     std::string direct = folder + "/" + file;
     std::FILE* probe = std::fopen(direct.c_str(), "rb");
-    options.modulePath = probe != nullptr ? direct : folder + "/" + names->resourceFolder + "/" + file;
+    options.modulePath =
+        probe != nullptr ? direct : folder + "/" + names->resourceFolder + "/" + file;
     if (probe != nullptr) {
         std::fclose(probe);
     }

@@ -10,8 +10,8 @@
 namespace host {
 
 struct TraceOptions {
-    std::string gauge;             // "mcp" or "fmc"
-    std::string modulePath;        // the module file to load
+    std::string gauge;       // "mcp" or "fmc"
+    std::string modulePath;  // the module file to load
     uint64_t seed = 1;
     uint64_t steps = 1000;
     // 0: every line. N: in place of the lines, one line each N steps with a

@@ -33,7 +33,7 @@ bool toWhole(double value, WholeRule rule, int32_t& whole)
         double cutOff = value - static_cast<double>(whole);
         if (cutOff >= 0.5 || cutOff <= -0.5) {
             if (whole == INT32_MAX || whole == INT32_MIN) {
-                return false;      // rounds beyond 32 bits
+                return false;  // rounds beyond 32 bits
             }
             whole += value > 0.0 ? 1 : -1;
         }

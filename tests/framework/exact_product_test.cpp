@@ -19,6 +19,7 @@ struct ProductCase {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInfinity = std::numeric_limits<double>::infinity();
 
+// clang-format off
 const ProductCase kCases[] = {
     // value                              factor  whole  result
     {0.0,                                 100,    true,  0},
@@ -49,6 +50,7 @@ const ProductCase kCases[] = {
     {-kInfinity,                          100,    false, 0},
     {kNaN,                                100,    false, 0},
 };
+// clang-format on
 
 TEST(ExactProduct, TheWholePartIsThatOfTheProductAs64BitFloatingPointRoundsIt)
 {

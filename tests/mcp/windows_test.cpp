@@ -128,8 +128,8 @@ struct MachCase {
 
 const MachCase kMachCases[] = {
     {0.85, ".85"},
-    {0.29, ".29"},   // a factor of 100 would print .28
-    {0.57, ".57"},   // and .56
+    {0.29, ".29"},  // a factor of 100 would print .28
+    {0.57, ".57"},  // and .56
     {0.8417, ".85"},
     {0.0, ".00"},
     {0.99, ".99"},
@@ -154,7 +154,8 @@ TEST_F(McpWindows, ASignallingNaNComesBackQuieted)
 {
     const uint64_t signalling = 0x7FF0000000000001ull;
     const uint64_t quieted = 0x7FF8000000000001ull;
-    for (auto [window, token] : {std::pair{HDG, 107u}, {ALT, 109u}, {IAS, 116u}, {VS, 120u}, {CRS, 45u}}) {
+    for (auto [window, token] :
+         {std::pair{HDG, 107u}, {ALT, 109u}, {IAS, 116u}, {VS, 120u}, {CRS, 45u}}) {
         gauge.variables().setBits(token, signalling);
         gauge.update();
         double result = gauge.element(window).lastResult;
