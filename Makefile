@@ -40,6 +40,12 @@ test: native gau test-sanitized
 	@tests/host/run-scenarios.sh native $(BUILD)
 	@scripts/ensure-packages.sh wine
 	@tests/host/run-scenarios.sh wine $(BUILD)
+	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --regressions
+
+# The seeded random sessions that make test compares, native against Wine
+# (make fuzz runs them long, seed after seed: make trace-fuzz).
+TRACE_STEPS ?= 2000
+TRACE_SEEDS ?= 1-2
 
 # Both gauges in the stand-in host through the demonstration session, with
 # pictures of each before and after under build/demo/.
@@ -103,5 +109,14 @@ sanitized:
 test-sanitized: sanitized
 	@cd $(SANITIZED) && ctest -L sanitize --output-on-failure
 
-fuzz: sanitized
+fuzz: sanitized trace-fuzz
 	@fuzz/run-fuzzers.sh $(SANITIZED)/fuzz $(FUZZ_SECONDS)
+
+# The native build and the real .gau under Wine, compared over a million
+# steps or more: FUZZ_TRACE_SEEDS for each gauge, FUZZ_TRACE_STEPS each.
+.PHONY: trace-fuzz
+FUZZ_TRACE_STEPS ?= 100000
+FUZZ_TRACE_SEEDS ?= 1001-1005
+trace-fuzz: native gau
+	@scripts/ensure-packages.sh wine
+	@tests/host/run-trace-diff.sh $(BUILD) $(FUZZ_TRACE_STEPS) $(FUZZ_TRACE_SEEDS)

@@ -17,7 +17,7 @@ double showRadio(TextLine line, double argument)
     LineText text;
     formatRadioFrequency(text, sourceInteger(element.sources[0]));
     writeElementText(element, text);
-    return argument;
+    return returnedValue(argument);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ double GAUGE_CALL adfActiveLine(double argument)
     formatAdfFrequency(text, sourceInteger(line.sources[AdfSourceFrequency]),
                        sourceInteger(line.sources[AdfSourceExtension]), adfExtendedMode());
     writeElementText(line, text);
-    return argument;
+    return returnedValue(argument);
 }
 
 // Four BCD digits, then two spaces so the code fills the line like the
@@ -56,5 +56,5 @@ double GAUGE_CALL transponderCodeLine(double argument)
     LineText text;
     formatText(text, "%04X  ", sourceInteger(line.sources[0]) & kTransponderDigitsMask);
     writeElementText(line, text);
-    return argument;
+    return returnedValue(argument);
 }

@@ -3,6 +3,7 @@
 #include "cdu/cdu_records.h"
 #include "cdu/cdu_routines.h"
 #include "cdu/line_text.h"
+#include "framework/source_value.h"
 #include "platform/platform.h"
 
 namespace {
@@ -53,7 +54,7 @@ double GAUGE_CALL chronometerLine(double clockSeconds)
     LineText text;
     formatText(text, "%02d:%02d", Chronometer.minutes, elapsed);
     writeElementText(textLines[LineChronometer], text);
-    return clockSeconds;
+    return returnedValue(clockSeconds);
 }
 
 // The row-6 right line key and the chronometer text. Sends nothing and leaves

@@ -42,5 +42,5 @@ double GAUGE_CALL clockLine(double argument)
         clearHighlight(line);
         break;
     }
-    return argument;
+    return returnedValue(argument);
 }

@@ -3,13 +3,14 @@
 #include "cdu/cdu_records.h"
 #include "cdu/cdu_routines.h"
 #include "cdu/line_text.h"
+#include "framework/source_value.h"
 
 namespace {
 
 double showLabel(TextLine line, const char* label, double argument)
 {
     writeElementText(textLines[line], label);
-    return argument;
+    return returnedValue(argument);
 }
 
 }  // namespace

@@ -38,3 +38,21 @@ inline bool floatIsSet(double value)
     memcpy(&bits, &value, sizeof bits);
     return (bits & 0x7FFFFFFFFFFFFFFFull) != 0;
 }
+
+// A value as a string callback hands it back to the host. The 32-bit host
+// receives a callback's result in the FPU, whose load turns a signalling NaN
+// into a quiet one; quieting it here, on the bits, makes every build hand
+// back the same value. Every other value passes unchanged.
+inline double returnedValue(double value)
+{
+    constexpr uint64_t kExponent = 0x7FF0000000000000ull;
+    constexpr uint64_t kFraction = 0x000FFFFFFFFFFFFFull;
+    constexpr uint64_t kQuietBit = 0x0008000000000000ull;
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    if ((bits & kExponent) == kExponent && (bits & kFraction) != 0) {
+        bits |= kQuietBit;
+    }
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}

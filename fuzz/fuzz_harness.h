@@ -8,7 +8,7 @@
 //   - a text a callback has just written that is not of its line's form;
 //   - a change to the "NDPassData" block outside its three fields
 //     (mcp/nd_link_block.h), any change by a callback, an update, a kill or the host's other
-//     routines, and a pushed field that carries no value the panel can show.
+//     routines, and a pushed field that carries no value a handler can set.
 // The checks run after every string and icon callback (each record's callback
 // is wrapped), after every handler and after every lifecycle routine. A
 // failed check prints what it saw and aborts, which the fuzzer reports.

@@ -51,9 +51,17 @@ bool isUpperHex(uint8_t c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-// Whatever the prefix bytes hold, the value stands at its fixed place (the
-// characters after "MapMode=", "Item=0x" and "Range="), is one the panel can
-// show, and the tenth byte ends the text.
+bool isDigit(uint8_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whatever the prefix bytes hold (a change keeps them as the field held
+// them), the value stands at its fixed place (the characters after
+// "MapMode=", "Item=0x" and "Range="), is one a handler can set (a map mode
+// 0 to 2, two hex digits, a range of three digits other than 000: off-step
+// ranges the display wrote are doubled and halved as they stand, up to 999),
+// and the tenth byte ends the text.
 bool mcpFieldIsValid(uint32_t offset, const uint8_t* field)
 {
     if (field[kNdLinkFieldLength - 1] != 0) {
@@ -64,15 +72,9 @@ bool mcpFieldIsValid(uint32_t offset, const uint8_t* field)
         return field[8] >= '0' && field[8] <= '2';
     case FieldItems:
         return isUpperHex(field[7]) && isUpperHex(field[8]);
-    case FieldRange: {
-        static const char* const kRanges[] = {"010", "020", "040", "080", "160", "320", "640"};
-        for (const char* range : kRanges) {
-            if (memcmp(field + 6, range, 3) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
+    case FieldRange:
+        return isDigit(field[6]) && isDigit(field[7]) && isDigit(field[8]) &&
+               memcmp(field + 6, "000", 3) != 0;
     default:
         return false;
     }

@@ -2,6 +2,7 @@
 // line. It runs scenarios against the gauge modules of this build or any other.
 #include "host/name_listing.h"
 #include "host/scenario.h"
+#include "host/trace_session.h"
 #include "host/version.h"
 
 #include <cstring>
@@ -14,6 +15,8 @@ const char kUsage[] =
     "usage: zeltra-host run <scenario> [--module-dir DIR] [--resource-dir DIR]\n"
     "                                  [--output-dir DIR] [--areas] [--verbose]\n"
     "       zeltra-host names mcp|fmc [--module-dir DIR]\n"
+    "       zeltra-host trace --seed N --steps K [--digest M | --from S] [--module-dir DIR]\n"
+    "                         mcp|fmc\n"
     "       zeltra-host help | --help        zeltra-host --version\n"
     "\n"
     "run    Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
@@ -25,6 +28,11 @@ const char kUsage[] =
     "       --verbose prints every command with the key events it sent and what changed.\n"
     "names  Lists every element, mouse area, variable and key event name the scenario\n"
     "       language takes for that gauge, with what each is.\n"
+    "trace  Plays a seeded random session of one gauge and prints, after every step,\n"
+    "       every text, icon state, highlight, returned value, key event and block byte.\n"
+    "       Two builds given the same seed must print the same bytes. --digest M prints\n"
+    "       instead one line each M steps, with a digest of the lines of those steps;\n"
+    "       --from S prints the lines of step S and after only.\n"
     "The scenario commands and their limits: host/scenario.h.\n";
 
 int usageError(const std::string& message)
@@ -50,8 +58,13 @@ int main(int argc, char** argv)
         std::cout << "zeltra-host " << ZELTRA_VERSION << "\n";
         return 0;
     }
+    if (command == "trace") {
+        return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR,
+                                  ZELTRA_MODULE_SUFFIX, kUsage);
+    }
     if (command != "run" && command != "names") {
-        return usageError("unknown command " + command + "; the commands are run, names and help");
+        return usageError("unknown command " + command +
+                          "; the commands are run, names, trace and help");
     }
     host::ScenarioOptions options;
     options.moduleDir = ZELTRA_DEFAULT_MODULE_DIR;

@@ -359,6 +359,12 @@ void SimulatedAircraft::variableWritten(uint32_t token)
         double written = variables_.getFloat(TokenClockHours) * 3600 +
                          variables_.getFloat(TokenClockMinutes) * 60 +
                          variables_.getFloat(TokenClockSeconds);
+        // A time that is no number (NaN, infinite) leaves the clock where it
+        // was: a simulator's clock always has one, and a NaN would come out of
+        // each C library's arithmetic with other bits.
+        if (!std::isfinite(written)) {
+            return;
+        }
         clock_ = std::fmod(std::fmod(written, kSecondsPerDay) + kSecondsPerDay, kSecondsPerDay);
         // The variables stay as written, so that a test sees exactly its values.
     }
@@ -417,9 +423,14 @@ bool SimulatedAircraft::applyAutopilotEvent(KeyEventId event)
     case KeyMachIncrease:
     case KeyMachDecrease: {
         // Kept in whole hundredths so that repeated steps do not drift.
-        long hundredths = std::lround(variables_.getFloat(TokenSelectedMach) * 100);
+        // A setting outside 0 to .99 (NaN included) is first brought within
+        // it, so no conversion leaves the range of a 32-bit whole number,
+        // where the two builds' libraries differ.
+        double mach = variables_.getFloat(TokenSelectedMach);
+        mach = mach >= 0.0 ? std::min(mach, 0.99) : 0.0;
+        int32_t hundredths = static_cast<int32_t>(std::lround(mach * 100));
         hundredths += event == KeyMachIncrease ? 1 : -1;
-        hundredths = std::clamp(hundredths, 0L, 99L);
+        hundredths = std::clamp(hundredths, 0, 99);
         variables_.setFloat(TokenSelectedMach, static_cast<double>(hundredths) / 100);
         return true;
     }

@@ -51,25 +51,31 @@ constexpr RangeStep kRangeSteps[] = {
 constexpr uint32_t kRangeStepCount = sizeof kRangeSteps / sizeof kRangeSteps[0];
 constexpr uint32_t kRangeLowest = kRangeSteps[0].range;
 constexpr uint32_t kRangeHighest = kRangeSteps[kRangeStepCount - 1].range;
+// The largest range whose "Range=" text and NUL fit the ten bytes of its field.
+constexpr uint32_t kRangeTextLargest = 999;
 
-// Each text is written whole from its setting, prefix included: a field whose
-// prefix the other side spoiled goes out well-formed again at the next change.
-// The settings are always ones the panel shows (map mode 0 to 2, items within
-// two hex digits, range one of the seven steps), so each text is exactly nine
-// characters and its NUL: the ten bytes of its field.
+// A change rewrites only the value of its text, from the character after the
+// prefix to the NUL; the prefix stays as the buffer holds it, so a display
+// that writes its own prefix (to mark its writes, say) keeps it. Map modes are
+// one digit and items two, so those texts end at the tenth byte; a range text
+// fits because the handlers never set a range above 999 (see below).
+constexpr uint32_t kMapModeDigitsAt = 8;
+constexpr uint32_t kItemDigitsAt = 7;
+constexpr uint32_t kRangeDigitsAt = 6;
+
 void writeMapModeText()
 {
-    formatText(MapModeText, "MapMode=%d", static_cast<int32_t>(EfisSettings.mapMode));
+    formatText(MapModeText + kMapModeDigitsAt, "%d", static_cast<int32_t>(EfisSettings.mapMode));
 }
 
 void writeItemText()
 {
-    formatText(ItemText, "Item=0x%02X", EfisSettings.mapItems);
+    formatText(ItemText + kItemDigitsAt, "%02X", EfisSettings.mapItems);
 }
 
 void writeRangeText()
 {
-    formatText(RangeText, "Range=%03d", EfisSettings.range);
+    formatText(RangeText + kRangeDigitsAt, "%03d", EfisSettings.range);
 }
 
 void selectMapMode(MapMode mode)
@@ -130,13 +136,11 @@ void takeItemText()
     }
 }
 
+// A range off the seven steps is kept as read: the range selector doubles and
+// halves it as any other, and the knob shows the nearest step.
 void takeRangeText()
 {
-    int32_t read = parseDecimal(RangeText + kRangeValueAt);
-    EfisSettings.range = kRangeSteps[rangeStepIndex(read)].range;
-    if (static_cast<int32_t>(EfisSettings.range) != read) {
-        writeRangeText();
-    }
+    EfisSettings.range = static_cast<uint32_t>(parseDecimal(RangeText + kRangeValueAt));
 }
 
 // ---- Icons ------------------------------------------------------------------------------------
@@ -219,9 +223,20 @@ uint32_t GAUGE_CALL onToggleArpt(const void*, uint32_t)
 }
 
 // At either end of the scale a click does nothing at all: no text, no push.
+// The bounds are unsigned, so a negative range the display wrote counts as
+// above the top. Two mends for ranges the display may write:
+//   - a range whose text would not fit its ten-byte field (four digits, as
+//     639 doubled to 1278) is never set; an increase to one does nothing, and
+//     a decrease to one gives the top of the scale, 640, so 2000 to 9999 can
+//     still be left;
+//   - a range of 0 or below, which doubling could never leave, increases to
+//     the bottom of the scale, 10; a decrease from it does nothing.
 uint32_t GAUGE_CALL onRangeIncrease(const void*, uint32_t)
 {
-    if (EfisSettings.range < kRangeHighest) {
+    int32_t signedRange = static_cast<int32_t>(EfisSettings.range);
+    if (signedRange <= 0) {
+        setRange(kRangeLowest);
+    } else if (EfisSettings.range < kRangeHighest && EfisSettings.range * 2 <= kRangeTextLargest) {
         setRange(EfisSettings.range * 2);
     }
     return 0;
@@ -229,8 +244,10 @@ uint32_t GAUGE_CALL onRangeIncrease(const void*, uint32_t)
 
 uint32_t GAUGE_CALL onRangeDecrease(const void*, uint32_t)
 {
-    if (EfisSettings.range > kRangeLowest) {
-        setRange(EfisSettings.range / 2);
+    int32_t signedRange = static_cast<int32_t>(EfisSettings.range);
+    if (EfisSettings.range > kRangeLowest && signedRange > 0) {
+        uint32_t halved = EfisSettings.range / 2;
+        setRange(halved <= kRangeTextLargest ? halved : kRangeHighest);
     }
     return 0;
 }

@@ -15,7 +15,7 @@ enum MapMode : uint32_t {
 struct EfisSettingValues {
     uint32_t mapMode;   // MapMode
     uint32_t mapItems;  // MapItem bits; a set bit lights its lamp
-    uint32_t range;     // 10, 20, 40, 80, 160, 320 or 640
+    uint32_t range;     // 10, 20, ... 640; or as the display wrote it
 };
 
 extern EfisSettingValues EfisSettings;
@@ -28,8 +28,9 @@ extern char ItemText[16];     // "Item=0x1E"
 extern char RangeText[12];    // "Range=320"
 
 // After the block's bytes have been copied over a text: take the setting
-// from it. A value the panel cannot show becomes the nearest one it can, and
-// its text is rewritten to match (nothing is written to the block).
+// from it. A map mode outside 0 to 2 becomes the nearest one and items keep
+// two hex digits, with the value in the text rewritten to match (its prefix
+// kept; nothing is written to the block); a range is kept as read.
 void takeMapModeText();
 void takeItemText();
 void takeRangeText();

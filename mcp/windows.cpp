@@ -4,6 +4,7 @@
 // (NaN, infinity, beyond 32 bits), shows the window's dashes: a pilot reads
 // them as "no valid value", where a clipped or clamped number would look real.
 #include "framework/element_output.h"
+#include "framework/exact_product.h"
 #include "framework/source_value.h"
 #include "mcp/mcp_routines.h"
 #include "mcp/speed_window_mode.h"
@@ -17,16 +18,26 @@ enum WholeRule {
 
 // The 32-bit whole number of value by rule; false when there is none. The
 // range test comes before the conversion, which would be undefined outside
-// it, and is false for NaN.
+// it, and is false for NaN. Rounding compares the part cut off with one half
+// rather than adding one half first: that sum is rounded to the precision of
+// the arithmetic, so 0.49999999999999994 gave 1 in 64-bit floating point and
+// 0 in the 32-bit build's wider FPU registers. The cut-off part is exact in
+// either, and so is the result.
 bool toWhole(double value, WholeRule rule, int32_t& whole)
 {
-    if (rule == RoundHalfAwayFromZero) {
-        value = value > 0.0 ? value + 0.5 : value - 0.5;
-    }
     if (!(value > -2147483649.0 && value < 2147483648.0)) {
         return false;
     }
     whole = static_cast<int32_t>(value);
+    if (rule == RoundHalfAwayFromZero) {
+        double cutOff = value - static_cast<double>(whole);
+        if (cutOff >= 0.5 || cutOff <= -0.5) {
+            if (whole == INT32_MAX || whole == INT32_MIN) {
+                return false;  // rounds beyond 32 bits
+            }
+            whole += value > 0.0 ? 1 : -1;
+        }
+    }
     return true;
 }
 
@@ -61,33 +72,40 @@ double GAUGE_CALL headingWindowText(double selectedHeading)
 {
     // Rounds, and does not wrap: 359.5 shows 360.
     showWhole(headingWindow, selectedHeading, RoundHalfAwayFromZero, "%03d", "---");
-    return selectedHeading;
+    return returnedValue(selectedHeading);
 }
 
 double GAUGE_CALL altitudeWindowText(double selectedAltitude)
 {
     showWhole(altitudeWindow, selectedAltitude, RoundHalfAwayFromZero, "%05d", "-----");
-    return selectedAltitude;
+    return returnedValue(selectedAltitude);
 }
 
 double GAUGE_CALL courseWindowText(double selectedCourse)
 {
     // Truncates, unlike the heading: 359.9 shows 359.
     showWhole(courseWindow, selectedCourse, TruncateTowardZero, "%03d", "---");
-    return selectedCourse;
+    return returnedValue(selectedCourse);
 }
 
 double GAUGE_CALL speedWindowText(double selectedAirspeed)
 {
     if (!speedWindowShowsMach()) {
         showWhole(speedWindow, selectedAirspeed, TruncateTowardZero, "%03d", "---");
-        return selectedAirspeed;
+        return returnedValue(selectedAirspeed);
     }
     // The factor 101 makes each hundredth print its own digits even where the
     // stored fraction lies a hair below it (0.29 prints .29, not .28).
+    // The product as 64-bit floating point forms it, on every build.
     double mach = sourceFloat(speedWindow.sources[1]);
-    showWhole(speedWindow, mach * 101.0, TruncateTowardZero, ".%02d", ".--");
-    return mach;
+    int32_t hundredths;
+    if (!wholePartOfProduct(mach, 101, hundredths)) {
+        writeElementText(speedWindow, ".--");
+        return returnedValue(mach);
+    }
+    Scratch text;
+    showOrDashes(speedWindow, text, formatText(text, ".%02d", hundredths), ".--");
+    return returnedValue(mach);
 }
 
 double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed)
@@ -99,7 +117,7 @@ double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed)
     int32_t whole;
     if (!toWhole(value, TruncateTowardZero, whole)) {
         writeElementText(verticalSpeedWindow, dashes);
-        return value;
+        return returnedValue(value);
     }
     Scratch text;
     int length;
@@ -111,5 +129,5 @@ double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed)
         length = formatText(text, " %04d", whole);
     }
     showOrDashes(verticalSpeedWindow, text, length, dashes);
-    return value;
+    return returnedValue(value);
 }

@@ -438,8 +438,12 @@ TEST_F(Cdu, TheSimulationRateFitsItsFourCharacters)
         {1.999, "1.99"},                                   // cut, never rounded
         {std::nextafter(10.0, 0.0), "9.99"},
         {0.0,   "0.00"},
+        // The product with 100 as 64-bit floating point forms it, on every
+        // build: 0.03 × 100 is 3 there (exactly, it is a hair below 3).
+        {0.03,  "0.03"}, {0.07, "0.07"}, {std::nextafter(0.03, 0.0), "0.02"}, {0.3, "0.30"},
         // Ten and more: tenths, then the whole rate alone.
         {10.0,  "10.0"}, {16.0, "16.0"}, {32.0, "32.0"}, {12.75, "12.7"}, {99.99, "99.9"},
+        {10.3,  "10.3"},
         {100.0, "100"},  {128.0, "128"}, {9999.0, "9999"}, {1e6, "9999"}, {kInfinity, "9999"},
         // Never sent by a sane host.
         {kNaN, "0.00"}, {-1.0, "0.00"}, {-kInfinity, "0.00"},

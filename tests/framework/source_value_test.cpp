@@ -40,4 +40,37 @@ TEST(SourceValue, IntegerIsTheFirstFourBytes)
     EXPECT_EQ(sourceInteger(source), 0x1795u);
 }
 
+uint64_t bitsOf(double value)
+{
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double fromBits(uint64_t bits)
+{
+    double value;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Only a signalling NaN changes: it gains the quiet bit, keeping its sign and
+// payload, as the 32-bit host's FPU receives it.
+TEST(SourceValue, AReturnedSignallingNaNIsQuietedAndNothingElseChanges)
+{
+    const std::pair<uint64_t, uint64_t> cases[] = {
+        {0x7FF0000000000001ull, 0x7FF8000000000001ull},
+        {0xFFF0000000000123ull, 0xFFF8000000000123ull},
+        {0x7FF8000000000000ull, 0x7FF8000000000000ull},
+        {0x7FFFFFFFFFFFFFFFull, 0x7FFFFFFFFFFFFFFFull},
+        {0x7FF0000000000000ull, 0x7FF0000000000000ull},  // infinity
+        {0x8000000000000000ull, 0x8000000000000000ull},  // -0.0
+        {0x3FF0000000000000ull, 0x3FF0000000000000ull},
+        {0x0000000000000001ull, 0x0000000000000001ull},
+    };
+    for (auto [given, returned] : cases) {
+        EXPECT_EQ(bitsOf(returnedValue(fromBits(given))), returned) << std::hex << given;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using host::SimulatedAircraft;
@@ -260,6 +262,12 @@ TEST_F(Aircraft, SelectedValuesStepWithinTheirRanges)
         {"Mach up .01",            TokenSelectedMach,          0.78,  KeyMachIncrease,            0.79},
         {"Mach stops at .99",      TokenSelectedMach,          0.99,  KeyMachIncrease,            0.99},
         {"Mach down .01",          TokenSelectedMach,          0.29,  KeyMachDecrease,            0.28},
+        // A setting no 32-bit whole number of hundredths holds is first
+        // brought within .00 to .99, alike on both builds of the host.
+        {"Mach from NaN",          TokenSelectedMach,          std::nan(""), KeyMachIncrease,     0.01},
+        {"Mach from far above",    TokenSelectedMach,          1e300, KeyMachDecrease,            0.98},
+        {"Mach from 2^31",         TokenSelectedMach,          2147483648.0, KeyMachIncrease,     0.99},
+        {"Mach from far below",    TokenSelectedMach,          -1e300, KeyMachIncrease,           0.01},
     };
     for (const Case& c : cases) {
         variables.setFloat(c.token, c.from);

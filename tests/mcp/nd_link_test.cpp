@@ -115,41 +115,44 @@ TEST_F(McpNdLink, WhatTheCrewSetComesBackUnchangedFromTheBlock)
     EXPECT_EQ(shownAfterUpdates(), set);
 }
 
-// Bytes from another program, and what the panel makes of them: a value it
-// cannot show becomes the nearest one it can (the range on the knob's
-// doubling scale), items keep what two hex digits carry, and a field with no
-// digit leaves the items as they were. Every field is ten bytes, possibly
-// without a NUL.
+// Bytes from another program, and what the panel makes of them: a map mode
+// it cannot show becomes the nearest one, items keep what two hex digits
+// carry, a field with no digit leaves the items as they were, and a range is
+// kept as read (the knob shows the nearest step). A change rewrites only the
+// value after the prefix, so the prefix goes back as the field held it. Every
+// field is ten bytes, possibly without a NUL.
 struct HostileCase {
     const char* name;
     uint32_t field;
     std::string bytes;
     uint32_t shownState;           // of the knob, or of the WXR lamp for items
     size_t control;                // clicked next
-    const char* afterClick;        // the field after that click
+    std::string afterClick;        // the field after that click
 };
+
+const std::string kNoPrefix(6, '\0');
 
 const HostileCase kHostile[] = {
     // name                        field          ten bytes                shown  control            field after the click
-    {"mode above PLN",             FieldMapMode, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    "MapMode=1"},
-    {"negative mode, no NUL",      FieldMapMode, "MapMode=-1",            0,     AreaMapModeMap,    "MapMode=1"},
-    {"mode with no digit",         FieldMapMode, std::string(10, '\xFF'), 0,     AreaMapModeMap,    "MapMode=1"},
-    {"mode, huge",                 FieldMapMode, "MapMode=99",            2,     AreaMapModeMap,    "MapMode=1"},
-    {"range between steps",        FieldRange,   tenBytes("Range=050"),   2,     AreaRangeIncrease, "Range=080"},
-    {"range just past a midpoint", FieldRange,   tenBytes("Range=057"),   3,     AreaRangeIncrease, "Range=160"},
-    {"range zero",                 FieldRange,   tenBytes("Range=000"),   0,     AreaRangeIncrease, "Range=020"},
-    {"range negative",             FieldRange,   tenBytes("Range=-80"),   0,     AreaRangeIncrease, "Range=020"},
-    {"range too large, no NUL",    FieldRange,   "Range=9999",            6,     AreaRangeDecrease, "Range=320"},
-    {"range no digit",             FieldRange,   std::string(10, '\0'),   0,     AreaRangeIncrease, "Range=020"},
-    {"items all eight bits",       FieldItems,    tenBytes("Item=0xFF"),   kLit,  AreaWxr,           "Item=0xFE"},
-    {"items beyond two digits",    FieldItems,    "Item=0x1FF",            kLit,  AreaWxr,           "Item=0xFE"},
-    {"items negative",             FieldItems,    tenBytes("Item=-0x1"),   kLit,  AreaWxr,           "Item=0xFE"},
-    {"items sign after 0x",        FieldItems,    tenBytes("Item=0x-1"),   kDark, AreaWxr,           "Item=0x01"},
-    {"items no digit",             FieldItems,    tenBytes("Item=zzzz"),   kDark, AreaWxr,           "Item=0x1F"},
-    {"items lower case",           FieldItems,    tenBytes("Item=0x1f"),   kLit,  AreaWxr,           "Item=0x1E"},
+    {"mode above PLN",             FieldMapMode, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    tenBytes("MapMode=1")},
+    {"negative mode, no NUL",      FieldMapMode, "MapMode=-1",            0,     AreaMapModeMap,    tenBytes("MapMode=1")},
+    {"mode with no digit",         FieldMapMode, std::string(10, '\xFF'), 0,     AreaMapModeMap,    std::string(8, '\xFF') + "1" + '\0'},
+    {"mode, huge",                 FieldMapMode, "MapMode=99",            2,     AreaMapModeMap,    tenBytes("MapMode=1")},
+    {"range between steps",        FieldRange,   tenBytes("Range=050"),   2,     AreaRangeIncrease, tenBytes("Range=100")},
+    {"range just past a midpoint", FieldRange,   tenBytes("Range=057"),   3,     AreaRangeIncrease, tenBytes("Range=114")},
+    {"range zero",                 FieldRange,   tenBytes("Range=000"),   0,     AreaRangeIncrease, tenBytes("Range=010")},
+    {"range negative",             FieldRange,   tenBytes("Range=-80"),   0,     AreaRangeIncrease, tenBytes("Range=010")},
+    {"range too large, no NUL",    FieldRange,   "Range=9999",            6,     AreaRangeDecrease, tenBytes("Range=640")},
+    {"range no digit",             FieldRange,   std::string(10, '\0'),   0,     AreaRangeIncrease, kNoPrefix + "010" + '\0'},
+    {"items all eight bits",       FieldItems,    tenBytes("Item=0xFF"),   kLit,  AreaWxr,           tenBytes("Item=0xFE")},
+    {"items beyond two digits",    FieldItems,    "Item=0x1FF",            kLit,  AreaWxr,           tenBytes("Item=0xFE")},
+    {"items negative",             FieldItems,    tenBytes("Item=-0x1"),   kLit,  AreaWxr,           tenBytes("Item=-0FE")},
+    {"items sign after 0x",        FieldItems,    tenBytes("Item=0x-1"),   kDark, AreaWxr,           tenBytes("Item=0x01")},
+    {"items no digit",             FieldItems,    tenBytes("Item=zzzz"),   kDark, AreaWxr,           tenBytes("Item=zz1F")},
+    {"items lower case",           FieldItems,    tenBytes("Item=0x1f"),   kLit,  AreaWxr,           tenBytes("Item=0x1E")},
 };
 
-TEST_F(McpNdLink, HostileBytesNeverLeaveTheTablesOrTheFields)
+TEST_F(McpNdLink, HostileBytesStayWithinTheTextsAndTheFields)
 {
     install();
     OtherSide display;
@@ -172,16 +175,65 @@ TEST_F(McpNdLink, HostileBytesNeverLeaveTheTablesOrTheFields)
         EXPECT_EQ(gauge.iconState(shown), row.shownState);
 
         click(row.control);
-        EXPECT_EQ(display.field(row.field), tenBytes(row.afterClick));
+        EXPECT_EQ(display.field(row.field), row.afterClick);
         EXPECT_EQ(display.bytes(0, 10), std::string(10, '\x5A'));
         EXPECT_EQ(display.bytes(40, 20), std::string(20, '\x5A'));
         ASSERT_TRUE(gauge.faults.empty()) << gauge.faults.front();
     }
 }
 
-// A value the panel must bring to the nearest step is written back into its
-// own text, so an install after a kill publishes what the knob shows.
-TEST_F(McpNdLink, ANormalisedValueIsWhatTheNextInstallPublishes)
+// A range the display writes off the seven steps is doubled and halved as it
+// stands. Two mends: a range whose text would not fit the ten-byte field is
+// never set (an increase to one does nothing, a decrease to one gives 640),
+// and a range of 0 or below, which doubling could never leave, increases to 10.
+struct OffStepCase {
+    const char* written;
+    size_t control;
+    const char* afterClick;        // "" when the click leaves the field as written
+    uint32_t knob;                 // after the click and two updates
+};
+
+const OffStepCase kOffStep[] = {
+    // written       control            field after  knob
+    {"Range=012",    AreaRangeIncrease, "Range=024", 1},
+    {"Range=012",    AreaRangeDecrease, "Range=006", 0},
+    {"Range=011",    AreaRangeDecrease, "Range=005", 0},
+    {"Range=005",    AreaRangeDecrease, "",          0},
+    {"Range=1000",   AreaRangeDecrease, "Range=500", 6},
+    {"Range=1000",   AreaRangeIncrease, "",          6},
+    {"Range=639",    AreaRangeDecrease, "Range=319", 5},
+    {"Range=639",    AreaRangeIncrease, "",          6},   // 1278 would not fit: nothing
+    {"Range=499",    AreaRangeIncrease, "Range=998", 6},
+    {"Range=2000",   AreaRangeDecrease, "Range=640", 6},   // 1000 would not fit: the top
+    {"Range=000",    AreaRangeIncrease, "Range=010", 0},   // 0 would double to 0
+    {"Range=000",    AreaRangeDecrease, "",          0},
+    {"Range=-999",   AreaRangeIncrease, "Range=010", 0},
+    {"Range=-999",   AreaRangeDecrease, "",          0},
+};
+
+TEST_F(McpNdLink, AnOffStepRangeIsKeptAndDoubledAndHalvedAsItStands)
+{
+    install();
+    OtherSide display;
+    for (const OffStepCase& row : kOffStep) {
+        SCOPED_TRACE(testing::Message() << row.written << (row.control == AreaRangeIncrease ? " up" : " down"));
+        std::string written = tenBytes(row.written);
+        display.write(FieldRange, written);
+        gauge.update();
+        click(row.control);
+        std::string expected = *row.afterClick != '\0' ? tenBytes(row.afterClick) : written;
+        EXPECT_EQ(display.field(FieldRange), expected);
+        gauge.update();
+        gauge.update();
+        EXPECT_EQ(gauge.iconState(RangeKnob), row.knob);
+        ASSERT_TRUE(gauge.faults.empty()) << gauge.faults.front();
+    }
+}
+
+// An off-step range is the panel's setting as read, so an install after a
+// kill publishes it as it came; a map mode and items the panel had to bring
+// within what it shows go out as it shows them.
+TEST_F(McpNdLink, AnOffStepRangeIsWhatTheNextInstallPublishes)
 {
     install();
     OtherSide display;
@@ -189,29 +241,35 @@ TEST_F(McpNdLink, ANormalisedValueIsWhatTheNextInstallPublishes)
     display.write(FieldItems, "Item=0x1FF");
     display.write(FieldRange, tenBytes("Range=050"));
     gauge.update();
-    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=050")) << "update writes nothing";
+    EXPECT_EQ(display.field(FieldMapMode), tenBytes("MapMode=9")) << "update writes nothing";
+    EXPECT_EQ(display.field(FieldItems), "Item=0x1FF") << "update writes nothing";
     kill();
     install();
     EXPECT_EQ(display.field(FieldMapMode), tenBytes("MapMode=2"));
     EXPECT_EQ(display.field(FieldItems), tenBytes("Item=0xFF"));
-    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=040"));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=050"));
 }
 
-// A change writes its whole field, prefix included, so a field whose prefix
-// the other side spoiled (or cleared) goes out well-formed again.
-TEST_F(McpNdLink, AChangeWritesTheWholeFieldEvenWhenItsPrefixWasSpoiled)
+// A change rewrites the value only, from the character after the prefix to
+// the NUL: a prefix the display wrote its own way, or cleared, goes back as
+// the field held it.
+TEST_F(McpNdLink, AChangeRewritesTheValueAndLeavesThePrefixAsTheFieldHeldIt)
 {
     install();
     OtherSide display;
     display.write(FieldRange, tenBytes("XXXXXX080"));
     display.write(FieldItems, std::string(10, '\0'));
+    display.write(FieldMapMode, tenBytes("mapmode:2"));
     gauge.update();
     gauge.update();
     EXPECT_EQ(gauge.iconState(RangeKnob), 3u);
+    EXPECT_EQ(gauge.iconState(MapModeKnob), 2u);
     click(AreaRangeIncrease);
     click(AreaWxr);
-    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=160"));
-    EXPECT_EQ(display.field(FieldItems), tenBytes("Item=0x1F"));
+    click(AreaMapModeVor);
+    EXPECT_EQ(display.field(FieldRange), tenBytes("XXXXXX160"));
+    EXPECT_EQ(display.field(FieldItems), std::string(7, '\0') + "1F" + '\0');
+    EXPECT_EQ(display.field(FieldMapMode), tenBytes("mapmode:0"));
 }
 
 struct NoBlockCase {

@@ -34,6 +34,11 @@ const WindowCase kCases[] = {
     {HDG, 107, -0.4, "000"},
     {HDG, 107, -1.5, "-02"},
     {HDG, 107, 999.4, "999"},
+    // The part cut off is compared with one half: adding one half would
+    // round 0.49999999999999994 up to 1 in 64-bit floating point.
+    {HDG, 107, 0.49999999999999994, "000"},
+    {HDG, 107, -0.49999999999999994, "000"},
+    {ALT, 109, 4503599627370495.5, "-----"},
     // Too long for three characters, or no whole number at all: dashes.
     {HDG, 107, 999.5, "---"},
     {HDG, 107, -99.5, "---"},
@@ -123,11 +128,18 @@ struct MachCase {
 
 const MachCase kMachCases[] = {
     {0.85, ".85"},
-    {0.29, ".29"},   // a factor of 100 would print .28
-    {0.57, ".57"},   // and .56
+    {0.29, ".29"},  // a factor of 100 would print .28
+    {0.57, ".57"},  // and .56
     {0.8417, ".85"},
     {0.0, ".00"},
     {0.99, ".99"},
+    // The product with 101 as 64-bit floating point forms it, on every build:
+    // 3/101 rounds to a double whose product is 3 there (a hair below, exactly).
+    {3.0 / 101.0, ".03"},
+    {std::nextafter(3.0 / 101.0, 0.0), ".02"},
+    {-0.0, ".00"},
+    {-0.01, ".-1"},
+    {-0.1, ".--"},
     // From 100/101 up the text would be .100 or longer.
     {0.9901, ".--"},
     {1.0, ".--"},
@@ -135,6 +147,24 @@ const MachCase kMachCases[] = {
     {kNaN, ".--"},
     {kInfinity, ".--"},
 };
+
+// A 32-bit host receives a callback's result in the FPU, whose load quiets a
+// signalling NaN: every window hands one back quieted, on every build.
+TEST_F(McpWindows, ASignallingNaNComesBackQuieted)
+{
+    const uint64_t signalling = 0x7FF0000000000001ull;
+    const uint64_t quieted = 0x7FF8000000000001ull;
+    for (auto [window, token] :
+         {std::pair{HDG, 107u}, {ALT, 109u}, {IAS, 116u}, {VS, 120u}, {CRS, 45u}}) {
+        gauge.variables().setBits(token, signalling);
+        gauge.update();
+        double result = gauge.element(window).lastResult;
+        uint64_t bits;
+        std::memcpy(&bits, &result, sizeof bits);
+        EXPECT_EQ(bits, quieted) << "element " << window;
+        gauge.variables().setFloat(token, 0.0);
+    }
+}
 
 TEST_F(McpWindows, MachModeShowsTheMachVariableTimes101AndReturnsIt)
 {

@@ -1,0 +1,92 @@
+#!/bin/bash
+# run-trace-diff.sh BUILD STEPS SEED... [--regressions] [-- GAUGE...]: plays
+# the seeded random session of each gauge (mcp and fmc unless named) with
+# each seed twice, with the native host and modules and with the Windows host
+# on the real .gau files under Wine, and compares what the two print, byte for
+# byte, as they stream (Wine's CRLF made plain):
+#   BUILD/native/host/zeltra-host with BUILD/native
+#   BUILD/win32/host/zeltra-host.exe with BUILD/gau, one wineserver for the batch
+# A seed written FIRST-LAST stands for every seed between. --regressions adds
+# the runs listed in tests/host/trace-regressions.txt (gauge, seed, steps:
+# each once showed the two builds apart). Both sides print a digest of each
+# TRACE_DIGEST (100) steps' lines, as writing every line through Wine would
+# take hours; at the first block that differs both play again printing that
+# block in full, and the script shows the lines up to the first that differs
+# and the command that replays them. Ends with
+# "trace-diff: N runs, N steps, N differing"; fails when any differ.
+set -uo pipefail
+build=${1:?usage: run-trace-diff.sh BUILD STEPS SEED... [-- GAUGE...]}
+steps=${2:?usage: run-trace-diff.sh BUILD STEPS SEED... [-- GAUGE...]}
+shift 2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+seeds=() gauges=() regressions=0
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    case $1 in
+    --regressions) regressions=1 ;;
+    *-*) for ((s = ${1%-*}; s <= ${1#*-}; ++s)); do seeds+=("$s"); done ;;
+    *) seeds+=("$1") ;;
+    esac
+    shift
+done
+[ "${1:-}" = -- ] && shift
+gauges=("$@")
+[ ${#gauges[@]} -eq 0 ] && gauges=(mcp fmc)
+# Every run as "gauge seed steps".
+plan=()
+for gauge in "${gauges[@]}"; do
+    for seed in "${seeds[@]}"; do plan+=("$gauge $seed $steps"); done
+done
+if [ "$regressions" = 1 ]; then
+    while read -r gauge seed count _; do
+        case $gauge in ''|'#'*) continue ;; esac
+        plan+=("$gauge $seed $count")
+    done <tests/host/trace-regressions.txt
+fi
+[ ${#plan[@]} -eq 0 ] && { echo "run-trace-diff: no seed given" >&2; exit 2; }
+
+native=("$build/native/host/zeltra-host")
+wine=(scripts/win32-env.sh run "$build/win32/host/zeltra-host.exe")
+for program in "${native[0]}" "$build/win32/host/zeltra-host.exe" "$build/gau/Zeltra.MCP.gau"; do
+    [ -e "$program" ] || { echo "run-trace-diff: $program is missing (make native gau)" >&2; exit 2; }
+done
+# Natively the block outlives its users: each run here gets its own.
+export ZELTRA_BLOCK_NAMESPACE=trace-$$
+scripts/win32-env.sh start || exit 1
+trap 'rm -f /dev/shm/trace-$$.*; scripts/win32-env.sh stop' EXIT
+
+# Both sides print a digest each $digest steps; at the first block that
+# differs, both play again printing that block's lines in full.
+digest=${TRACE_DIGEST:-100}
+native_trace() { "${native[@]}" trace --module-dir "$build/native" "$@" </dev/null; }
+wine_trace() { "${wine[@]}" trace --module-dir "$build/gau" "$@" </dev/null | tr -d '\r'; }
+
+runs=0 total=0 differing=0
+for run in "${plan[@]}"; do
+    read -r gauge seed steps <<<"$run"
+    runs=$((runs + 1)) total=$((total + steps))
+    session=(--seed "$seed" --steps "$steps")
+    verdict=$(cmp <(native_trace "${session[@]}" --digest "$digest" "$gauge" 2>&1) \
+                  <(wine_trace "${session[@]}" --digest "$digest" "$gauge" 2>&1) 2>&1)
+    [ -z "$verdict" ] && continue
+    differing=$((differing + 1))
+    echo "DIFFERENT $gauge seed $seed: the digests differ ($verdict)"
+    line=$(sed -n 's/.* line \([0-9]*\).*/\1/p' <<<"$verdict")
+    last=$(native_trace "${session[@]}" --digest "$digest" "$gauge" 2>&1 | sed -n "${line}s/^#\([0-9]*\) .*/\1/p")
+    if [ -n "$last" ]; then
+        first=$((last > digest ? last - digest + 1 : 0))
+        block=(--seed "$seed" --steps "$last" --from "$first")
+        verdict=$(cmp <(native_trace "${block[@]}" "$gauge" 2>&1) <(wine_trace "${block[@]}" "$gauge" 2>&1) 2>&1)
+        line=$(sed -n 's/.* line \([0-9]*\).*/\1/p' <<<"$verdict")
+        if [ -n "$line" ]; then
+            echo "--- native, from step $first to the first line that differs"
+            native_trace "${block[@]}" "$gauge" 2>&1 | sed -n "1,${line}p" | tail -n 60 | sed "s/^/    /"
+            echo "--- wine, that line"
+            wine_trace "${block[@]}" "$gauge" 2>&1 | sed -n "${line}p" | sed "s/^/    /"
+        fi
+        echo "    replay: zeltra-host trace --seed $seed --steps $last --from $first $gauge"
+    fi
+done
+echo "trace-diff: $runs runs, $total steps, $differing differing"
+[ "$differing" = 0 ]
