@@ -50,6 +50,7 @@ enum FailureAction : uint32_t {
     FailHide = 3,
 };
 
+// clang-format off
 //                                          failureKey        action      reserved
 constexpr FailureEntry baseFailures[] = {  {FailElectrical,  FailHide,   0},
                                             kEndOfFailures};
@@ -68,11 +69,13 @@ constexpr FailureEntry comFailures[] = {   {FailElectrical,  FailHide,   0},
 constexpr FailureEntry xpdrFailures[] = {  {FailElectrical,  FailHide,   0},
                                            {FailTransponder, FailFreeze, 0},
                                             kEndOfFailures};
+// clang-format on
 
 // ---- Selection lists ----------------------------------------------------------------
 // While one of an entry's ids is the simulator's selection, the host
 // highlights that entry's characters on the line (ids in selection_ids.h).
 
+// clang-format off
 //                                            selectionId         first last
 constexpr SelectionEntry nav1Selections[] = {  {SelectNav1Whole,    0,   2},
                                                {SelectNav1Fraction, 4,   5},
@@ -94,6 +97,7 @@ constexpr SelectionEntry xpdrSelections[] = {  {SelectXpdrDigit1,   0,   0},
                                                 kEndOfSelections};
 constexpr SelectionEntry rateSelections[] = {  {SelectSimRate,      0,   3},
                                                 kEndOfSelections};
+// clang-format on
 
 // ---- Element tree ------------------------------------------------------------------
 

@@ -15,6 +15,7 @@ struct SelectionPair {
     KeyEventId decrease;
 };
 
+// clang-format off
 // field               increase                  decrease
 constexpr SelectionPair kSelectionPairs[] = {
     {Nav1Whole,         KeyNav1WholeIncrease,     KeyNav1WholeDecrease},
@@ -28,12 +29,14 @@ constexpr SelectionPair kSelectionPairs[] = {
     {ComFraction,       KeyComFractionIncrease,   KeyComFractionDecrease},
     {SimRate,           KeySimRateIncrease,       KeySimRateDecrease},
 };
+// clang-format on
 
 struct DigitSelection {
     SelectedField field;
     KeyEventId increase;
 };
 
+// clang-format off
 // field               increase
 constexpr DigitSelection kTransponderDigits[] = {
     {XpdrDigit1,        KeyXpdrDigit1Increase},
@@ -41,6 +44,7 @@ constexpr DigitSelection kTransponderDigits[] = {
     {XpdrDigit3,        KeyXpdrDigit3Increase},
     {XpdrDigit4,        KeyXpdrDigit4Increase},
 };
+// clang-format on
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 namespace host::scenario {
 
 const ScenarioRunner::Command ScenarioRunner::kExpectations[] = {
+    // clang-format off
     {"text", &ScenarioRunner::expectText},
     {"highlight", &ScenarioRunner::expectHighlight},
     {"state", &ScenarioRunner::expectState},
@@ -15,6 +16,7 @@ const ScenarioRunner::Command ScenarioRunner::kExpectations[] = {
     {"variable", &ScenarioRunner::expectVariable},
     {"area", &ScenarioRunner::expectArea},
     {"block", &ScenarioRunner::expectBlock},
+    // clang-format on
 };
 
 void ScenarioRunner::expect(const Words& words)

@@ -77,6 +77,7 @@ bool readQuoted(const std::string& line, size_t& at, std::string& text, std::str
 // million passes take seconds natively, minutes under Wine); the times keep
 // the simulated clock and the steps within what a double counts exactly.
 constexpr QuantityLimit kQuantityLimits[] = {
+    // clang-format off
     // quantity                 what                  least     most          whole
     {Quantity::Passes,          "passes",             0,        10'000'000,   true},
     {Quantity::Clicks,          "clicks",             0,        1'000'000,    true},
@@ -85,6 +86,7 @@ constexpr QuantityLimit kQuantityLimits[] = {
     {Quantity::AdvanceSeconds,  "seconds",            -1e9,     1e9,          false},
     {Quantity::WaitSeconds,     "seconds",            0,        3600,         false},
     {Quantity::Coordinate,      "pixels",             0,        32767,        true},
+    // clang-format on
 };
 
 std::string limitNumber(double value)

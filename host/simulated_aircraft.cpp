@@ -20,6 +20,7 @@ struct InitialValue {
 };
 
 constexpr InitialValue kInitialValues[] = {
+    // clang-format off
     // token                       integer  value
     {TokenAdfFrequency,            true,    0x0344},  // 344 kHz
     {TokenAdfExtendedAvailable,    false,   0},
@@ -37,6 +38,7 @@ constexpr InitialValue kInitialValues[] = {
     {TokenInstrumentsAvailable,    false,   1},
     {TokenDisplayUnits,            false,   0},
     {TokenSimulationRate,          false,   1},
+    // clang-format on
 };
 
 // The autopilot's mode toggles and the variable each flips.
@@ -46,6 +48,7 @@ struct ModeToggle {
 };
 
 constexpr ModeToggle kModeToggles[] = {
+    // clang-format off
     // event                    token
     {KeyAttitudeHold,           TokenAttitudeHold},
     {KeyLocalizerHold,          TokenLocalizerHold},
@@ -59,6 +62,7 @@ constexpr ModeToggle kModeToggles[] = {
     {KeyYawDamperToggle,        TokenYawDamper},
     {KeyAutothrottleArm,        TokenAutothrottleArmed},
     {KeyTakeoffGoAround,        TokenTakeoffPowerActive},
+    // clang-format on
 };
 
 // The selected values the panel's knobs step: step size and range.
@@ -72,10 +76,12 @@ struct SelectedValueStep {
 };
 
 constexpr SelectedValueStep kSelectedValueSteps[] = {
+    // clang-format off
     // increase                  decrease                   token                        step  lowest  highest
     {KeyAltitudeBugIncrease,     KeyAltitudeBugDecrease,    TokenSelectedAltitude,       100,  0,      50000},
     {KeyVerticalSpeedIncrease,   KeyVerticalSpeedDecrease,  TokenSelectedVerticalSpeed,  100,  -9900,  9900},
     {KeyAirspeedIncrease,        KeyAirspeedDecrease,       TokenSelectedAirspeed,       1,    0,      999},
+    // clang-format on
 };
 
 bool isSet(double value)
@@ -145,6 +151,7 @@ bool SimulatedAircraft::applyRadioEvent(KeyEventId event, uint32_t value)
         uint32_t selection;
     };
     static constexpr VhfStep kVhfSteps[] = {
+        // clang-format off
         // event                     token               band           whole  direction        selection
         {KeyComWholeDecrease,        TokenComFrequency,  VhfBand::Com,  true,  Direction::Down, SelectComWhole},
         {KeyComWholeIncrease,        TokenComFrequency,  VhfBand::Com,  true,  Direction::Up,   SelectComWhole},
@@ -158,6 +165,7 @@ bool SimulatedAircraft::applyRadioEvent(KeyEventId event, uint32_t value)
         {KeyNav2WholeIncrease,       TokenNav2Frequency, VhfBand::Nav,  true,  Direction::Up,   SelectNav2Whole},
         {KeyNav2FractionDecrease,    TokenNav2Frequency, VhfBand::Nav,  false, Direction::Down, SelectNav2Fraction},
         {KeyNav2FractionIncrease,    TokenNav2Frequency, VhfBand::Nav,  false, Direction::Up,   SelectNav2Fraction},
+        // clang-format on
     };
     for (const VhfStep& step : kVhfSteps) {
         if (step.event == event) {
@@ -173,6 +181,7 @@ bool SimulatedAircraft::applyRadioEvent(KeyEventId event, uint32_t value)
         Direction direction;
     };
     static constexpr DigitStep kAdfSteps[] = {
+        // clang-format off
         // event                     digit  direction
         {KeyAdfHundredsIncrease,     0,     Direction::Up},
         {KeyAdfTensIncrease,         1,     Direction::Up},
@@ -180,6 +189,7 @@ bool SimulatedAircraft::applyRadioEvent(KeyEventId event, uint32_t value)
         {KeyAdfHundredsDecrease,     0,     Direction::Down},
         {KeyAdfTensDecrease,         1,     Direction::Down},
         {KeyAdfUnitsDecrease,        2,     Direction::Down},
+        // clang-format on
     };
     for (const DigitStep& step : kAdfSteps) {
         if (step.event == event) {

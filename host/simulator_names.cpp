@@ -15,6 +15,7 @@ namespace {
 
 constexpr KeyEventInfo kEventNames[] = {
     // event                       name
+    // clang-format off
     {KeySelectedDecrease,          "selected item decrease"},
     {KeySelectedIncrease,          "selected item increase"},
     {KeyAutopilotOn,               "autopilot on"},
@@ -83,10 +84,12 @@ constexpr KeyEventInfo kEventNames[] = {
     {KeyMachDecrease,              "selected Mach decrease"},
     {KeyYawDamperOff,              "yaw damper off"},
     {KeyVerticalSpeedHoldOff,      "vertical speed hold off"},
+    // clang-format on
 };
 
 constexpr VariableInfo kVariables[] = {
     // name                        token                        integer
+    // clang-format off
     {"clock-hours",                TokenClockHours,             false},
     {"clock-minutes",              TokenClockMinutes,           false},
     {"clock-seconds",              TokenClockSeconds,           false},
@@ -121,6 +124,7 @@ constexpr VariableInfo kVariables[] = {
     {"instruments-available",      TokenInstrumentsAvailable,   false},
     {"display-units",              TokenDisplayUnits,           false},
     {"simulation-rate",            TokenSimulationRate,         false},
+    // clang-format on
 };
 
 }  // namespace

@@ -75,6 +75,7 @@ constexpr const SelectionEntry* kNoSelection = nullptr;
 // interlocks (lamps.cpp) rely on HDG HOLD and ALT HOLD coming before APP, NAV
 // and BC, and on LVL and ATT coming after NAV and BC but before LOC.
 
+// clang-format off
 //                                                       bitmapId             x,   y     imageFlags     failures
 constinit StaticImageElement legendOverlay = staticImage(BitmapLegendOverlay, {  0,  0}, kOverlayImage, failures);  //  1 legend overlay
 
@@ -110,6 +111,7 @@ constinit IconElement vorLamp         = iconElement(BitmapLamp,              { 5
 constinit IconElement ndbLamp         = iconElement(BitmapLamp,              { 78, 61}, kTwoStates,     kLampImage, failures,    TokenNone,               mapItemLampState<ItemNdb>);   // 26 NDB lamp
 constinit IconElement arptLamp        = iconElement(BitmapLamp,              {104, 61}, kTwoStates,     kLampImage, failures,    TokenNone,               mapItemLampState<ItemArpt>);  // 27 ARPT lamp
 constinit IconElement rangeKnob       = iconElement(BitmapRangeKnob,         { 69, 36}, kRangeStates,   kKnobImage, kNoFailures, TokenNone,               rangeKnobState);              // 28 range knob
+// clang-format on
 
 namespace {
 
@@ -197,6 +199,7 @@ constinit GaugeHeader gaugeHeader = makeGaugeHeader("Zeltra.MCP", elementList);
 // HDG window 2, knob 5/4, HDG HOLD 25; VERT SPD window 19, thumbwheel 22/21,
 // V/S 29; ALT window 6, knob 9/8, ALT HOLD 26; ATT 38, LOC 40, APP 39;
 // CMD 23, LVL 37, Y/D 34 (tooltip) over 36; DISENGAGE 24.
+// clang-format off
 //  y   x       160       200       240       280       320       360       400       440       480       520       560
 //    0            .............  +-----+ ............  ................   ................. +-----+
 //           +--+  :14         :  |30   | :2         :  :19            :   :6              : |38   |
@@ -222,10 +225,12 @@ constinit GaugeHeader gaugeHeader = makeGaugeHeader("Zeltra.MCP", elementList);
 //         |      |               |     |   |      |                |      |    |      |     |     |
 //         +------+               +-----+   +------+                +------+    +------+     +-----+
 //
+// clang-format on
 // The changeover button overlaps the left half of the speed knob (x 178..188,
 // y 55..58); the knob half stands first, so the host's hit test decides.
 
 constinit MouseArea gaugeMouseAreas[] = {
+// clang-format off
 //  kind       x,   y,   w,   h, cursor / tooltip      flags        key event / handler            No. control
     areaParent(   0,   0,   0,   0, kNoTooltip),                                                    //  1 the whole gauge
     areaParent( 262,   0,  47,  28, TooltipHeading),                                                //  2 tooltip: HDG window
@@ -279,6 +284,7 @@ constinit MouseArea gaugeMouseAreas[] = {
     areaHandler( 58,  29,  24,  21, CursorDecrease,       MouseClick,  onRangeDecrease),            // 50 range selector, left of centre
     areaEndOfParent(),                                                                              // 51 closes 1
     areaEndOfList(),                                                                                // 52 end of list
+// clang-format on
 };
 static_assert(sizeof gaugeMouseAreas / sizeof gaugeMouseAreas[0] == 52, "52 mouse records");
 static_assert(sizeof gaugeMouseAreas / sizeof gaugeMouseAreas[0] ==

@@ -21,6 +21,7 @@ using lean::integerBits;
 // Radio frequencies travel as BCD: 113.45 MHz is 0x1345 (the leading 1 is
 // implied), ADF 344 kHz is 0x0344.
 inline constexpr lean::TokenValue kQuiet[] = {
+    // clang-format off
     // token                        value
     {TokenNav1Frequency,            integerBits(0x1345)},
     {TokenNav2Frequency,            integerBits(0x0910)},
@@ -34,10 +35,12 @@ inline constexpr lean::TokenValue kQuiet[] = {
     {TokenClockMinutes,             floatBits(35.0)},
     {TokenClockSeconds,             floatBits(12.0)},
     {TokenSimulationRate,           floatBits(1.0)},
+    // clang-format on
 };
 
 // Two sets that differ in every value, the ADF mode included, taken in turns.
 inline constexpr lean::TokenValue kTurnA[] = {
+    // clang-format off
     // token                        value
     {TokenNav1Frequency,            integerBits(0x0800)},
     {TokenNav2Frequency,            integerBits(0x1795)},
@@ -51,8 +54,10 @@ inline constexpr lean::TokenValue kTurnA[] = {
     {TokenClockMinutes,             floatBits(59.0)},
     {TokenClockSeconds,             floatBits(35.0)},
     {TokenSimulationRate,           floatBits(0.25)},
+    // clang-format on
 };
 inline constexpr lean::TokenValue kTurnB[] = {
+    // clang-format off
     // token                        value
     {TokenNav1Frequency,            integerBits(0x1090)},
     {TokenNav2Frequency,            integerBits(0x0000)},
@@ -66,6 +71,7 @@ inline constexpr lean::TokenValue kTurnB[] = {
     {TokenClockMinutes,             floatBits(0.0)},
     {TokenClockSeconds,             floatBits(5.0)},
     {TokenSimulationRate,           floatBits(4.0)},
+    // clang-format on
 };
 
 // The four standby lines: the ones whose refresh guards skip all work while

@@ -18,6 +18,7 @@ inline constexpr double kOff = 0.0;
 
 // A cruise: CMD and A/T engaged, heading and altitude held.
 inline constexpr lean::TokenValue kCruise[] = {
+    // clang-format off
     // token                        value
     {TokenAutopilotEngaged,         floatBits(kOn)},
     {TokenAutothrottleArmed,        floatBits(kOn)},
@@ -41,10 +42,12 @@ inline constexpr lean::TokenValue kCruise[] = {
     {TokenWingLeveler,              floatBits(kOff)},
     {TokenAttitudeHold,             floatBits(kOff)},
     {TokenLocalizerHold,            floatBits(kOff)},
+    // clang-format on
 };
 
 // Two sets that differ in every value, lamps included, taken in turns.
 inline constexpr lean::TokenValue kTurnA[] = {
+    // clang-format off
     // token                        value
     {TokenAutopilotEngaged,         floatBits(kOn)},
     {TokenAutothrottleArmed,        floatBits(kOff)},
@@ -68,8 +71,10 @@ inline constexpr lean::TokenValue kTurnA[] = {
     {TokenWingLeveler,              floatBits(kOn)},
     {TokenAttitudeHold,             floatBits(kOff)},
     {TokenLocalizerHold,            floatBits(kOn)},
+    // clang-format on
 };
 inline constexpr lean::TokenValue kTurnB[] = {
+    // clang-format off
     // token                        value
     {TokenAutopilotEngaged,         floatBits(kOff)},
     {TokenAutothrottleArmed,        floatBits(kOn)},
@@ -93,6 +98,7 @@ inline constexpr lean::TokenValue kTurnB[] = {
     {TokenWingLeveler,              floatBits(kOff)},
     {TokenAttitudeHold,             floatBits(kOn)},
     {TokenLocalizerHold,            floatBits(kOff)},
+    // clang-format on
 };
 
 // Mouse records by name (mcp/mcp_names.h).

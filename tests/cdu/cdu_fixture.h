@@ -127,6 +127,7 @@ enum Area : int {
 // The unit's selection values, as the key tables number them.
 enum Field : uint32_t {
     NoField = 0,
+    // clang-format off
     Nav1Whole, Nav1Fraction, Nav2Whole, Nav2Fraction,
     AdfHundreds, AdfTens, AdfUnits, ComWhole, ComFraction,
     XpdrDigit1, XpdrDigit2, XpdrDigit3, XpdrDigit4,
@@ -134,6 +135,7 @@ enum Field : uint32_t {
     Nav1StandbyWhole = 20, Nav1StandbyFraction, Nav2StandbyWhole, Nav2StandbyFraction,
     AdfStandbyHundreds, AdfStandbyTens, AdfStandbyUnits,
     ComStandbyWhole, ComStandbyFraction,
+    // clang-format on
     SimRate,
 };
 
@@ -157,6 +159,7 @@ inline std::vector<KeyEventSent> repeated(KeyEventId event, int times)
 inline std::vector<KeyEventSent> selectionEvents(Field field)
 {
     switch (field) {
+    // clang-format off
     case Nav1Whole: return {{0x10069, 0}, {0x10068, 0}};
     case Nav1Fraction: return {{0x1006B, 0}, {0x1006A, 0}};
     case Nav2Whole: return {{0x1006D, 0}, {0x1006C, 0}};
@@ -172,6 +175,7 @@ inline std::vector<KeyEventSent> selectionEvents(Field field)
     case XpdrDigit4: return repeated(0x10076, 8);
     case SimRate: return {{0x100FD, 0}, {0x100FE, 0}};
     default: return {};
+    // clang-format on
     }
 }
 

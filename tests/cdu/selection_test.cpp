@@ -33,6 +33,7 @@ TEST_F(CduKeys, LeftLineKeysStepThroughTheirRowAndStartAtItsFirstFieldFromElsewh
 {
     run("left line key",
         {
+            // clang-format off
             {NoField,            Nav1LeftKey, selectionEvents(Nav1Whole),    Nav1Whole},
             {Nav1Whole,          Nav1LeftKey, selectionEvents(Nav1Fraction), Nav1Fraction},
             {Nav1Fraction,       Nav1LeftKey, selectionEvents(Nav1Whole),    Nav1Whole},
@@ -58,6 +59,7 @@ TEST_F(CduKeys, LeftLineKeysStepThroughTheirRowAndStartAtItsFirstFieldFromElsewh
             {ClockHours,         ClockLeftKey, kDeselect,                    ClockMinutes},
             {ClockMinutes,       ClockLeftKey, kDeselect,                    ClockSeconds},
             {ClockSeconds,       ClockLeftKey, kDeselect,                    ClockHours},
+            // clang-format on
         });
 }
 
@@ -65,6 +67,7 @@ TEST_F(CduKeys, RightLineKeysSelectTheStandbyFieldsTheSimulationRateAndResetTheC
 {
     run("right line key",
         {
+            // clang-format off
             {NoField,             Nav1RightKey,   kDeselect, Nav1StandbyWhole},
             {Nav1StandbyWhole,    Nav1RightKey,   kDeselect, Nav1StandbyFraction},
             {Nav1StandbyFraction, Nav1RightKey,   kDeselect, Nav1StandbyWhole},
@@ -85,6 +88,7 @@ TEST_F(CduKeys, RightLineKeysSelectTheStandbyFieldsTheSimulationRateAndResetTheC
             {Nav1Whole,           ChronometerKey, {},        Nav1Whole},
             {ClockMinutes,        ChronometerText, {},       ClockMinutes},
             {AdfStandbyTens,      ChronometerKey, {},        AdfStandbyTens},
+            // clang-format on
         });
 }
 
@@ -92,6 +96,7 @@ TEST_F(CduKeys, AreasOverTheSimulatorsValuesSendTheirOneEventAndSelectTheirField
 {
     run("simulator area",
         {
+            // clang-format off
             {NoField,      Nav1ActiveWholeDown,    {{0x10068, 0}},             Nav1Whole},
             {NoField,      Nav1ActiveWholeUp,      {{0x10069, 0}},             Nav1Whole},
             {NoField,      Nav1ActiveFractionDown, {{0x1006A, 0}},             Nav1Fraction},
@@ -118,6 +123,7 @@ TEST_F(CduKeys, AreasOverTheSimulatorsValuesSendTheirOneEventAndSelectTheirField
             {Nav1Whole,    ClockSecondsKey,        kDeselect + std::vector<KeyEventSent>{{0x1007D, 0}}, ClockSeconds},
             {NoField,      SimRateDown,            {{0x100FE, 0}},             SimRate},
             {NoField,      SimRateUp,              {{0x100FD, 0}},             SimRate},
+            // clang-format on
         });
 }
 
@@ -125,6 +131,7 @@ TEST_F(CduKeys, AreasOverTheStandbyValuesSelectTheirFieldAndDeselectTheSimulator
 {
     run("standby area",
         {
+            // clang-format off
             {Nav1Whole, Nav1StandbyWholeDown,    kDeselect, Nav1StandbyWhole},
             {Nav1Whole, Nav1StandbyWholeUp,      kDeselect, Nav1StandbyWhole},
             {Nav1Whole, Nav1StandbyFractionDown, kDeselect, Nav1StandbyFraction},
@@ -140,6 +147,7 @@ TEST_F(CduKeys, AreasOverTheStandbyValuesSelectTheirFieldAndDeselectTheSimulator
             {SimRate,   ComStandbyWholeUp,       kDeselect, ComStandbyWhole},
             {SimRate,   ComStandbyFractionDown,  kDeselect, ComStandbyFraction},
             {SimRate,   ComStandbyFractionUp,    kDeselect, ComStandbyFraction},
+            // clang-format on
         });
 }
 

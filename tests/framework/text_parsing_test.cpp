@@ -13,9 +13,11 @@ struct DecimalCase {
 TEST(ParseDecimal, ReadsLikeTheCLibraryAndNeverMisbehaves)
 {
     const DecimalCase cases[] = {
+        // clang-format off
         {"320", 320},         {"010", 10},           {"  \t42x", 42},
         {"-5", -5},           {"+7", 7},             {"", 0},
         {"abc", 0},           {"- 3", 0},            {"4294967297", 1},  // wraps
+        // clang-format on
         {"2147483648", INT32_MIN},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -33,9 +35,11 @@ struct HexCase {
 TEST(ScanHex, ReadsLikeTheScanFormatAndLeavesTheValueWhenNoDigit)
 {
     const HexCase cases[] = {
+        // clang-format off
         {"0x1E", true, 0x1E},  {"0X1f", true, 0x1F}, {"1e", true, 0x1E},
         {" 0x03\x01", true, 3}, {"-0x1", true, 0xFFFFFFFF}, {"0xg", true, 0},
         {"", false, 0},        {"zz", false, 0},      {"x1", false, 0},
+        // clang-format on
         {"123456789", true, 0x23456789},  // wraps
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

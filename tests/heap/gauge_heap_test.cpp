@@ -45,6 +45,7 @@ struct HelperCase {
 };
 
 const HelperCase kHelperCases[] = {
+    // clang-format off
     // function                      from module, while inside
     {"helperMallocAndFree",          {2, 2}},
     {"helperCallocAndFree",          {2, 2}},
@@ -55,6 +56,7 @@ const HelperCase kHelperCases[] = {
     // module; the count while the gauge runs is what still sees it.
     {"helperMallocThenTailCallFree", {1, 2}},
     {"helperNoHeap",                 {0, 0}},
+    // clang-format on
 };
 
 TEST(HeapCounter, SeesEveryHeapCallOfAModuleAndNoneWhereThereIsNone)

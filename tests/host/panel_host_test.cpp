@@ -109,6 +109,7 @@ TEST_F(PanelHost, AClickGoesToTheFirstChildInListOrderWhoseBoxHoldsThePoint)
         int32_t y;
         int record;
     } cases[] = {
+        // clang-format off
         {5, 5, 4},      // inside the tooltip parent too, which takes no click
         {0, 0, 4},
         {15, 15, 4},    // where areas 4 and 5 overlap, the earlier wins
@@ -117,6 +118,7 @@ TEST_F(PanelHost, AClickGoesToTheFirstChildInListOrderWhoseBoxHoldsThePoint)
         {30, 30, -1},
         {45, 5, 6},
         {-1, 0, -1},
+        // clang-format on
     };
     for (size_t row = 0; row < std::size(cases); ++row) {
         EXPECT_EQ(gauge.findArea(cases[row].x, cases[row].y), cases[row].record) << "row " << row;

@@ -26,6 +26,7 @@ TEST(RadioTuning, VhfWholeAndFractionStepsWrapWithinTheBand)
         uint32_t to;
     };
     const Case cases[] = {
+        // clang-format off
         {"NAV whole up",                     0x1390, VhfBand::Nav, true,  Up,   0x1490},
         {"NAV whole up carries the tens",    0x0950, VhfBand::Nav, true,  Up,   0x1050},
         {"NAV whole up wraps 117 to 108",    0x1795, VhfBand::Nav, true,  Up,   0x0895},
@@ -40,6 +41,7 @@ TEST(RadioTuning, VhfWholeAndFractionStepsWrapWithinTheBand)
         {"fraction up wraps in the MHz",     0x1295, VhfBand::Nav, false, Up,   0x1200},
         {"fraction down wraps in the MHz",   0x1200, VhfBand::Com, false, Down, 0x1295},
         {"fraction down borrows",            0x1250, VhfBand::Com, false, Down, 0x1245},
+        // clang-format on
     };
     for (const Case& c : cases) {
         uint32_t to = c.whole ? stepVhfWhole(c.from, c.band, c.direction)
@@ -59,6 +61,7 @@ TEST(RadioTuning, AdfDigitsWrapInNormalAndExtendedMode)
         AdfTuning to;
     };
     const Case cases[] = {
+        // clang-format off
         {"hundreds up wraps 9 to 2",              {0x0950, 0}, AdfDigit::Hundreds, false, Up,   {0x0250, 0}},
         {"hundreds down wraps 2 to 9",            {0x0250, 0}, AdfDigit::Hundreds, false, Down, {0x0950, 0}},
         {"normal mode leaves the extension",      {0x0344, 0x105}, AdfDigit::Hundreds, false, Up, {0x0444, 0x105}},
@@ -72,6 +75,7 @@ TEST(RadioTuning, AdfDigitsWrapInNormalAndExtendedMode)
         {"extended units up: 500 Hz",             {0x0344, 0x100}, AdfDigit::Units, true, Up, {0x0344, 0x105}},
         {"extended units up carries into units",  {0x0344, 0x105}, AdfDigit::Units, true, Up, {0x0345, 0x100}},
         {"extended units down borrows",           {0x0340, 0x000}, AdfDigit::Units, true, Down, {0x0349, 0x005}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         AdfTuning to = stepAdfDigit(c.from, c.digit, c.extended, c.direction);

@@ -34,6 +34,7 @@ struct SelectionPair {
 };
 
 const SelectionPair kSelectionPairs[] = {
+    // clang-format off
     // field              increase                  decrease                  selection
     {"NAV1 whole",        KeyNav1WholeIncrease,     KeyNav1WholeDecrease,     SelectNav1Whole},
     {"NAV1 fraction",     KeyNav1FractionIncrease,  KeyNav1FractionDecrease,  SelectNav1Fraction},
@@ -47,6 +48,7 @@ const SelectionPair kSelectionPairs[] = {
     {"simulation rate",   KeySimRateIncrease,       KeySimRateDecrease,       SelectSimRate},
     {"VOR1 course",       KeyVor1CourseIncrease,    KeyVor1CourseDecrease,    SelectVor1Course},
     {"VOR2 course",       KeyVor2CourseIncrease,    KeyVor2CourseDecrease,    host::SelectVor2Course},
+    // clang-format on
 };
 
 const uint32_t kWatchedTokens[] = {
@@ -98,6 +100,7 @@ TEST_F(Aircraft, PlusAndMinusStepTheSelectedItem)
     };
     // From the starting values: NAV1 113.90, NAV2 116.80, COM 122.80, ADF 344, XPDR 1200.
     const Case cases[] = {
+        // clang-format off
         {"NAV1 whole up",       SelectNav1Whole,    KeySelectedIncrease, TokenNav1Frequency, 0x1490},
         {"NAV1 fraction down",  SelectNav1Fraction, KeySelectedDecrease, TokenNav1Frequency, 0x1385},
         {"NAV2 whole down",     SelectNav2Whole,    KeySelectedDecrease, TokenNav2Frequency, 0x1580},
@@ -105,6 +108,7 @@ TEST_F(Aircraft, PlusAndMinusStepTheSelectedItem)
         {"ADF tens down",       SelectAdfTens,      KeySelectedDecrease, TokenAdfFrequency,  0x0334},
         {"XPDR digit 2 up",     SelectXpdrDigit2,   KeySelectedIncrease, TokenTransponderCode, 0x1300},
         {"XPDR digit 4 down",   SelectXpdrDigit4,   KeySelectedDecrease, TokenTransponderCode, 0x1207},
+        // clang-format on
     };
     for (const Case& c : cases) {
         Variables fresh;
@@ -196,6 +200,7 @@ TEST_F(Aircraft, ModeEventsToggleTheirAutopilotVariables)
         uint32_t token;
     };
     const Case cases[] = {
+        // clang-format off
         {KeyAttitudeHold, TokenAttitudeHold},   {KeyLocalizerHold, TokenLocalizerHold},
         {KeyApproachHold, TokenApproachHold},   {KeyWingLeveler, TokenWingLeveler},
         {KeyBackCourseHold, TokenBackCourseHold}, {KeyNav1Hold, TokenNav1Hold},
@@ -203,6 +208,7 @@ TEST_F(Aircraft, ModeEventsToggleTheirAutopilotVariables)
         {KeyVerticalSpeedHold, TokenVerticalSpeedHold}, {KeyYawDamperToggle, TokenYawDamper},
         {KeyAutothrottleArm, TokenAutothrottleArmed}, {KeyTakeoffGoAround, TokenTakeoffPowerActive},
         {KeyAirspeedHold, TokenAirspeedHold},   {KeyMachHold, TokenMachHold},
+        // clang-format on
     };
     for (const Case& c : cases) {
         EXPECT_EQ(number(c.token), 0.0) << std::hex << c.event;
@@ -250,6 +256,7 @@ TEST_F(Aircraft, SelectedValuesStepWithinTheirRanges)
         double to;
     };
     const Case cases[] = {
+        // clang-format off
         {"heading up",             TokenSelectedHeading,       90,    KeyHeadingBugIncrease,      91},
         {"heading wraps 359 to 0", TokenSelectedHeading,       359,   KeyHeadingBugIncrease,      0},
         {"heading wraps 0 to 359", TokenSelectedHeading,       0,     KeyHeadingBugDecrease,      359},
@@ -268,6 +275,7 @@ TEST_F(Aircraft, SelectedValuesStepWithinTheirRanges)
         {"Mach from far above",    TokenSelectedMach,          1e300, KeyMachDecrease,            0.98},
         {"Mach from 2^31",         TokenSelectedMach,          2147483648.0, KeyMachIncrease,     0.99},
         {"Mach from far below",    TokenSelectedMach,          -1e300, KeyMachIncrease,           0.01},
+        // clang-format on
     };
     for (const Case& c : cases) {
         variables.setFloat(c.token, c.from);

@@ -133,6 +133,7 @@ struct HostileCase {
 const std::string kNoPrefix(6, '\0');
 
 const HostileCase kHostile[] = {
+    // clang-format off
     // name                        field          ten bytes                shown  control            field after the click
     {"mode above PLN",             FieldMapMode, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    tenBytes("MapMode=1")},
     {"negative mode, no NUL",      FieldMapMode, "MapMode=-1",            0,     AreaMapModeMap,    tenBytes("MapMode=1")},
@@ -150,6 +151,7 @@ const HostileCase kHostile[] = {
     {"items sign after 0x",        FieldItems,    tenBytes("Item=0x-1"),   kDark, AreaWxr,           tenBytes("Item=0x01")},
     {"items no digit",             FieldItems,    tenBytes("Item=zzzz"),   kDark, AreaWxr,           tenBytes("Item=zz1F")},
     {"items lower case",           FieldItems,    tenBytes("Item=0x1f"),   kLit,  AreaWxr,           tenBytes("Item=0x1E")},
+    // clang-format on
 };
 
 TEST_F(McpNdLink, HostileBytesStayWithinTheTextsAndTheFields)
@@ -194,6 +196,7 @@ struct OffStepCase {
 };
 
 const OffStepCase kOffStep[] = {
+    // clang-format off
     // written       control            field after  knob
     {"Range=012",    AreaRangeIncrease, "Range=024", 1},
     {"Range=012",    AreaRangeDecrease, "Range=006", 0},
@@ -209,6 +212,7 @@ const OffStepCase kOffStep[] = {
     {"Range=000",    AreaRangeDecrease, "",          0},
     {"Range=-999",   AreaRangeIncrease, "Range=010", 0},
     {"Range=-999",   AreaRangeDecrease, "",          0},
+    // clang-format on
 };
 
 TEST_F(McpNdLink, AnOffStepRangeIsKeptAndDoubledAndHalvedAsItStands)
@@ -283,10 +287,12 @@ struct NoBlockCase {
 // that another user owns, and one too short for the block: the panel then has
 // no mapping, or a mapping but no view.
 const NoBlockCase kNoBlock[] = {
+    // clang-format off
     // name                      mode  size  other owner
     {"object open to others",    0644, 60,   false},
     {"object too short to map",  0600, 10,   false},
     {"object of another user",   0600, 60,   true},
+    // clang-format on
 };
 
 constexpr uid_t kAnotherUser = 65534;

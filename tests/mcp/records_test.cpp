@@ -26,6 +26,7 @@ struct ChildRow {
 };
 
 const ChildRow kChildren[] = {
+    // clang-format off
     // name                kind     bitmap   x    y  states flags fail  tokens         callback
     {"legend overlay",     kStatic, 0x1500,   0,   0, 0, 0x5, true,  {0, 0, 0},       ""},
     {"CMD lamp",           kIcon,   0x2010, 502,  13, 3, 0x7, true,  {103, 0, 0},     "plain"},
@@ -55,6 +56,7 @@ const ChildRow kChildren[] = {
     {"NDB lamp",           kIcon,   0x2010,  78,  61, 2, 0x7, true,  {0, 0, 0},       "item NDB"},
     {"ARPT lamp",          kIcon,   0x2010, 104,  61, 2, 0x7, true,  {0, 0, 0},       "item ARPT"},
     {"range knob",         kIcon,   0x2100,  69,  36, 7, 0x3, false, {0, 0, 0},       "range"},
+    // clang-format on
 };
 static_assert(std::size(kChildren) == 28);
 
@@ -68,12 +70,14 @@ struct WindowRow {
 };
 
 const WindowRow kWindows[] = {
+    // clang-format off
     // element             w   h  max flags selection
     {HeadingWindow,       30, 16, 3, 2, false},
     {AltitudeWindow,      50, 16, 5, 1, false},
     {SpeedWindow,         30, 16, 3, 0, false},
     {VerticalSpeedWindow, 50, 16, 5, 0, false},
     {CourseWindow,        30, 16, 3, 0, true},
+    // clang-format on
 };
 
 constexpr uint32_t P = 1;  // parent
@@ -95,6 +99,7 @@ struct AreaRow {
 };
 
 const AreaRow kAreas[] = {
+    // clang-format off
     // kind x    y   w   h  cursor tooltip flags    event      name
     {P,     0,   0,  0,  0, -1,    0,      0,       0,        "whole gauge"},
     {P,   262,   0, 47, 28, -1,    42031,  0,       0,        "HDG window tooltip"},
@@ -148,6 +153,7 @@ const AreaRow kAreas[] = {
     {C,    58,  29, 24, 21,  2,    0,      kButton, kHandler, "range decrease"},
     {E,     0,   0,  0,  0, -1,    0,      0,       0,        "closes whole gauge"},
     {L,     0,   0,  0,  0, -1,    0,      0,       0,        "end of list"},
+    // clang-format on
 };
 static_assert(std::size(kAreas) == 52);
 

@@ -20,11 +20,13 @@ std::string pattern(const std::vector<bool>& flags)
 }
 
 const SelectionEntry kSelections[] = {
+    // clang-format off
     {6, 0, 2},
     {7, 4, 5},
     {9, 4, 40},
     {0, 0, 0},
     {8, 0, 5},   // after the end of the list: never read
+    // clang-format on
 };
 
 struct HighlightCase {
