@@ -15,13 +15,13 @@ namespace {
 constexpr int32_t kBackgroundBitmap = 0x1000;
 constexpr int32_t kLegendBitmap = 0x1500;
 
-constexpr uint32_t kBackgroundImage = ImageTransparent;             // 0x1
-constexpr uint32_t kLegendImage = ImageTransparent | ImageBright;   // 0x5
-constexpr uint32_t kLineImage = ImageEraseFirst | ImageBright;      // 0x6
+constexpr uint32_t kBackgroundImage = ImageTransparent;            // 0x1
+constexpr uint32_t kLegendImage = ImageTransparent | ImageBright;  // 0x5
+constexpr uint32_t kLineImage = ImageEraseFirst | ImageBright;     // 0x6
 
 // Colours, 0x00BBGGRR.
 constexpr uint32_t kGreen = 0x0000FF00;
-constexpr uint32_t kScreen = 0x00080808;   // the screen's paint, so the boxes do not show
+constexpr uint32_t kScreen = 0x00080808;  // the screen's paint, so the boxes do not show
 constexpr uint32_t kYellow = 0x0000FFFF;
 constexpr uint32_t kOrange = 0x000080FF;
 

@@ -25,7 +25,7 @@ enum TextLine : uint32_t {
     LineTransponderCode,
     LineClock,
     LineChronometer,
-    LineSimulationRate,   // stands on row 5 but is refreshed last
+    LineSimulationRate,  // stands on row 5 but is refreshed last
     TextLineCount,
 };
 

@@ -14,8 +14,8 @@ uint32_t digitAt(uint32_t word, int shift)
     return (word >> shift) & 0xF;
 }
 
-constexpr int kHundredthsShift = 0;   // RadioBcd
-constexpr int kUnitsMhzShift = 8;     // RadioBcd
+constexpr int kHundredthsShift = 0;  // RadioBcd
+constexpr int kUnitsMhzShift = 8;    // RadioBcd
 constexpr int kAdfUnitsShift = 0;
 constexpr int kAdfTensShift = 4;
 constexpr int kAdfHundredsShift = 8;
@@ -27,14 +27,14 @@ constexpr AdfExtension kThousand = 0x100;
 // Whole-MHz band of a radio: stepping past a limit wraps by the span, keeping
 // the fraction.
 struct WholeBand {
-    RadioBcd lowLimit;    // a word at or below it wraps down to the top
-    RadioBcd highLimit;   // a word at or above it wraps up to the bottom
+    RadioBcd lowLimit;   // a word at or below it wraps down to the top
+    RadioBcd highLimit;  // a word at or above it wraps up to the bottom
     RadioBcd span;
 };
 
 //                           low     high    span
-constexpr WholeBand kNavBand{0x0895, 0x1700, 0x0F00};   // 108 to 117 MHz
-constexpr WholeBand kComBand{0x1895, 0x3600, 0x1E00};   // 118 to 136 MHz
+constexpr WholeBand kNavBand{0x0895, 0x1700, 0x0F00};  // 108 to 117 MHz
+constexpr WholeBand kComBand{0x1895, 0x3600, 0x1E00};  // 118 to 136 MHz
 
 // A BCD digit step without carry into the next digit: 9 (or more) wraps to 0.
 void stepUnitsDigit(AdfBcd& word, Direction direction)
@@ -74,7 +74,7 @@ void stepWhole(Radio radio, Direction direction)
     uint32_t units = digitAt(word, kUnitsMhzShift);
     if (direction == Direction::Up) {
         if (units == 9) {
-            word += 0x0700;   // 109.xx to 110.xx
+            word += 0x0700;  // 109.xx to 110.xx
         } else if (word < band.highLimit) {
             word += 0x0100;
         } else {
@@ -82,7 +82,7 @@ void stepWhole(Radio radio, Direction direction)
         }
     } else {
         if (units == 0) {
-            word -= 0x0700;   // 110.xx to 109.xx
+            word -= 0x0700;  // 110.xx to 109.xx
         } else if (word > band.lowLimit) {
             word -= 0x0100;
         } else {
@@ -100,7 +100,7 @@ void stepFraction(Radio radio, Direction direction)
         if (fraction == 0x95) {
             word -= 0x95;
         } else if (hundredths == 5) {
-            word += 0x0B;     // .45 to .50
+            word += 0x0B;  // .45 to .50
         } else {
             word += 0x05;
         }
@@ -110,7 +110,7 @@ void stepFraction(Radio radio, Direction direction)
         } else if (hundredths == 5) {
             word -= 0x05;
         } else {
-            word -= 0x0B;     // .50 to .45
+            word -= 0x0B;  // .50 to .45
         }
     }
 }
@@ -132,27 +132,27 @@ void stepAdfHundreds(Direction direction)
     } else if (extension < kThousand) {
         // 200 to 999 kHz, running on into the thousands at both ends.
         if (up && hundreds >= 9) {
-            adf -= 0x0900;    // 9xx to 10xx
+            adf -= 0x0900;  // 9xx to 10xx
             extension += kThousand;
         } else if (up) {
             adf += 0x0100;
         } else if (hundreds > 2) {
             adf -= 0x0100;
         } else {
-            adf += 0x0400;    // 2xx to 16xx
+            adf += 0x0400;  // 2xx to 16xx
             extension += kThousand;
         }
     } else {
         // 1000 to 1699 kHz.
         if (up && hundreds >= 6) {
-            adf -= 0x0400;    // 16xx to 2xx
+            adf -= 0x0400;  // 16xx to 2xx
             extension -= kThousand;
         } else if (up) {
             adf += 0x0100;
         } else if (hundreds > 0) {
             adf -= 0x0100;
         } else {
-            adf += 0x0900;    // 10xx to 9xx
+            adf += 0x0900;  // 10xx to 9xx
             extension -= kThousand;
         }
     }

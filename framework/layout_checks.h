@@ -7,10 +7,10 @@
 
 #include <stddef.h>
 
-#define CHECK_OFFSET(type, field, offset)                                            \
-    static_assert(!kHostLayoutBuild || offsetof(type, field) == (offset),            \
+#define CHECK_OFFSET(type, field, offset)                                 \
+    static_assert(!kHostLayoutBuild || offsetof(type, field) == (offset), \
                   #type "." #field " must sit at " #offset)
-#define CHECK_SIZE(type, size)                                                        \
+#define CHECK_SIZE(type, size) \
     static_assert(!kHostLayoutBuild || sizeof(type) == (size), #type " must be " #size " bytes")
 
 CHECK_SIZE(Linkage, 32);

@@ -14,7 +14,7 @@ using GaugeRoutineWithArgument = void(GAUGE_CALL*)(uint32_t argument);
 struct GaugeHeader {
     uint32_t version;
     const char* name;
-    ElementHeader** elementList;   // root element, then null
+    ElementHeader** elementList;  // root element, then null
     GaugeRoutine query;
     GaugeRoutineWithArgument install;
     GaugeRoutine initialize;
@@ -23,8 +23,8 @@ struct GaugeHeader {
     GaugeRoutine draw;
     GaugeRoutine kill;
     uint32_t reserved28;
-    uint32_t defaultSize;          // default width on the panel
-    uint32_t reserved30[10];       // the host's
+    uint32_t defaultSize;     // default width on the panel
+    uint32_t reserved30[10];  // the host's
 };
 
 struct Linkage {
@@ -32,12 +32,12 @@ struct Linkage {
     ModuleRoutine moduleInit;
     ModuleRoutine moduleDeinit;
     uint32_t reserved0C[3];
-    GaugeHeader* gauges[2];        // the one gauge, then null
+    GaugeHeader* gauges[2];  // the one gauge, then null
 };
 
 struct ImportTable {
     uint32_t importId;
-    PanelServices* services;       // filled by the host before any gauge routine
+    PanelServices* services;  // filled by the host before any gauge routine
     uint32_t endEntry[2];
 };
 
@@ -50,9 +50,9 @@ constexpr uint32_t kGaugeDefaultSize = 140;
 
 // The optional steps a gauge adds to install, update and kill.
 struct GaugeHooks {
-    void (*install)();             // after the mouse areas are registered
-    void (*update)();              // after the element-list update
-    void (*kill)();                // after the element-list kill
+    void (*install)();  // after the mouse areas are registered
+    void (*update)();   // after the element-list update
+    void (*kill)();     // after the element-list kill
 };
 
 // The seven gauge routines, written once for any gauge (gauge_lifecycle.cpp).
@@ -72,7 +72,9 @@ extern const GaugeHooks gaugeHooks;
 // A header row: everything but the name and element list is common to both gauges.
 constexpr GaugeHeader makeGaugeHeader(const char* name, ElementHeader** elementList)
 {
+    // clang-format off
     return GaugeHeader{kGaugeHeaderVersion, name, elementList, gaugeQuery, gaugeInstall,
                        gaugeInitialize, gaugeUpdate, gaugeGenerate, gaugeDraw, gaugeKill,
                        0, kGaugeDefaultSize, {}};
+    // clang-format on
 }

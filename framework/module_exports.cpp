@@ -1,7 +1,9 @@
 // The module's exported records and its do-nothing module routines.
 // The layout checks come first: the exported variables below hide their types.
+// clang-format off
 #include "framework/layout_checks.h"
 #include "framework/module_exports.h"
+// clang-format on
 
 namespace {
 void GAUGE_CALL moduleInit() {}
@@ -14,6 +16,8 @@ GAUGE_EXPORT struct Linkage Linkage = {
 };
 
 GAUGE_EXPORT struct ImportTable ImportTable = {
-    kPanelServicesImportId, nullptr, {0, 0},
+    kPanelServicesImportId,
+    nullptr,
+    {0, 0},
 };
 }

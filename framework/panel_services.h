@@ -11,7 +11,8 @@ using KeyEventId = uint32_t;
 using ElementListService = void(GAUGE_CALL*)(ElementHeader* root);
 using ElementListInstall = void(GAUGE_CALL*)(ElementHeader* root, uint32_t installArgument);
 using ElementListGenerate = void(GAUGE_CALL*)(ElementHeader* root, uint32_t phase);
-using MouseAreaInstall = void(GAUGE_CALL*)(MouseArea* list, GaugeHeader* header, void* backgroundSize);
+using MouseAreaInstall = void(GAUGE_CALL*)(MouseArea* list, GaugeHeader* header,
+                                           void* backgroundSize);
 using MouseAreaService = void(GAUGE_CALL*)(MouseArea* list, GaugeHeader* header);
 using TriggerKeyEvent = void(GAUGE_CALL*)(KeyEventId event, uint32_t value);
 
@@ -22,12 +23,12 @@ enum PanelServiceSlot : uint32_t {
     SlotElementListUpdate = 27,
     SlotElementListGenerate = 28,
     SlotElementListDraw = 29,
-    SlotElementListErase = 30,     // never called
+    SlotElementListErase = 30,  // never called
     SlotElementListKill = 31,
     SlotMouseAreaInstall = 32,
     SlotMouseAreaRegister = 33,
     SlotMouseAreaUnregister = 34,
-    SlotPanelWindowToggle = 35,    // never called
+    SlotPanelWindowToggle = 35,  // never called
     SlotTriggerKeyEvent = 36,
     PanelServiceSlotCount = 37,
 };

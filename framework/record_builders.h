@@ -33,8 +33,10 @@ constexpr ElementHeader elementHeader(ElementKind kind, int32_t bitmapId, Positi
                                       uint32_t instrumentFlags = 0,
                                       ElementHeader** children = nullptr)
 {
+    // clang-format off
     return ElementHeader{kind, bitmapId, at.x, at.y, {}, &gaugeHeader, 0,
                          children, failures, imageFlags, instrumentFlags, 0};
+    // clang-format on
 }
 
 constexpr SourceVariable sourceVariable(uint32_t token)
@@ -46,26 +48,30 @@ constexpr StaticImageElement staticImage(int32_t bitmapId, Position at, uint32_t
                                          const FailureEntry* failures,
                                          ElementHeader** children = nullptr)
 {
+    // clang-format off
     return StaticImageElement{
         elementHeader(KindStaticImage, bitmapId, at, imageFlags, failures, 0, children),
         nullptr, {}};
+    // clang-format on
 }
 
 constexpr IconElement iconElement(int32_t bitmapId, Position at, uint32_t stateCount,
-                                  uint32_t imageFlags, const FailureEntry* failures,
-                                  uint32_t token, IconCallback callback)
+                                  uint32_t imageFlags, const FailureEntry* failures, uint32_t token,
+                                  IconCallback callback)
 {
+    // clang-format off
     return IconElement{elementHeader(KindIcon, bitmapId, at, imageFlags, failures),
                        sourceVariable(token), callback, {}, stateCount, {}};
+    // clang-format on
 }
 
 constexpr StringElement stringElement(Position at, uint32_t imageFlags,
                                       const FailureEntry* failures, Tokens tokens,
-                                      StringCallback callback, TextBox box,
-                                      TextColours colours, uint32_t drawFlags,
-                                      const SelectionEntry* selection,
+                                      StringCallback callback, TextBox box, TextColours colours,
+                                      uint32_t drawFlags, const SelectionEntry* selection,
                                       uint32_t instrumentFlags = 0)
 {
+    // clang-format off
     StringElement element{
         elementHeader(KindString, kNoBitmap, at, imageFlags, failures, instrumentFlags),
         {sourceVariable(tokens.first), sourceVariable(tokens.second),
@@ -74,6 +80,7 @@ constexpr StringElement stringElement(Position at, uint32_t imageFlags,
         colours.text, colours.back, colours.highlight, {},
         {}, kFontWeightNormal, kCharsetDefault, drawFlags, box.maxLength,
         0, 0, selection, {}};
+    // clang-format on
     for (size_t i = 0; i < sizeof kFontFace; ++i) {
         element.fontFace[i] = kFontFace[i];
     }
@@ -89,16 +96,18 @@ constexpr MouseArea areaParent(int32_t x, int32_t y, int32_t width, int32_t heig
 }
 
 // A child that makes the host send keyEvent on a click, with no module code.
-constexpr MouseArea areaKey(int32_t x, int32_t y, int32_t width, int32_t height,
-                            Cursor cursor, MouseFlags flags, KeyEventId keyEvent)
+constexpr MouseArea areaKey(int32_t x, int32_t y, int32_t width, int32_t height, Cursor cursor,
+                            MouseFlags flags, KeyEventId keyEvent)
 {
+    // clang-format off
     return MouseArea{AreaChild, x, y, width, height, cursor, kNoTooltip, flags, keyEvent,
                      nullptr, 0};
+    // clang-format on
 }
 
 // A child whose click the host hands to a mouse handler.
-constexpr MouseArea areaHandler(int32_t x, int32_t y, int32_t width, int32_t height,
-                                Cursor cursor, MouseFlags flags, MouseHandler handler)
+constexpr MouseArea areaHandler(int32_t x, int32_t y, int32_t width, int32_t height, Cursor cursor,
+                                MouseFlags flags, MouseHandler handler)
 {
     return MouseArea{AreaChild, x, y, width, height, cursor, kNoTooltip, flags, 0, handler, 0};
 }

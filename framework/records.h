@@ -24,14 +24,14 @@ enum ElementKind : uint32_t {
 
 // The first 15 words of every element.
 struct ElementHeader {
-    uint32_t kind;                 // ElementKind
-    int32_t bitmapId;              // state-0 bitmap of an icon; -1 on a string
+    uint32_t kind;     // ElementKind
+    int32_t bitmapId;  // state-0 bitmap of an icon; -1 on a string
     int32_t x;
     int32_t y;
     uint32_t reserved10[4];
     GaugeHeader* gaugeHeader;
     uint32_t reserved24;
-    ElementHeader** children;      // root only
+    ElementHeader** children;  // root only
     const struct FailureEntry* failureList;
     uint32_t imageFlags;
     uint32_t instrumentFlags;
@@ -40,14 +40,14 @@ struct ElementHeader {
 
 struct StaticImageElement {
     ElementHeader header;
-    void* image;                   // host's image record; its size sits at +4
+    void* image;  // host's image record; its size sits at +4
     uint32_t reserved40[4];
 };
 
 // One host variable an element watches. The host keeps value current: a
 // 64-bit float or an integer in its first four bytes, as the token's type says.
 struct SourceVariable {
-    uint32_t token;                // 0 = no variable
+    uint32_t token;  // 0 = no variable
     uint32_t reserved04[2];
     uint8_t value[8];
     uint8_t reserved14[8];
@@ -55,15 +55,15 @@ struct SourceVariable {
 
 struct StringElement {
     ElementHeader header;
-    SourceVariable sources[3];     // the first one's value is the callback's argument
+    SourceVariable sources[3];  // the first one's value is the callback's argument
     uint32_t reserved90[9];
     StringCallback callback;
-    char* text;                    // host's buffer of at least maxLength + 1 bytes
+    char* text;  // host's buffer of at least maxLength + 1 bytes
     uint32_t reservedBC;
     int32_t boxWidth;
     int32_t boxHeight;
     uint32_t reservedC8[2];
-    uint32_t textColour;           // 0x00BBGGRR
+    uint32_t textColour;  // 0x00BBGGRR
     uint32_t backColour;
     uint32_t highlightColour;
     uint32_t reservedDC[7];
@@ -72,7 +72,7 @@ struct StringElement {
     uint32_t charset;
     uint32_t drawFlags;
     uint32_t maxLength;
-    int16_t highlightFirst;        // (-1, -1) highlights nothing
+    int16_t highlightFirst;  // (-1, -1) highlights nothing
     int16_t highlightLast;
     const struct SelectionEntry* selectionList;
     uint32_t reserved130[2];
@@ -112,7 +112,7 @@ enum MouseAreaKind : uint32_t {
 // MouseAreaList: an array of these read in order (parent, children, end of
 // parent, ..., end of list). A child carries a keyEvent or a handler, never both.
 struct MouseArea {
-    uint32_t kind;                 // MouseAreaKind
+    uint32_t kind;  // MouseAreaKind
     int32_t x;
     int32_t y;
     int32_t width;
@@ -132,14 +132,14 @@ struct MouseArea {
 constexpr int32_t kNoBitmap = -1;
 
 enum ImageFlags : uint32_t {
-    ImageTransparent = 0x1,        // pure black pixels are not drawn
+    ImageTransparent = 0x1,  // pure black pixels are not drawn
     ImageEraseFirst = 0x2,
-    ImageBright = 0x4,             // lit at night
+    ImageBright = 0x4,  // lit at night
 };
 
 enum DrawFlags : uint32_t {
     DrawTopLeft = 0x00,
-    DrawCentred = 0x25,            // single line, centred both ways
+    DrawCentred = 0x25,  // single line, centred both ways
 };
 
 enum Cursor : int32_t {
@@ -150,8 +150,8 @@ enum Cursor : int32_t {
 };
 
 enum MouseFlags : uint32_t {
-    MouseClick = 0x20000000,       // left single click
-    MouseRepeat = 0x20200000,      // the same, repeated while held
+    MouseClick = 0x20000000,   // left single click
+    MouseRepeat = 0x20200000,  // the same, repeated while held
 };
 
 constexpr uint32_t kNoTooltip = 0;

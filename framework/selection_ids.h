@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 enum SelectionId : uint32_t {
-    SelectNone = 0,           // also ends a selection list
+    SelectNone = 0,  // also ends a selection list
     SelectComWhole = 4,
     SelectComFraction = 5,
     SelectNav1Whole = 6,
@@ -18,8 +18,8 @@ enum SelectionId : uint32_t {
     SelectXpdrDigit3 = 12,
     SelectXpdrDigit4 = 13,
     SelectVor1Course = 14,
-    SelectAdfHundreds = 19,   // with the thousands
+    SelectAdfHundreds = 19,  // with the thousands
     SelectAdfTens = 20,
-    SelectAdfUnits = 21,      // with the point and tenths
+    SelectAdfUnits = 21,  // with the point and tenths
     SelectSimRate = 23,
 };

@@ -37,7 +37,10 @@ constexpr Op kEveryOp[] = {
 };
 
 constexpr Op kBlockOnly[] = {
-    Op::Update, Op::WriteBlock, Op::WriteField, Op::ClickRecord,
+    Op::Update,
+    Op::WriteBlock,
+    Op::WriteField,
+    Op::ClickRecord,
 };
 
 }  // namespace

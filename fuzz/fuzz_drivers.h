@@ -17,16 +17,16 @@ void runValues(FuzzHarness& harness, const uint8_t* data, size_t size);
 
 // A sequence of operations, each an opcode byte and its operands.
 enum class Op : uint8_t {
-    Update,                        // -
-    SetHostile,                    // token index, hostile table index
-    SetRaw,                        // token index, 8 bytes
-    ClickRecord,                   // record index (taken modulo the list's length)
-    ClickAt,                       // x, y: 16 bits each, taken around the gauge
-    WriteBlock,                    // offset, length, bytes (the gauge without a block ignores it)
-    WriteField,                    // field 0 to 2, 10 bytes
-    Reinstall,                     // -
-    InstallAgain,                  // -
-    OtherRoutine,                  // which (query, initialize, generate with a phase, draw)
+    Update,        // -
+    SetHostile,    // token index, hostile table index
+    SetRaw,        // token index, 8 bytes
+    ClickRecord,   // record index (taken modulo the list's length)
+    ClickAt,       // x, y: 16 bits each, taken around the gauge
+    WriteBlock,    // offset, length, bytes (the gauge without a block ignores it)
+    WriteField,    // field 0 to 2, 10 bytes
+    Reinstall,     // -
+    InstallAgain,  // -
+    OtherRoutine,  // which (query, initialize, generate with a phase, draw)
 };
 
 // The opcode byte picks ops[byte % count].

@@ -27,10 +27,10 @@ const uint64_t kHostileValues[] = {
     bits(-DBL_MAX),
     bits(kInfinity),
     bits(-kInfinity),
-    0x7FF8000000000000ull,         // quiet NaN
-    0xFFF8000000000000ull,         // negative quiet NaN
-    0x7FF0000000000001ull,         // signalling NaN
-    0x7FFFFFFFFFFFFFFFull,         // NaN, every payload bit
+    0x7FF8000000000000ull,  // quiet NaN
+    0xFFF8000000000000ull,  // negative quiet NaN
+    0x7FF0000000000001ull,  // signalling NaN
+    0x7FFFFFFFFFFFFFFFull,  // NaN, every payload bit
     // Where rounding and truncation meet the 32-bit integer range.
     bits(0.5),
     bits(-0.5),

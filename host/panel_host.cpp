@@ -272,8 +272,7 @@ void LoadedGauge::installElements(ElementHeader* root)
     // gauge's table is elements_[n].
     elements_.clear();
     elements_.push_back(ElementState{root, {}, {}, 0.0, 0, false});
-    for (ElementHeader** child = root->children; child != nullptr && *child != nullptr;
-         ++child) {
+    for (ElementHeader** child = root->children; child != nullptr && *child != nullptr; ++child) {
         elements_.push_back(ElementState{*child, {}, {}, 0.0, 0, false});
     }
     // Buffers and image words are handed out once the list no longer moves.
@@ -318,14 +317,14 @@ void LoadedGauge::refreshString(ElementState& state, StringElement& element)
     if (Highlight{element.highlightFirst, element.highlightLast} != pairBefore) {
         state.highlightWritten = true;
     }
-    bool untouched = std::all_of(state.text.begin(), state.text.end(),
-                                 [](char c) { return c == kPoison; });
+    bool untouched =
+        std::all_of(state.text.begin(), state.text.end(), [](char c) { return c == kPoison; });
     if (untouched) {
         state.text = before;
     } else if (std::memchr(state.text.data(), '\0', state.text.size()) == nullptr) {
         addFault("child " + std::to_string(&state - elements_.data()) +
-                         ": text not terminated within " +
-                         std::to_string(element.maxLength) + " characters");
+                 ": text not terminated within " + std::to_string(element.maxLength) +
+                 " characters");
     }
 }
 
@@ -339,8 +338,7 @@ void LoadedGauge::refreshIcon(ElementState& state, IconElement& element)
     state.lastResult = result;
     if (!(result >= 0.0 && result < element.stateCount) || result != std::floor(result)) {
         addFault("child " + std::to_string(&state - elements_.data()) + ": state " +
-                         std::to_string(result) + " outside 0.." +
-                         std::to_string(element.stateCount - 1));
+                 std::to_string(result) + " outside 0.." + std::to_string(element.stateCount - 1));
         return;
     }
     state.iconState = static_cast<uint32_t>(result);

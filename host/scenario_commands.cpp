@@ -69,12 +69,13 @@ void ScenarioRunner::load(const Words& words)
         return;
     }
     slot->names = findGaugeNames(slot->gauge->name());
-    slot->name = !wanted.empty()              ? wanted
+    slot->name = !wanted.empty()          ? wanted
                  : slot->names != nullptr ? slot->names->shortName
                                           : fs::path(path).stem().string();
     for (auto& other : gauges_) {
         if (other->name == slot->name) {
-            stop("a gauge named " + slot->name + " is loaded already: load this one with 'as <name>'");
+            stop("a gauge named " + slot->name +
+                 " is loaded already: load this one with 'as <name>'");
             return;
         }
     }
@@ -243,7 +244,8 @@ void ScenarioRunner::set(const Words& words)
     if (variable->integer) {
         std::optional<int64_t> value = parseInteger(words[2].text);
         if (!value) {
-            fail("variable " + words[1].text + " holds an integer, not " + quoteText(words[2].text));
+            fail("variable " + words[1].text + " holds an integer, not " +
+                 quoteText(words[2].text));
             return;
         }
         variables_.setInteger(variable->token, static_cast<uint32_t>(*value));
@@ -332,8 +334,7 @@ void ScenarioRunner::click(const Words& words)
     size_t end = words.size();
     int64_t times = 1;
     if (end >= 4 && words[end - 2].text == "times") {
-        std::optional<double> count =
-            quantity(words[end - 1], Quantity::Clicks, "click ... times");
+        std::optional<double> count = quantity(words[end - 1], Quantity::Clicks, "click ... times");
         if (!count) {
             return;
         }
@@ -398,7 +399,6 @@ bool ScenarioRunner::openBlock()
     return true;
 }
 
-
 void ScenarioRunner::write(const Words& words)
 {
     if (!usage(words, 4, 4, "write block <offset> \"<bytes>\"") || words[1].text != "block") {
@@ -441,8 +441,8 @@ void ScenarioRunner::wait(const Words& words)
     std::string actual;
     for (;;) {
         if (!block_.read(static_cast<uint32_t>(*offset), actual, words[3].text.size())) {
-            fail("the block has no " + std::to_string(words[3].text.size()) +
-                 " bytes at offset " + words[2].text);
+            fail("the block has no " + std::to_string(words[3].text.size()) + " bytes at offset " +
+                 words[2].text);
             return;
         }
         if (actual == words[3].text || Clock::now() >= deadline || !options_.waits) {
@@ -450,12 +450,12 @@ void ScenarioRunner::wait(const Words& words)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    check(actual == words[3].text, "block at " + words[2].text + ": waited " + numberText(*seconds) +
-                                       " s for " + quoteText(words[3].text) + ", holds " +
-                                       quoteText(actual));
+    check(actual == words[3].text, "block at " + words[2].text + ": waited " +
+                                       numberText(*seconds) + " s for " + quoteText(words[3].text) +
+                                       ", holds " + quoteText(actual));
 }
 
-// ---- Output --------------------------------------------------------------------------------------
+// ---- Output -----------------------------------------------------------------------------------
 
 void ScenarioRunner::render(const Words& words)
 {

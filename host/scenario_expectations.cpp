@@ -38,7 +38,8 @@ void ScenarioRunner::expectText(const Words& words)
 {
     GaugeSlot* slot = nullptr;
     int number = 0;
-    if (!usage(words, 4, 4, "expect text <element> \"<text>\"") || !element(words, 2, slot, number)) {
+    if (!usage(words, 4, 4, "expect text <element> \"<text>\"") ||
+        !element(words, 2, slot, number)) {
         return;
     }
     if (slot->gauge->element(number).element->kind != KindString) {
@@ -54,7 +55,8 @@ void ScenarioRunner::expectHighlight(const Words& words)
 {
     GaugeSlot* slot = nullptr;
     int number = 0;
-    const char* form = "expect highlight <element> <first> <last> | expect highlight <element> none";
+    const char* form =
+        "expect highlight <element> <first> <last> | expect highlight <element> none";
     if (!usage(words, 4, 5, form) || !element(words, 2, slot, number)) {
         return;
     }
@@ -104,7 +106,8 @@ void ScenarioRunner::expectResult(const Words& words)
 {
     GaugeSlot* slot = nullptr;
     int number = 0;
-    if (!usage(words, 4, 4, "expect result <element> <value>") || !element(words, 2, slot, number)) {
+    if (!usage(words, 4, 4, "expect result <element> <value>") ||
+        !element(words, 2, slot, number)) {
         return;
     }
     std::optional<double> expected = parseNumber(words[3].text);
@@ -128,8 +131,10 @@ void ScenarioRunner::expectEvents(const Words& words)
         std::optional<int64_t> value =
             equals == std::string::npos ? 0 : parseInteger(text.substr(equals + 1));
         if (!event || !value) {
-            fail("usage: expect events [<event>[=<value>] ...] | expect events none, each event "
-                 "a number or a name ('zeltra-host names' lists them); bad " + quoteText(text));
+            fail(
+                "usage: expect events [<event>[=<value>] ...] | expect events none, each event "
+                "a number or a name ('zeltra-host names' lists them); bad " +
+                quoteText(text));
             events_.clear();
             eventsDropped_ = 0;
             return;
@@ -137,8 +142,9 @@ void ScenarioRunner::expectEvents(const Words& words)
         expected.push_back(
             KeyEventSent{static_cast<uint32_t>(*event), static_cast<uint32_t>(*value)});
     }
-    check(events_ == expected && eventsDropped_ == 0,
-          "events: expected " + eventList(expected) + ", sent " + eventList(events_, eventsDropped_));
+    check(
+        events_ == expected && eventsDropped_ == 0,
+        "events: expected " + eventList(expected) + ", sent " + eventList(events_, eventsDropped_));
     events_.clear();
     eventsDropped_ = 0;
 }
@@ -153,9 +159,9 @@ void ScenarioRunner::expectSelection(const Words& words)
         fail("usage: expect selection <id>");
         return;
     }
-    check(aircraft_.selection() == *expected,
-          "simulator selection: expected " + words[2].text + ", found " +
-              std::to_string(aircraft_.selection()));
+    check(aircraft_.selection() == *expected, "simulator selection: expected " + words[2].text +
+                                                  ", found " +
+                                                  std::to_string(aircraft_.selection()));
 }
 
 void ScenarioRunner::expectVariable(const Words& words)
@@ -171,12 +177,14 @@ void ScenarioRunner::expectVariable(const Words& words)
     if (variable->integer) {
         std::optional<int64_t> expected = parseInteger(words[3].text);
         if (!expected) {
-            fail("variable " + words[2].text + " holds an integer, not " + quoteText(words[3].text));
+            fail("variable " + words[2].text + " holds an integer, not " +
+                 quoteText(words[3].text));
             return;
         }
         uint32_t actual = variables_.getInteger(variable->token);
-        check(actual == static_cast<uint32_t>(*expected),
-              "variable " + words[2].text + ": expected " + words[3].text + ", holds " + hex(actual));
+        check(
+            actual == static_cast<uint32_t>(*expected),
+            "variable " + words[2].text + ": expected " + words[3].text + ", holds " + hex(actual));
     } else {
         std::optional<double> expected = parseNumber(words[3].text);
         if (!expected) {
@@ -218,9 +226,8 @@ void ScenarioRunner::expectArea(const Words& words)
     auto describe = [&](int record) {
         return record < 0 ? std::string("none") : areaName(slot->names, gauge, record);
     };
-    check(actual == expected, "click at (" + words[2].text + ", " + words[3].text +
-                                  "): expected " + describe(expected) + ", taken by " +
-                                  describe(actual));
+    check(actual == expected, "click at (" + words[2].text + ", " + words[3].text + "): expected " +
+                                  describe(expected) + ", taken by " + describe(actual));
 }
 
 void ScenarioRunner::expectBlock(const Words& words)

@@ -127,9 +127,8 @@ void ScenarioRunner::notACommand(const std::string& message)
 void ScenarioRunner::runLine(const std::string& line)
 {
     if (line.size() > kLongestLine) {
-        notACommand("a line of " + std::to_string(line.size()) + " characters, " +
-                    quoteText(line) + "; a scenario line holds at most " +
-                    std::to_string(kLongestLine));
+        notACommand("a line of " + std::to_string(line.size()) + " characters, " + quoteText(line) +
+                    "; a scenario line holds at most " + std::to_string(kLongestLine));
         return;
     }
     auto control = std::find_if(line.begin(), line.end(), [](char c) {

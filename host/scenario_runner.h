@@ -34,7 +34,7 @@ struct GaugeSlot {
     std::unique_ptr<GaugePictures> pictures;
     std::string bitmapError;
     bool installed = false;
-    bool refreshed = false;        // updated since install: its texts are worth printing
+    bool refreshed = false;  // updated since install: its texts are worth printing
     std::vector<ElementView> shown;
 };
 std::string hex(uint32_t value);
@@ -140,6 +140,5 @@ private:
     size_t commandEventsDropped_ = 0;
     SharedBlockView block_;
 };
-
 
 }  // namespace host::scenario

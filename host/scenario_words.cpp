@@ -108,8 +108,7 @@ const QuantityLimit& quantityLimit(Quantity quantity)
     return kQuantityLimits[0];
 }
 
-std::optional<double> readQuantity(const std::string& text, Quantity quantity,
-                                   std::string& error)
+std::optional<double> readQuantity(const std::string& text, Quantity quantity, std::string& error)
 {
     const QuantityLimit& limit = quantityLimit(quantity);
     std::optional<double> value = parseNumber(text);

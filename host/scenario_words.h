@@ -11,7 +11,7 @@
 namespace host {
 
 struct Word {
-    std::string text;              // escapes already resolved
+    std::string text;  // escapes already resolved
     bool quoted;
 };
 
@@ -28,21 +28,21 @@ std::optional<double> parseNumber(const std::string& text);
 // its limits (kQuantityLimits in scenario_words.cpp, listed at the top of
 // scenario.h): the host never runs without end nor grows without bound.
 enum class Quantity {
-    Passes,            // update N
-    Clicks,            // click ... times N
-    RunSeconds,        // run <seconds>
-    RunStep,           // run ... every <step>
-    AdvanceSeconds,    // advance <seconds>, either way
-    WaitSeconds,       // wait block ... [seconds]
-    Coordinate,        // click <x> <y>, expect area <x> <y>
+    Passes,          // update N
+    Clicks,          // click ... times N
+    RunSeconds,      // run <seconds>
+    RunStep,         // run ... every <step>
+    AdvanceSeconds,  // advance <seconds>, either way
+    WaitSeconds,     // wait block ... [seconds]
+    Coordinate,      // click <x> <y>, expect area <x> <y>
 };
 
 struct QuantityLimit {
     Quantity quantity;
-    const char* what;              // "passes", "seconds"...
+    const char* what;  // "passes", "seconds"...
     double least;
     double most;
-    bool whole;                    // an integer
+    bool whole;  // an integer
 };
 
 const QuantityLimit& quantityLimit(Quantity quantity);
@@ -50,8 +50,7 @@ const QuantityLimit& quantityLimit(Quantity quantity);
 // A number within its quantity's limits. Nothing for other text, NaN, an
 // infinity or a value outside the limits, with error saying what is wanted:
 // "0 to 10000000 passes, a whole number, not \"1e300\"".
-std::optional<double> readQuantity(const std::string& text, Quantity quantity,
-                                   std::string& error);
+std::optional<double> readQuantity(const std::string& text, Quantity quantity, std::string& error);
 
 // A text as scenarios and messages show it: quoted, with the escapes above
 // for anything not printable. A long text shows only its first

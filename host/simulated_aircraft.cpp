@@ -123,10 +123,10 @@ bool SimulatedAircraft::apply(KeyEventId event, uint32_t value)
         return true;
     case KeySimRateIncrease:
     case KeySimRateDecrease:
-        variables_.setFloat(TokenSimulationRate,
-                            stepSimulationRate(variables_.getFloat(TokenSimulationRate),
-                                               event == KeySimRateIncrease ? Direction::Up
-                                                                           : Direction::Down));
+        variables_.setFloat(
+            TokenSimulationRate,
+            stepSimulationRate(variables_.getFloat(TokenSimulationRate),
+                               event == KeySimRateIncrease ? Direction::Up : Direction::Down));
         selection_ = SelectSimRate;
         return true;
     default:
@@ -199,7 +199,10 @@ bool SimulatedAircraft::applyRadioEvent(KeyEventId event, uint32_t value)
         }
     }
     static constexpr KeyEventId kTransponderIncreases[] = {
-        KeyXpdrDigit1Increase, KeyXpdrDigit2Increase, KeyXpdrDigit3Increase, KeyXpdrDigit4Increase,
+        KeyXpdrDigit1Increase,
+        KeyXpdrDigit2Increase,
+        KeyXpdrDigit3Increase,
+        KeyXpdrDigit4Increase,
     };
     for (int digit = 1; digit <= 4; ++digit) {
         if (kTransponderIncreases[digit - 1] == event) {
@@ -266,9 +269,9 @@ void SimulatedAircraft::stepAdf(int digit, Direction direction)
 
 void SimulatedAircraft::stepTransponder(int digit, Direction direction)
 {
-    variables_.setInteger(TokenTransponderCode,
-                          stepTransponderDigit(variables_.getInteger(TokenTransponderCode),
-                                               digit, direction));
+    variables_.setInteger(
+        TokenTransponderCode,
+        stepTransponderDigit(variables_.getInteger(TokenTransponderCode), digit, direction));
 }
 
 void SimulatedAircraft::stepSelected(Direction direction)
@@ -305,8 +308,9 @@ void SimulatedAircraft::stepSelected(Direction direction)
         stepAdf(static_cast<int>(selection_ - SelectAdfHundreds), direction);
         break;
     case SelectSimRate:
-        variables_.setFloat(TokenSimulationRate,
-                            stepSimulationRate(variables_.getFloat(TokenSimulationRate), direction));
+        variables_.setFloat(
+            TokenSimulationRate,
+            stepSimulationRate(variables_.getFloat(TokenSimulationRate), direction));
         break;
     default:
         break;  // nothing selected: plus and minus do nothing

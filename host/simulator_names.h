@@ -16,7 +16,7 @@ std::string keyEventName(KeyEventId event);
 
 struct KeyEventInfo {
     KeyEventId event;
-    const char* name;              // what it does: "NAV1 whole increase"
+    const char* name;  // what it does: "NAV1 whole increase"
 };
 // Every key event the simulated aircraft knows.
 std::span<const KeyEventInfo> knownKeyEvents();
@@ -27,9 +27,9 @@ std::string keyEventWord(const KeyEventInfo& info);
 std::optional<KeyEventId> findKeyEvent(const std::string& wordOrNumber);
 
 struct VariableInfo {
-    const char* name;              // as scenarios write it: "nav1-frequency"
+    const char* name;  // as scenarios write it: "nav1-frequency"
     uint32_t token;
-    bool integer;                  // kept as an integer in the first four bytes, else a 64-bit float
+    bool integer;  // kept as an integer in the first four bytes, else a 64-bit float
 };
 
 // A variable by its name or its token number ("24" or "nav1-frequency").

@@ -21,11 +21,11 @@ enum McpBitmap : int32_t {
     BitmapMapModeKnob = 0x2200,        // VOR 0x2200, MAP 0x2203, PLN 0x2206
 };
 
-constexpr uint32_t kBackgroundImage = ImageTransparent;                             // 0x1
-constexpr uint32_t kOverlayImage = ImageTransparent | ImageBright;                  // 0x5
-constexpr uint32_t kLampImage = ImageTransparent | ImageEraseFirst | ImageBright;   // 0x7
-constexpr uint32_t kKnobImage = ImageTransparent | ImageEraseFirst;                 // 0x3
-constexpr uint32_t kWindowImage = ImageEraseFirst | ImageBright;                    // 0x6
+constexpr uint32_t kBackgroundImage = ImageTransparent;                            // 0x1
+constexpr uint32_t kOverlayImage = ImageTransparent | ImageBright;                 // 0x5
+constexpr uint32_t kLampImage = ImageTransparent | ImageEraseFirst | ImageBright;  // 0x7
+constexpr uint32_t kKnobImage = ImageTransparent | ImageEraseFirst;                // 0x3
+constexpr uint32_t kWindowImage = ImageEraseFirst | ImageBright;                   // 0x6
 static_assert(kOverlayImage == 0x5 && kLampImage == 0x7 && kKnobImage == 0x3 &&
               kWindowImage == 0x6);
 
@@ -33,12 +33,13 @@ static_assert(kOverlayImage == 0x5 && kLampImage == 0x7 && kKnobImage == 0x3 &&
 constexpr uint32_t kShowsSelectedAltitude = 0x1;
 constexpr uint32_t kShowsSelectedHeading = 0x2;
 
-constexpr uint32_t kLampStates = 3;    // LampActive, LampOff, LampArmed
-constexpr uint32_t kTwoStates = 2;     // lever up / down, item lamp lit / dark
+constexpr uint32_t kLampStates = 3;  // LampActive, LampOff, LampArmed
+constexpr uint32_t kTwoStates = 2;   // lever up / down, item lamp lit / dark
 constexpr uint32_t kMapModeStates = 3;
 constexpr uint32_t kRangeStates = 7;
 
-constexpr TextColours kWindowColours = {0x00FFFFFF, 0x00000000, 0x0000FFFF};  // white on black, yellow
+constexpr TextColours kWindowColours = {0x00FFFFFF, 0x00000000,
+                                        0x0000FFFF};  // white on black, yellow
 
 // Electrical failure: the element is not drawn.
 constexpr uint32_t kFailureElectrical = 1;
@@ -230,7 +231,7 @@ constinit GaugeHeader gaugeHeader = makeGaugeHeader("Zeltra.MCP", elementList);
 // y 55..58); the knob half stands first, so the host's hit test decides.
 
 constinit MouseArea gaugeMouseAreas[] = {
-// clang-format off
+    // clang-format off
 //  kind       x,   y,   w,   h, cursor / tooltip      flags        key event / handler            No. control
     areaParent(   0,   0,   0,   0, kNoTooltip),                                                    //  1 the whole gauge
     areaParent( 262,   0,  47,  28, TooltipHeading),                                                //  2 tooltip: HDG window
@@ -284,7 +285,7 @@ constinit MouseArea gaugeMouseAreas[] = {
     areaHandler( 58,  29,  24,  21, CursorDecrease,       MouseClick,  onRangeDecrease),            // 50 range selector, left of centre
     areaEndOfParent(),                                                                              // 51 closes 1
     areaEndOfList(),                                                                                // 52 end of list
-// clang-format on
+    // clang-format on
 };
 static_assert(sizeof gaugeMouseAreas / sizeof gaugeMouseAreas[0] == 52, "52 mouse records");
 static_assert(sizeof gaugeMouseAreas / sizeof gaugeMouseAreas[0] ==

@@ -7,7 +7,7 @@
 
 enum SpeedWindowModeValue : uint32_t {
     SpeedIas = 0,
-    SpeedMach = 1,                 // any non-zero value is read as Mach
+    SpeedMach = 1,  // any non-zero value is read as Mach
 };
 
 extern uint32_t SpeedWindowMode;

@@ -84,7 +84,10 @@ inline constexpr size_t kStandbyLines[] = {
 };
 
 // Mouse records by name (cdu/cdu_names.h).
-consteval size_t area(const char* name) { return host::named(kCduAreaNames, name); }
+consteval size_t area(const char* name)
+{
+    return host::named(kCduAreaNames, name);
+}
 
 // Shows that a pass with the standby values standing still does no work on
 // the standby lines: their buffers are filled with a byte no text holds, one
@@ -95,7 +98,7 @@ template <class Watch>
 std::string standbyLinesSkipAllWork(lean::LeanPanel<Watch>& panel)
 {
     constexpr char kPoison = static_cast<char>(0xCC);
-    panel.pass();                  // anything pending is written now
+    panel.pass();  // anything pending is written now
     std::string saved[std::size(kStandbyLines)];
     for (size_t i = 0; i < std::size(kStandbyLines); ++i) {
         StringElement& line = panel.line(kStandbyLines[i]);

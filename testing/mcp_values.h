@@ -102,6 +102,9 @@ inline constexpr lean::TokenValue kTurnB[] = {
 };
 
 // Mouse records by name (mcp/mcp_names.h).
-consteval size_t area(const char* name) { return host::named(kMcpAreaNames, name); }
+consteval size_t area(const char* name)
+{
+    return host::named(kMcpAreaNames, name);
+}
 
 }  // namespace mcp_values

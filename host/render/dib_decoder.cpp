@@ -4,18 +4,18 @@
 
 namespace {
 
-constexpr uint32_t kInfoHeaderSize = 40;   // later header versions extend it
+constexpr uint32_t kInfoHeaderSize = 40;  // later header versions extend it
 constexpr uint32_t kUncompressed = 0;
 constexpr uint64_t kFileHeaderSize = 14;
 
 struct DibLayout {
     int32_t width;
-    int32_t height;        // rows, always positive
-    bool topDown;          // a negative height in the header stores the top row first
+    int32_t height;  // rows, always positive
+    bool topDown;    // a negative height in the header stores the top row first
     uint16_t bitsPerPixel;
     uint32_t paletteCount;
     uint64_t paletteOffset;
-    uint64_t paletteEnd;   // where the pixels start when nothing says otherwise
+    uint64_t paletteEnd;  // where the pixels start when nothing says otherwise
 };
 
 bool readLayout(Bytes dib, DibLayout& layout, std::string& error)
@@ -53,8 +53,8 @@ bool readLayout(Bytes dib, DibLayout& layout, std::string& error)
         return false;
     }
     if (bitsPerPixel != 8 && bitsPerPixel != 24) {
-        error = "bitmap of " + std::to_string(bitsPerPixel) +
-                " bits per pixel: only 8 and 24 are read";
+        error =
+            "bitmap of " + std::to_string(bitsPerPixel) + " bits per pixel: only 8 and 24 are read";
         return false;
     }
     if (compression != kUncompressed) {

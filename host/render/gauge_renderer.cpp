@@ -175,9 +175,18 @@ bool areaLabel(const AreaOutline& area, TextBox& label)
         return false;
     }
     int32_t width = static_cast<int32_t>(shown.size()) * kCharacterWidth + 2;
-    label = TextBox{area.x + 1, area.y + 1, width, kLabelHeight, shown.size(), TextSingleLine,
-                    shown, std::vector<bool>(shown.size(), false), kLabelTextColour,
-                    kOutlineColour, kLabelTextColour, "Courier New"};
+    label = TextBox{area.x + 1,
+                    area.y + 1,
+                    width,
+                    kLabelHeight,
+                    shown.size(),
+                    TextSingleLine,
+                    shown,
+                    std::vector<bool>(shown.size(), false),
+                    kLabelTextColour,
+                    kOutlineColour,
+                    kLabelTextColour,
+                    "Courier New"};
     return true;
 }
 

@@ -11,7 +11,7 @@ constexpr uint64_t kSectionHeaderSize = 40;
 constexpr uint16_t kOptionalHeader32 = 0x10B;
 constexpr uint16_t kOptionalHeader64 = 0x20B;
 constexpr uint32_t kResourceDirectoryIndex = 2;
-constexpr uint16_t kMaxSections = 96;             // the format's own limit
+constexpr uint16_t kMaxSections = 96;  // the format's own limit
 constexpr uint32_t kBitmapType = 2;
 constexpr uint32_t kNamedOrSubdirectory = 0x80000000;
 constexpr size_t kMaxBitmaps = 4096;
@@ -54,7 +54,7 @@ private:
     Bytes file_;
     std::string& error_;
     std::vector<Section> sections_;
-    Bytes resources_;    // the resource section from its directory root on
+    Bytes resources_;  // the resource section from its directory root on
     uint64_t bitmapBytes_ = 0;
     size_t bitmapsSeen_ = 0;
 };
@@ -91,7 +91,8 @@ bool ModuleReader::readHeaders(uint32_t& resourceAddress)
     uint64_t directories = countField + 4;
     uint32_t directoryCount;
     resourceAddress = 0;
-    if (!holds(file_, optional, optionalSize) || !readU32(file_, optional + countField, directoryCount)) {
+    if (!holds(file_, optional, optionalSize) ||
+        !readU32(file_, optional + countField, directoryCount)) {
         return fail("PE optional header cut short");
     }
     uint64_t resourceEntry = directories + 8 * uint64_t{kResourceDirectoryIndex};
@@ -111,7 +112,8 @@ bool ModuleReader::readHeaders(uint32_t& resourceAddress)
         readU32(file_, header + 16, section.rawSize);
         readU32(file_, header + 20, section.rawOffset);
         if (!holds(file_, section.rawOffset, section.rawSize)) {
-            return fail(std::string("PE section ") + section.name + " reaches past the end of the file");
+            return fail(std::string("PE section ") + section.name +
+                        " reaches past the end of the file");
         }
         sections_.push_back(section);
     }
@@ -198,8 +200,9 @@ bool ModuleReader::readBitmap(uint32_t id, uint32_t languagesOffset,
     if (++bitmapsSeen_ > kMaxBitmaps || bitmapBytes_ > kMaxBitmapBytes) {
         return fail("more bitmap resources than a gauge could use");
     }
-    bitmaps[static_cast<int32_t>(id)].assign(file_.begin() + static_cast<ptrdiff_t>(offset),
-                                             file_.begin() + static_cast<ptrdiff_t>(offset + dataSize));
+    bitmaps[static_cast<int32_t>(id)].assign(
+        file_.begin() + static_cast<ptrdiff_t>(offset),
+        file_.begin() + static_cast<ptrdiff_t>(offset + dataSize));
     return true;
 }
 

@@ -27,7 +27,8 @@ public:
     RgbImage() = default;
     // A picture of the given size, all pure black.
     RgbImage(int32_t width, int32_t height)
-        : width_(width), height_(height),
+        : width_(width),
+          height_(height),
           pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0)
     {
     }

@@ -30,7 +30,8 @@ std::vector<bool> highlightedCharacters(const StringElement& element, size_t tex
     }
     // Selection id 0 ends a list, so it never selects an entry.
     if (element.selectionList != nullptr && simulatorSelection != 0) {
-        for (const SelectionEntry* entry = element.selectionList; entry->selectionId != 0; ++entry) {
+        for (const SelectionEntry* entry = element.selectionList; entry->selectionId != 0;
+             ++entry) {
             if (entry->selectionId == simulatorSelection) {
                 mark(flags, entry->firstChar, entry->lastChar);
             }

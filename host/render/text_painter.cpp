@@ -23,8 +23,8 @@ Rgb blend(Rgb under, Rgb over, uint8_t coverage)
 struct Clip {
     int32_t left;
     int32_t top;
-    int32_t right;    // exclusive
-    int32_t bottom;   // exclusive
+    int32_t right;   // exclusive
+    int32_t bottom;  // exclusive
     bool contains(int32_t x, int32_t y) const
     {
         return x >= left && x < right && y >= top && y < bottom;
@@ -115,9 +115,10 @@ int TextPainter::pixelSizeFor(int32_t width, int32_t height, size_t capacity)
 void TextPainter::draw(RgbImage& canvas, const TextBox& box)
 {
     // Like the host's text drawing, nothing lands outside the box.
-    Clip clip{std::max(box.x, 0), std::max(box.y, 0),
-              static_cast<int32_t>(std::min<int64_t>(int64_t{box.x} + box.width, canvas.width())),
-              static_cast<int32_t>(std::min<int64_t>(int64_t{box.y} + box.height, canvas.height()))};
+    Clip clip{
+        std::max(box.x, 0), std::max(box.y, 0),
+        static_cast<int32_t>(std::min<int64_t>(int64_t{box.x} + box.width, canvas.width())),
+        static_cast<int32_t>(std::min<int64_t>(int64_t{box.y} + box.height, canvas.height()))};
     for (int32_t y = clip.top; y < clip.bottom; ++y) {
         for (int32_t x = clip.left; x < clip.right; ++x) {
             canvas.set(x, y, box.backColour);
@@ -138,13 +139,14 @@ void TextPainter::draw(RgbImage& canvas, const TextBox& box)
 
     int32_t pen = placement.left;
     for (size_t i = 0; i < box.text.size(); ++i) {
-        if (FT_Load_Char(face_, static_cast<unsigned char>(box.text[i]), loadFlags() | FT_LOAD_RENDER) != 0) {
+        if (FT_Load_Char(face_, static_cast<unsigned char>(box.text[i]),
+                         loadFlags() | FT_LOAD_RENDER) != 0) {
             continue;
         }
         const FT_GlyphSlot glyph = face_->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
-        Rgb colour = i < box.highlighted.size() && box.highlighted[i] ? box.highlightColour
-                                                                       : box.textColour;
+        Rgb colour =
+            i < box.highlighted.size() && box.highlighted[i] ? box.highlightColour : box.textColour;
         int32_t glyphLeft = pen + glyph->bitmap_left;
         int32_t glyphTop = baseline - glyph->bitmap_top;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -153,8 +155,8 @@ void TextPainter::draw(RgbImage& canvas, const TextBox& box)
                 int32_t x = glyphLeft + static_cast<int32_t>(column);
                 int32_t y = glyphTop + static_cast<int32_t>(row);
                 bool monoInk = ((line[column / 8] >> (7 - column % 8)) & 1) != 0;
-                uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (monoInk ? 255 : 0)
-                                                                           : line[column];
+                uint8_t coverage =
+                    bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (monoInk ? 255 : 0) : line[column];
                 if (coverage != 0 && clip.contains(x, y)) {
                     canvas.set(x, y, blend(canvas.at(x, y), colour, coverage));
                 }

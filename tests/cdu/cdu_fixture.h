@@ -3,9 +3,9 @@
 // its lines by element number and put values into its standby words.
 #pragma once
 
+#include "cdu/cdu_names.h"
 #include "framework/key_events.h"
 #include "framework/variable_tokens.h"
-#include "cdu/cdu_names.h"
 #include "host/name_table.h"
 #include "host/panel_host.h"
 #include "testing/fresh_module.h"
@@ -175,7 +175,7 @@ inline std::vector<KeyEventSent> selectionEvents(Field field)
     case XpdrDigit4: return repeated(0x10076, 8);
     case SimRate: return {{0x100FD, 0}, {0x100FE, 0}};
     default: return {};
-    // clang-format on
+        // clang-format on
     }
 }
 
@@ -250,8 +250,7 @@ protected:
     void enterField(Field field)
     {
         click(ClearKey);
-        int presses = field <= ClockSeconds ? static_cast<int>(field)
-                                            : static_cast<int>(field) - 3;
+        int presses = field <= ClockSeconds ? static_cast<int>(field) : static_cast<int>(field) - 3;
         for (int i = 0; i < presses; ++i) {
             click(NextKey);
         }
@@ -272,13 +271,16 @@ protected:
             Field field;
         };
         static const Shown kShown[] = {
-            {Clock, {0, 1}, ClockHours},          {Clock, {3, 4}, ClockMinutes},
-            {Clock, {6, 7}, ClockSeconds},        {Nav1Standby, {0, 2}, Nav1StandbyWhole},
+            {Clock, {0, 1}, ClockHours},
+            {Clock, {3, 4}, ClockMinutes},
+            {Clock, {6, 7}, ClockSeconds},
+            {Nav1Standby, {0, 2}, Nav1StandbyWhole},
             {Nav1Standby, {4, 5}, Nav1StandbyFraction},
             {Nav2Standby, {0, 2}, Nav2StandbyWhole},
             {Nav2Standby, {4, 5}, Nav2StandbyFraction},
             {AdfStandby, {0, 1}, AdfStandbyHundreds},
-            {AdfStandby, {2, 2}, AdfStandbyTens}, {AdfStandby, {3, 5}, AdfStandbyUnits},
+            {AdfStandby, {2, 2}, AdfStandbyTens},
+            {AdfStandby, {3, 5}, AdfStandbyUnits},
             {ComStandby, {0, 2}, ComStandbyWhole},
             {ComStandby, {4, 5}, ComStandbyFraction},
         };
@@ -294,7 +296,7 @@ protected:
         click(NextKey);
         std::vector<KeyEventSent> events = takeEvents();
         if (events == kDeselect) {
-            return XpdrDigit4;   // the next key went on to the clock
+            return XpdrDigit4;  // the next key went on to the clock
         }
         for (uint32_t entered = Nav1Whole; entered <= SimRate; ++entered) {
             if (events == kDeselect + selectionEvents(static_cast<Field>(entered))) {

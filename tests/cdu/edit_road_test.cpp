@@ -45,12 +45,12 @@ TEST_F(Cdu, ANav1EditGoesFromRightLineKeyThroughPlusToTransfer)
 TEST_F(Cdu, AClickOnTheNav1StandbyDigitsFindsTheirArea)
 {
     refresh();
-    ASSERT_TRUE(gauge.clickAt(160, 15));   // the whole part's increase half
+    ASSERT_TRUE(gauge.clickAt(160, 15));  // the whole part's increase half
     EXPECT_EQ(takeEvents(), kDeselect);
     refresh();
     EXPECT_EQ(gauge.text(Nav1Standby), "109.00");
     EXPECT_EQ(highlight(Nav1Standby), (Highlight{0, 2}));
-    ASSERT_TRUE(gauge.clickAt(170, 20));   // the fraction's decrease half
+    ASSERT_TRUE(gauge.clickAt(170, 20));  // the fraction's decrease half
     refresh();
     EXPECT_EQ(gauge.text(Nav1Standby), "109.95");
     EXPECT_EQ(highlight(Nav1Standby), (Highlight{4, 5}));

@@ -113,7 +113,10 @@ TEST_F(Cdu, TheAdfActiveLineFollowsTheModeAtEveryRefresh)
 TEST_F(Cdu, TheTransponderCodeShowsFourDigitsAndTwoSpaces)
 {
     const std::pair<uint32_t, const char*> rows[] = {
-        {0x1200, "1200  "}, {0x7777, "7777  "}, {0x0000, "0000  "}, {0x12345, "2345  "},
+        {0x1200, "1200  "},
+        {0x7777, "7777  "},
+        {0x0000, "0000  "},
+        {0x12345, "2345  "},
     };
     for (const auto& [code, text] : rows) {
         gauge.variables().setInteger(TokenTransponderCode, code);
@@ -164,8 +167,8 @@ TEST_F(Cdu, AStandbyLineWithUnchangedValuesLeavesTextAndHighlightAlone)
 
 TEST_F(Cdu, EveryKeyThatMovesTheSelectionMakesEveryStandbyLineRewrite)
 {
-    const Area moving[] = {ClearKey,     NextKey,       Nav1LeftKey,     AdfLeftKey,
-                           XpdrLeftKey,  ClockLeftKey,  Nav2RightKey,    SimRateKey,
+    const Area moving[] = {ClearKey,         NextKey,      Nav1LeftKey,    AdfLeftKey,
+                           XpdrLeftKey,      ClockLeftKey, Nav2RightKey,   SimRateKey,
                            ComActiveWholeUp, XpdrDigit3Up, ClockMinutesUp, SimRateUp,
                            AdfStandbyTensUp};
     for (Area area : moving) {
@@ -207,11 +210,11 @@ TEST_F(Cdu, StandbyHighlightsFollowTheSelectedStandbyPart)
         Highlight highlight;
     };
     const Row rows[] = {
-        {Nav1StandbyWhole, Nav1Standby, {0, 2}},   {Nav1StandbyFraction, Nav1Standby, {4, 5}},
-        {Nav2StandbyWhole, Nav2Standby, {0, 2}},   {Nav2StandbyFraction, Nav2Standby, {4, 5}},
-        {AdfStandbyHundreds, AdfStandby, {0, 1}},  {AdfStandbyTens, AdfStandby, {2, 2}},
-        {AdfStandbyUnits, AdfStandby, {3, 5}},     // past the end of " 200": the host's to draw
-        {ComStandbyWhole, ComStandby, {0, 2}},     {ComStandbyFraction, ComStandby, {4, 5}},
+        {Nav1StandbyWhole, Nav1Standby, {0, 2}},  {Nav1StandbyFraction, Nav1Standby, {4, 5}},
+        {Nav2StandbyWhole, Nav2Standby, {0, 2}},  {Nav2StandbyFraction, Nav2Standby, {4, 5}},
+        {AdfStandbyHundreds, AdfStandby, {0, 1}}, {AdfStandbyTens, AdfStandby, {2, 2}},
+        {AdfStandbyUnits, AdfStandby, {3, 5}},  // past the end of " 200": the host's to draw
+        {ComStandbyWhole, ComStandby, {0, 2}},    {ComStandbyFraction, ComStandby, {4, 5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("field " + std::to_string(row.field));
@@ -248,7 +251,7 @@ TEST_F(Cdu, AdfZeroWithAnExtensionIsAFrequencyAndRewritesAfterAReset)
     click(ClearKey);
     refresh();
     EXPECT_EQ(result(AdfStandby), 1.0);
-    EXPECT_EQ(gauge.text(AdfStandby), "1000.5");   // no default: adf alone is 0
+    EXPECT_EQ(gauge.text(AdfStandby), "1000.5");  // no default: adf alone is 0
     EXPECT_EQ(highlight(AdfStandby), kNoHighlight);
 }
 
@@ -319,16 +322,16 @@ TEST_F(Cdu, TheClockHighlightFollowsTheSelectionAtEveryRefresh)
         Highlight highlight;
     };
     const Row rows[] = {
-        {ClockLeftKey, {0, 1}}, {ClockLeftKey, {3, 4}}, {ClockLeftKey, {6, 7}},
-        {ClockLeftKey, {0, 1}}, {ClockMinutesDown, {3, 4}}, {ClockSecondsKey, {6, 7}},
-        {Nav1LeftKey, kNoHighlight}, {ClockHoursUp, {0, 1}}, {ClearKey, kNoHighlight},
+        {ClockLeftKey, {0, 1}},      {ClockLeftKey, {3, 4}},     {ClockLeftKey, {6, 7}},
+        {ClockLeftKey, {0, 1}},      {ClockMinutesDown, {3, 4}}, {ClockSecondsKey, {6, 7}},
+        {Nav1LeftKey, kNoHighlight}, {ClockHoursUp, {0, 1}},     {ClearKey, kNoHighlight},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
         click(rows[i].key);
         refresh();
         EXPECT_EQ(highlight(Clock), rows[i].highlight);
-        line(Clock).highlightFirst = 7;   // no guard: the next refresh writes again
+        line(Clock).highlightFirst = 7;  // no guard: the next refresh writes again
         refresh();
         EXPECT_EQ(highlight(Clock), rows[i].highlight);
     }
@@ -376,11 +379,11 @@ TEST_F(CduChronometer, RunsTo5959ThenStartsAgainAt0000AndCountsOn)
 TEST_F(CduChronometer, AJumpCountsAMinuteOnlyFromPastThirtyToBelowTen)
 {
     const std::pair<double, const char*> seconds[] = {
-        {0, "00:00"},  {35, "00:35"}, {5, "01:05"},    // 35 to 5: one minute
-        {25, "01:25"}, {5, "01:05"},                   // never past 30 since: none
-        {30, "01:30"}, {5, "01:05"},                   // 30 itself does not arm
-        {31, "01:31"}, {10, "01:10"},                  // 10 itself does not count
-        {20, "01:20"}, {9, "02:09"},                   // 10 to 30 change nothing
+        {0, "00:00"},  {35, "00:35"}, {5, "01:05"},  // 35 to 5: one minute
+        {25, "01:25"}, {5, "01:05"},                 // never past 30 since: none
+        {30, "01:30"}, {5, "01:05"},                 // 30 itself does not arm
+        {31, "01:31"}, {10, "01:10"},                // 10 itself does not count
+        {20, "01:20"}, {9, "02:09"},                 // 10 to 30 change nothing
     };
     for (size_t i = 0; i < std::size(seconds); ++i) {
         EXPECT_EQ(at(seconds[i].first), seconds[i].second) << "step " << i;
@@ -393,12 +396,12 @@ TEST_F(CduChronometer, BothResetAreasRestartItAtTheCurrentSecondWithNothingArmed
         SCOPED_TRACE("area " + std::to_string(area));
         at(0);
         at(40);
-        at(3);   // a minute or more on the count, and armed again at 40
+        at(3);  // a minute or more on the count, and armed again at 40
         at(40);
         click(area);
         EXPECT_TRUE(takeEvents().empty());
         EXPECT_EQ(at(45), "00:00");
-        EXPECT_EQ(at(50), "00:05");   // the old arming is gone: no minute at 45
+        EXPECT_EQ(at(50), "00:05");  // the old arming is gone: no minute at 45
         EXPECT_EQ(at(20), "00:35");
         EXPECT_EQ(at(46), "01:01");
         click(area);
@@ -407,7 +410,7 @@ TEST_F(CduChronometer, BothResetAreasRestartItAtTheCurrentSecondWithNothingArmed
 
 TEST_F(CduChronometer, StaysSaneWhateverSecondsTheHostSends)
 {
-    const double insane[] = {kNaN,  kInfinity, -kInfinity, -5.0,   60.0, 75.5,
+    const double insane[] = {kNaN,  kInfinity, -kInfinity, -5.0,         60.0,         75.5,
                              1e300, -1e300,    4e-320,     2147483648.0, -2147483649.0};
     for (double second : insane) {
         std::string text = at(second);

@@ -31,9 +31,9 @@ protected:
 
 TEST_F(CduKeys, LeftLineKeysStepThroughTheirRowAndStartAtItsFirstFieldFromElsewhere)
 {
+    // clang-format off
     run("left line key",
         {
-            // clang-format off
             {NoField,            Nav1LeftKey, selectionEvents(Nav1Whole),    Nav1Whole},
             {Nav1Whole,          Nav1LeftKey, selectionEvents(Nav1Fraction), Nav1Fraction},
             {Nav1Fraction,       Nav1LeftKey, selectionEvents(Nav1Whole),    Nav1Whole},
@@ -59,15 +59,15 @@ TEST_F(CduKeys, LeftLineKeysStepThroughTheirRowAndStartAtItsFirstFieldFromElsewh
             {ClockHours,         ClockLeftKey, kDeselect,                    ClockMinutes},
             {ClockMinutes,       ClockLeftKey, kDeselect,                    ClockSeconds},
             {ClockSeconds,       ClockLeftKey, kDeselect,                    ClockHours},
-            // clang-format on
         });
+    // clang-format on
 }
 
 TEST_F(CduKeys, RightLineKeysSelectTheStandbyFieldsTheSimulationRateAndResetTheChronometer)
 {
+    // clang-format off
     run("right line key",
         {
-            // clang-format off
             {NoField,             Nav1RightKey,   kDeselect, Nav1StandbyWhole},
             {Nav1StandbyWhole,    Nav1RightKey,   kDeselect, Nav1StandbyFraction},
             {Nav1StandbyFraction, Nav1RightKey,   kDeselect, Nav1StandbyWhole},
@@ -88,15 +88,15 @@ TEST_F(CduKeys, RightLineKeysSelectTheStandbyFieldsTheSimulationRateAndResetTheC
             {Nav1Whole,           ChronometerKey, {},        Nav1Whole},
             {ClockMinutes,        ChronometerText, {},       ClockMinutes},
             {AdfStandbyTens,      ChronometerKey, {},        AdfStandbyTens},
-            // clang-format on
         });
+    // clang-format on
 }
 
 TEST_F(CduKeys, AreasOverTheSimulatorsValuesSendTheirOneEventAndSelectTheirField)
 {
+    // clang-format off
     run("simulator area",
         {
-            // clang-format off
             {NoField,      Nav1ActiveWholeDown,    {{0x10068, 0}},             Nav1Whole},
             {NoField,      Nav1ActiveWholeUp,      {{0x10069, 0}},             Nav1Whole},
             {NoField,      Nav1ActiveFractionDown, {{0x1006A, 0}},             Nav1Fraction},
@@ -123,15 +123,15 @@ TEST_F(CduKeys, AreasOverTheSimulatorsValuesSendTheirOneEventAndSelectTheirField
             {Nav1Whole,    ClockSecondsKey,        kDeselect + std::vector<KeyEventSent>{{0x1007D, 0}}, ClockSeconds},
             {NoField,      SimRateDown,            {{0x100FE, 0}},             SimRate},
             {NoField,      SimRateUp,              {{0x100FD, 0}},             SimRate},
-            // clang-format on
         });
+    // clang-format on
 }
 
 TEST_F(CduKeys, AreasOverTheStandbyValuesSelectTheirFieldAndDeselectTheSimulators)
 {
+    // clang-format off
     run("standby area",
         {
-            // clang-format off
             {Nav1Whole, Nav1StandbyWholeDown,    kDeselect, Nav1StandbyWhole},
             {Nav1Whole, Nav1StandbyWholeUp,      kDeselect, Nav1StandbyWhole},
             {Nav1Whole, Nav1StandbyFractionDown, kDeselect, Nav1StandbyFraction},
@@ -147,8 +147,8 @@ TEST_F(CduKeys, AreasOverTheStandbyValuesSelectTheirFieldAndDeselectTheSimulator
             {SimRate,   ComStandbyWholeUp,       kDeselect, ComStandbyWhole},
             {SimRate,   ComStandbyFractionDown,  kDeselect, ComStandbyFraction},
             {SimRate,   ComStandbyFractionUp,    kDeselect, ComStandbyFraction},
-            // clang-format on
         });
+    // clang-format on
 }
 
 TEST_F(CduKeys, PlusAndMinusSendWhatTheSelectedFieldNeedsAndKeepTheSelection)
@@ -168,7 +168,7 @@ TEST_F(CduKeys, PlusAndMinusSendWhatTheSelectedFieldNeedsAndKeepTheSelection)
         rows.push_back({static_cast<Field>(field), {{0x1000D, 0}}, {{0x1000C, 0}}});
     }
     for (uint32_t field = Nav1StandbyWhole; field <= ComStandbyFraction; ++field) {
-        rows.push_back({static_cast<Field>(field), {}, {}});   // they step the standby word
+        rows.push_back({static_cast<Field>(field), {}, {}});  // they step the standby word
     }
     for (const Row& row : rows) {
         SCOPED_TRACE("field " + std::to_string(row.field));

@@ -142,9 +142,9 @@ TEST_F(Cdu, TheAdfModeIsReadAfreshAtEveryStep)
     enterField(AdfStandbyHundreds);
     putAdfStandby(0x0950, 0x0000);
     setAdfExtended(true);
-    click(PlusKey);   // 950 to 1050
+    click(PlusKey);  // 950 to 1050
     setAdfExtended(false);
-    click(PlusKey);   // hundreds 0 to 1 in normal mode: 1150, the thousands kept
+    click(PlusKey);  // hundreds 0 to 1 in normal mode: 1150, the thousands kept
     auto [adf, extension] = readAdfStandby();
     EXPECT_EQ(adf, 0x0150u);
     EXPECT_EQ(extension, 0x0100u);
@@ -244,7 +244,7 @@ TEST_F(Cdu, TheTransferKeySwapsStandbyAndActiveOfTheSelectedRadio)
 
 TEST_F(Cdu, TheTransferKeySwapsBothAdfWordsInEitherMode)
 {
-    const Field fields[] = {AdfHundreds, AdfTens, AdfUnits,
+    const Field fields[] = {AdfHundreds,        AdfTens,        AdfUnits,
                             AdfStandbyHundreds, AdfStandbyTens, AdfStandbyUnits};
     for (bool extended : {false, true}) {
         for (Field field : fields) {

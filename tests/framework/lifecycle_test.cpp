@@ -103,11 +103,12 @@ TEST_P(Lifecycle, InstallHandsOverElementsThenMouseAreasThenRegisters)
         gauge.install(argument);
         // The host's image record for the background, 4 bytes in: its size.
         uintptr_t backgroundSize = word(&gauge.element(0).image) + 4;
-        expectCalls(takeCalls(), {
-                                     {SlotElementListInstall, {root, argument, 0}},
-                                     {SlotMouseAreaInstall, {mouseList(), header(), backgroundSize}},
-                                     {SlotMouseAreaRegister, {mouseList(), header(), 0}},
-                                 });
+        expectCalls(takeCalls(),
+                    {
+                        {SlotElementListInstall, {root, argument, 0}},
+                        {SlotMouseAreaInstall, {mouseList(), header(), backgroundSize}},
+                        {SlotMouseAreaRegister, {mouseList(), header(), 0}},
+                    });
         gauge.kill();
         takeCalls();
     }

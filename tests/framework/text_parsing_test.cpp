@@ -21,8 +21,8 @@ TEST(ParseDecimal, ReadsLikeTheCLibraryAndNeverMisbehaves)
         {"2147483648", INT32_MIN},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(parseDecimal(cases[i].text), cases[i].expected) << "row " << i << " \""
-                                                                  << cases[i].text << '"';
+        EXPECT_EQ(parseDecimal(cases[i].text), cases[i].expected)
+            << "row " << i << " \"" << cases[i].text << '"';
     }
 }
 

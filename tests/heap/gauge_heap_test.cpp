@@ -41,7 +41,7 @@ Counts heapCallsOf(const std::function<void()>& step, bool asGauge)
 
 struct HelperCase {
     const char* function;
-    Counts expected;               // from the module, while "in the gauge"
+    Counts expected;  // from the module, while "in the gauge"
 };
 
 const HelperCase kHelperCases[] = {

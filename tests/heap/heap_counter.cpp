@@ -152,7 +152,7 @@ __attribute__((visibility("default"))) int posix_memalign(void** out, size_t ali
     count(CALLER);
     void* block = __libc_memalign(alignment, size);
     if (block == nullptr) {
-        return 12;                 // ENOMEM
+        return 12;  // ENOMEM
     }
     *out = block;
     return 0;

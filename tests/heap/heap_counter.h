@@ -12,8 +12,8 @@
 namespace heap_counter {
 
 struct Counts {
-    uint64_t fromModule;           // calls whose caller is in the watched module
-    uint64_t whileInGauge;         // calls made while a gauge runs
+    uint64_t fromModule;    // calls whose caller is in the watched module
+    uint64_t whileInGauge;  // calls made while a gauge runs
     bool operator==(const Counts&) const = default;
 };
 

@@ -49,8 +49,8 @@ std::string lastWord(const std::string& line)
 bool isHeapSymbol(const std::string& name)
 {
     static const std::set<std::string> kCHeap = {
-        "malloc", "calloc", "realloc", "reallocarray", "free", "memalign", "aligned_alloc",
-        "posix_memalign", "valloc", "pvalloc", "strdup", "strndup",
+        "malloc",        "calloc",         "realloc", "reallocarray", "free",   "memalign",
+        "aligned_alloc", "posix_memalign", "valloc",  "pvalloc",      "strdup", "strndup",
     };
     // operator new, new[], delete and delete[] in every form.
     for (const char* prefix : {"_Znw", "_Zna", "_Zdl", "_Zda"}) {
@@ -95,9 +95,9 @@ std::vector<std::string> windowsImports(const std::string& path)
 bool isWindowsHeapFunction(const std::string& name)
 {
     static const std::set<std::string> kHeaps = {
-        "HeapAlloc", "HeapReAlloc", "HeapCreate", "GetProcessHeap", "GlobalAlloc",
-        "GlobalReAlloc", "LocalAlloc", "LocalReAlloc", "VirtualAlloc", "VirtualAllocEx",
-        "CoTaskMemAlloc", "malloc", "calloc", "realloc",
+        "HeapAlloc",      "HeapReAlloc", "HeapCreate",   "GetProcessHeap", "GlobalAlloc",
+        "GlobalReAlloc",  "LocalAlloc",  "LocalReAlloc", "VirtualAlloc",   "VirtualAllocEx",
+        "CoTaskMemAlloc", "malloc",      "calloc",       "realloc",
     };
     return kHeaps.count(name) != 0;
 }

@@ -1,8 +1,8 @@
 // The host's own services, against a probe gauge made for them: what it
 // highlights, how it keeps and checks texts and icon states, how a click finds
 // its area, and what it reports when a gauge misbehaves.
-#include "host/bounded_log.h"
 #include "host/panel_host.h"
+#include "host/bounded_log.h"
 #include "tests/host/probe_control.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +69,10 @@ TEST_F(PanelHost, TextsAreKeptWhenACallbackWritesNothingAndCheckedForTheirTermin
         bool fault;
     } cases[] = {
         {3, "XXX", false},
-        {4, "XXXX", false},          // maxLength characters and the NUL: a full buffer
-        {0xFFFFFFFF, "XXXX", false}, // nothing written: the text stays
+        {4, "XXXX", false},           // maxLength characters and the NUL: a full buffer
+        {0xFFFFFFFF, "XXXX", false},  // nothing written: the text stays
         {0, "", false},
-        {5, "XXXXX", true},          // no room left for the NUL
+        {5, "XXXXX", true},  // no room left for the NUL
     };
     for (size_t row = 0; row < std::size(cases); ++row) {
         gauge.faults.clear();
@@ -161,7 +161,7 @@ TEST_F(PanelHost, NoClickIsDeliveredOnceTheGaugeIsKilled)
 // calls and key events, the first faults and a count of the rest.
 TEST_F(PanelHost, WhatTheHostKeepsOfALongSessionIsBounded)
 {
-    control->iconState = 7.0;    // a fault at every pass
+    control->iconState = 7.0;  // a fault at every pass
     const size_t passes = 5 * host::kRecentEntries;
     for (size_t n = 0; n < passes; ++n) {
         gauge.update();
@@ -178,4 +178,3 @@ TEST_F(PanelHost, WhatTheHostKeepsOfALongSessionIsBounded)
 }
 
 }  // namespace
-

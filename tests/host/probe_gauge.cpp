@@ -48,7 +48,7 @@ double GAUGE_CALL lengthLineText(double argument)
         return argument;
     }
     uint32_t length = ProbeControl.textLength <= kLengthLineMax + 1 ? ProbeControl.textLength
-                                                                     : kLengthLineMax + 1;
+                                                                    : kLengthLineMax + 1;
     for (uint32_t n = 0; n < length; ++n) {
         line(LengthLine).text[n] = 'X';
     }

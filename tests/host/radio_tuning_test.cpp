@@ -111,13 +111,14 @@ TEST(RadioTuning, EveryRadioStepIsUndoneByTheOppositeStep)
 {
     for (uint32_t whole = 0; whole < 0x40; ++whole) {
         for (uint32_t fraction = 0; fraction < 100; fraction += 5) {
-            uint32_t frequency = ((whole / 10) << 12 | (whole % 10) << 8) |
-                                 ((fraction / 10) << 4 | fraction % 10);
+            uint32_t frequency =
+                ((whole / 10) << 12 | (whole % 10) << 8) | ((fraction / 10) << 4 | fraction % 10);
             for (VhfBand band : {VhfBand::Nav, VhfBand::Com}) {
                 bool inBand = band == VhfBand::Nav ? (whole >= 8 && whole <= 17)
                                                    : (whole >= 18 && whole <= 36);
                 if (inBand) {
-                    EXPECT_EQ(stepVhfWhole(stepVhfWhole(frequency, band, Up), band, Down), frequency)
+                    EXPECT_EQ(stepVhfWhole(stepVhfWhole(frequency, band, Up), band, Down),
+                              frequency)
                         << std::hex << frequency;
                 }
             }

@@ -26,8 +26,8 @@ ScenarioRun runScenario(const std::string& text)
     options.moduleSuffix = ".so";
     std::ostringstream out;
     ScenarioRun run;
-    run.result = host::runScenarioText("probe.scn", "load " ZELTRA_PROBE_MODULE " as probe\ninstall\n" + text,
-                                       options, out);
+    run.result = host::runScenarioText(
+        "probe.scn", "load " ZELTRA_PROBE_MODULE " as probe\ninstall\n" + text, options, out);
     run.output = out.str();
     return run;
 }
@@ -90,9 +90,8 @@ TEST(ScenarioRunner, ALoadThatFailsStopsTheScenario)
 {
     host::ScenarioOptions options;
     std::ostringstream out;
-    host::ScenarioResult result =
-        host::runScenarioText("bad.scn", "load ./nothing-here.so\nupdate\nexpect text 1 \"x\"\n",
-                              options, out);
+    host::ScenarioResult result = host::runScenarioText(
+        "bad.scn", "load ./nothing-here.so\nupdate\nexpect text 1 \"x\"\n", options, out);
     EXPECT_EQ(result.failed, 1);
     EXPECT_EQ(result.passed, 0);
     EXPECT_EQ(out.str().rfind("bad.scn:1: cannot load ./nothing-here.so", 0), 0u) << out.str();
@@ -153,8 +152,9 @@ TEST(ScenarioRunner, AFaultTheHostNoticesFailsTheLineThatCausedIt)
 {
     ScenarioRun run = runScenario("update\nclick area 6\nupdate\n");
     EXPECT_EQ(run.result.failed, 1);
-    EXPECT_EQ(reports(run.output),
-              std::vector<std::string>{"probe.scn:4: probe: the gauge called unused service slot 30"});
+    EXPECT_EQ(
+        reports(run.output),
+        std::vector<std::string>{"probe.scn:4: probe: the gauge called unused service slot 30"});
 }
 
 TEST(ScenarioRunner, TheSharedBlockIsWrittenAndReadAsTheNavigationDisplayWould)
@@ -207,8 +207,9 @@ TEST(ScenarioRunner, ValuesBeyondTheLimitsFailTheirLineAndEndAtOnce)
         {"run 1e300", "run takes 0 to 1000000 seconds, not \"1e300\""},
         {"run -1", "run takes 0 to 1000000 seconds, not \"-1\""},
         {"run 1 every 1e-300", "run ... every takes 0.001 to 3600 seconds a step, not \"1e-300\""},
-        {"run 1000000 every 0.001", "run 1000000 every 0.001 s takes 1000000000 passes, more than "
-                                    "10000000: take a longer step"},
+        {"run 1000000 every 0.001",
+         "run 1000000 every 0.001 s takes 1000000000 passes, more than "
+         "10000000: take a longer step"},
         {"update nan", "update takes 0 to 10000000 passes, a whole number, not \"nan\""},
         {"update 2.5", "update takes 0 to 10000000 passes, a whole number, not \"2.5\""},
         {"advance 1e300", "advance takes -1000000000 to 1000000000 seconds, not \"1e300\""},
@@ -225,7 +226,8 @@ TEST(ScenarioRunner, ValuesBeyondTheLimitsFailTheirLineAndEndAtOnce)
     for (const auto& c : cases) {
         ScenarioRun run = runScenario(c.line);
         EXPECT_EQ(run.result.failed, 1) << c.line;
-        EXPECT_EQ(reports(run.output), std::vector<std::string>{std::string("probe.scn:3: ") + c.message})
+        EXPECT_EQ(reports(run.output),
+                  std::vector<std::string>{std::string("probe.scn:3: ") + c.message})
             << c.line;
     }
 }
@@ -278,8 +280,9 @@ class ScratchFolder {
 public:
     ScratchFolder()
         : path_(std::filesystem::temp_directory_path() /
-                ("zeltra-host-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                ("zeltra-host-test-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
     {
         std::filesystem::create_directories(path_);
     }
@@ -340,8 +343,9 @@ TEST(ScenarioRunner, PathsInAScenarioAreTakenFromItsFolder)
     ScratchFolder folder;
     std::filesystem::create_directories(folder.path() / "modules");
     std::filesystem::copy_file(ZELTRA_PROBE_MODULE, folder.path() / "modules" / "probe.so");
-    std::string scenario = folder.write("probe.scn", "load modules/probe.so\ninstall\nupdate\n"
-                                                     "expect text 1 \"113.90\"\n");
+    std::string scenario = folder.write("probe.scn",
+                                        "load modules/probe.so\ninstall\nupdate\n"
+                                        "expect text 1 \"113.90\"\n");
     std::ostringstream out;
     host::ScenarioResult result = host::runScenarioFile(scenario, {}, out);
     EXPECT_EQ(result.passed, 1) << out.str();
@@ -382,8 +386,10 @@ TEST(ScenarioRunner, AByteOrderMarkBeforeTheFirstCommandIsSkipped)
 {
     host::ScenarioOptions options;
     std::ostringstream out;
-    host::ScenarioResult result =
-        host::runScenarioText("bom.scn", "\xEF\xBB\xBF" "echo \"hello\"\n", options, out);
+    host::ScenarioResult result = host::runScenarioText("bom.scn",
+                                                        "\xEF\xBB\xBF"
+                                                        "echo \"hello\"\n",
+                                                        options, out);
     EXPECT_EQ(result.failed, 0) << out.str();
     EXPECT_EQ(out.str(), "hello\n0 passed, 0 failed\n");
 }

@@ -29,10 +29,12 @@ TEST(ScenarioWords, LinesSplitAtBlanksWithQuotedTextsAndComments)
         {"   # only a comment", {}},
         {"update 3", {"update", "3"}},
         {"\tclick  area\t49 ", {"click", "area", "49"}},
-        {"expect text nav1-standby \"108.00\"  # after load", {"expect", "text", "nav1-standby", "108.00"}},
+        {"expect text nav1-standby \"108.00\"  # after load",
+         {"expect", "text", "nav1-standby", "108.00"}},
         {"expect text adf-active \" 344\"", {"expect", "text", "adf-active", " 344"}},
         {"expect text x \"a # not a comment\"", {"expect", "text", "x", "a # not a comment"}},
-        {"expect block 30 \"Range=320\\0\"", {"expect", "block", "30", std::string("Range=320\0", 10)}},
+        {"expect block 30 \"Range=320\\0\"",
+         {"expect", "block", "30", std::string("Range=320\0", 10)}},
         {"write block 0 \"\\x41\\x7f\\\\\\\"\"", {"write", "block", "0", "A\x7f\\\""}},
         {"echo \"\"", {"echo", ""}},
         {"crlf line\r", {"crlf", "line"}},
@@ -40,14 +42,16 @@ TEST(ScenarioWords, LinesSplitAtBlanksWithQuotedTextsAndComments)
     for (size_t row = 0; row < std::size(cases); ++row) {
         std::vector<Word> words;
         std::string error;
-        ASSERT_TRUE(host::splitWords(cases[row].line, words, error)) << "row " << row << ": " << error;
+        ASSERT_TRUE(host::splitWords(cases[row].line, words, error))
+            << "row " << row << ": " << error;
         EXPECT_EQ(texts(words), cases[row].words) << "row " << row;
     }
 }
 
 TEST(ScenarioWords, AnUnclosedQuoteOrABadEscapeIsAnError)
 {
-    for (const char* line : {"echo \"open", "echo \"bad \\q\"", "echo \"\\x4\"", "echo \"ends in \\"}) {
+    for (const char* line :
+         {"echo \"open", "echo \"bad \\q\"", "echo \"\\x4\"", "echo \"ends in \\"}) {
         std::vector<Word> words;
         std::string error;
         EXPECT_FALSE(host::splitWords(line, words, error)) << line;
@@ -124,4 +128,3 @@ TEST(ScenarioWords, ALongTextShowsOnlyItsBeginningAndItsLength)
 }
 
 }  // namespace
-

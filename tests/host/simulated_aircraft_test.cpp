@@ -52,8 +52,8 @@ const SelectionPair kSelectionPairs[] = {
 };
 
 const uint32_t kWatchedTokens[] = {
-    TokenAdfFrequency, TokenAdfExtension, TokenComFrequency, TokenNav1Frequency,
-    TokenNav2Frequency, TokenTransponderCode, TokenVor1Course, TokenSimulationRate,
+    TokenAdfFrequency,  TokenAdfExtension,    TokenComFrequency, TokenNav1Frequency,
+    TokenNav2Frequency, TokenTransponderCode, TokenVor1Course,   TokenSimulationRate,
 };
 
 TEST_F(Aircraft, AnIncreaseThenADecreaseSelectsTheFieldAndLeavesEveryValue)

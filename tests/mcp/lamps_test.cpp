@@ -18,13 +18,13 @@ struct Lamp {
 
 // Every lamp whose state, with no other mode on, follows its variable alone.
 const Lamp kLamps[] = {
-    {"CMD", CmdLamp, 103},       {"A/T ARM", AutothrottleArm, 123},
+    {"CMD", CmdLamp, 103},          {"A/T ARM", AutothrottleArm, 123},
     {"HDG HOLD", HdgHoldLamp, 106}, {"ALT HOLD", AltHoldLamp, 108},
-    {"SPD", SpdLamp, 115},       {"MCH", MchLamp, 117},
-    {"V/S", VsLamp, 119},        {"APP", AppLamp, 111},
-    {"NAV", NavLamp, 105},       {"BC", BcLamp, 113},
-    {"TOGA", TogaLamp, 124},     {"Y/D", YdLamp, 114},
-    {"LVL", LvlLamp, 104},       {"ATT", AttLamp, 110},
+    {"SPD", SpdLamp, 115},          {"MCH", MchLamp, 117},
+    {"V/S", VsLamp, 119},           {"APP", AppLamp, 111},
+    {"NAV", NavLamp, 105},          {"BC", BcLamp, 113},
+    {"TOGA", TogaLamp, 124},        {"Y/D", YdLamp, 114},
+    {"LVL", LvlLamp, 104},          {"ATT", AttLamp, 110},
     {"LOC", LocLamp, 112},
 };
 
@@ -55,8 +55,12 @@ TEST_F(McpLamps, EachLampIsLitWhileItsVariableIsOnAndDarkWhileOff)
 {
     // Any bit set but the sign is on; +0.0 and -0.0 are both off.
     const std::pair<double, uint32_t> values[] = {
-        {1.0, kActive}, {0.0, kOff}, {-0.0, kOff}, {-1.0, kActive},
-        {std::numeric_limits<double>::denorm_min(), kActive}, {kNaN, kActive},
+        {1.0, kActive},
+        {0.0, kOff},
+        {-0.0, kOff},
+        {-1.0, kActive},
+        {std::numeric_limits<double>::denorm_min(), kActive},
+        {kNaN, kActive},
     };
     for (const Lamp& lamp : kLamps) {
         for (auto [value, state] : values) {

@@ -125,9 +125,9 @@ struct HostileCase {
     const char* name;
     uint32_t field;
     std::string bytes;
-    uint32_t shownState;           // of the knob, or of the WXR lamp for items
-    size_t control;                // clicked next
-    std::string afterClick;        // the field after that click
+    uint32_t shownState;     // of the knob, or of the WXR lamp for items
+    size_t control;          // clicked next
+    std::string afterClick;  // the field after that click
 };
 
 const std::string kNoPrefix(6, '\0');
@@ -172,8 +172,8 @@ TEST_F(McpNdLink, HostileBytesStayWithinTheTextsAndTheFields)
         gauge.update();
         gauge.update();
         size_t shown = row.field == FieldMapMode ? MapModeKnob
-                     : row.field == FieldItems    ? WxrLamp
-                                                  : RangeKnob;
+                       : row.field == FieldItems ? WxrLamp
+                                                 : RangeKnob;
         EXPECT_EQ(gauge.iconState(shown), row.shownState);
 
         click(row.control);
@@ -191,8 +191,8 @@ TEST_F(McpNdLink, HostileBytesStayWithinTheTextsAndTheFields)
 struct OffStepCase {
     const char* written;
     size_t control;
-    const char* afterClick;        // "" when the click leaves the field as written
-    uint32_t knob;                 // after the click and two updates
+    const char* afterClick;  // "" when the click leaves the field as written
+    uint32_t knob;           // after the click and two updates
 };
 
 const OffStepCase kOffStep[] = {
@@ -220,7 +220,8 @@ TEST_F(McpNdLink, AnOffStepRangeIsKeptAndDoubledAndHalvedAsItStands)
     install();
     OtherSide display;
     for (const OffStepCase& row : kOffStep) {
-        SCOPED_TRACE(testing::Message() << row.written << (row.control == AreaRangeIncrease ? " up" : " down"));
+        SCOPED_TRACE(testing::Message()
+                     << row.written << (row.control == AreaRangeIncrease ? " up" : " down"));
         std::string written = tenBytes(row.written);
         display.write(FieldRange, written);
         gauge.update();
@@ -280,7 +281,7 @@ struct NoBlockCase {
     const char* name;
     mode_t mode;
     off_t size;
-    bool otherOwner;               // the object belongs to another user
+    bool otherOwner;  // the object belongs to another user
 };
 
 // The native platform refuses an object that others could read or write, or
@@ -325,8 +326,7 @@ TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
         click(AreaWxr);
         click(AreaRangeIncrease);
         EXPECT_EQ(shownAfterUpdates(), (Shown{1, {kLit, kLit, kLit, kLit, kLit}, 6}));
-        EXPECT_EQ(std::string(static_cast<char*>(bytes), static_cast<size_t>(row.size)),
-                  untouched);
+        EXPECT_EQ(std::string(static_cast<char*>(bytes), static_cast<size_t>(row.size)), untouched);
         kill();
         EXPECT_EQ(openDescriptors(), descriptors) << "kill releases what install took";
 
@@ -371,8 +371,8 @@ TEST_F(McpNdLink, ALongerBlockLeftByAnotherProgramLinksAndOnlyTheFieldsAreWritte
     int object = shm_open(blockObjectName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(object, 0);
     ASSERT_EQ(ftruncate(object, kLonger), 0);
-    auto* bytes = static_cast<char*>(
-        mmap(nullptr, kLonger, PROT_READ | PROT_WRITE, MAP_SHARED, object, 0));
+    auto* bytes =
+        static_cast<char*>(mmap(nullptr, kLonger, PROT_READ | PROT_WRITE, MAP_SHARED, object, 0));
     ASSERT_NE(bytes, MAP_FAILED);
     std::memset(bytes, 0x5A, kLonger);
 

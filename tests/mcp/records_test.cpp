@@ -22,7 +22,7 @@ struct ChildRow {
     uint32_t imageFlags;
     bool failureList;
     uint32_t tokens[3];
-    const char* callback;          // rows naming the same routine share it
+    const char* callback;  // rows naming the same routine share it
 };
 
 const ChildRow kChildren[] = {
@@ -94,7 +94,7 @@ struct AreaRow {
     int32_t cursor;
     uint32_t tooltip;
     uint32_t mouseFlags;
-    uint32_t keyEvent;             // kHandler where a handler takes the click
+    uint32_t keyEvent;  // kHandler where a handler takes the click
     const char* name;
 };
 
@@ -160,7 +160,8 @@ static_assert(std::size(kAreas) == 52);
 const void* callbackOf(const ElementHeader& element)
 {
     if (element.kind == kIcon) {
-        return reinterpret_cast<const void*>(reinterpret_cast<const IconElement&>(element).callback);
+        return reinterpret_cast<const void*>(
+            reinterpret_cast<const IconElement&>(element).callback);
     }
     if (element.kind == kString) {
         return reinterpret_cast<const void*>(

@@ -5,8 +5,8 @@
 
 #include "host/render/rgb_image.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -107,8 +107,9 @@ inline RgbImage imageOf(int32_t width, int32_t height, const std::vector<Rgb>& p
 
 inline RgbImage filled(int32_t width, int32_t height, Rgb colour)
 {
-    return imageOf(width, height,
-                   std::vector<Rgb>(static_cast<size_t>(width) * static_cast<size_t>(height), colour));
+    return imageOf(
+        width, height,
+        std::vector<Rgb>(static_cast<size_t>(width) * static_cast<size_t>(height), colour));
 }
 
 // The bitmaps of the fixture module and folder: what each file holds and the
@@ -123,8 +124,8 @@ inline std::vector<FixtureBitmap> fixtureBitmaps()
 {
     const Rgb red{255, 0, 0}, green{0, 200, 0}, blue{0, 0, 255}, grey{90, 132, 140};
     const std::vector<Rgb> palette{kPureBlack, red, green, blue, grey};
-    const std::vector<uint8_t> backgroundIndices{1, 2, 3, 4, 0,   //
-                                                 0, 4, 3, 2, 1,   //
+    const std::vector<uint8_t> backgroundIndices{1, 2, 3, 4, 0,  //
+                                                 0, 4, 3, 2, 1,  //
                                                  2, 2, 0, 2, 2};
     std::vector<Rgb> backgroundPixels;
     for (uint8_t index : backgroundIndices) {
@@ -132,7 +133,7 @@ inline std::vector<FixtureBitmap> fixtureBitmaps()
     }
     std::vector<Rgb> fullPalette(256, Rgb{1, 2, 3});
     fullPalette[200] = blue;
-    const std::vector<Rgb> overlayPixels{red, kPureBlack, Rgb{10, 20, 30},   //
+    const std::vector<Rgb> overlayPixels{red,  kPureBlack,         Rgb{10, 20, 30},  //
                                          grey, Rgb{255, 255, 255}, green};
     return {
         {0x1000, makeDib8(5, 3, palette, backgroundIndices), imageOf(5, 3, backgroundPixels)},

@@ -33,7 +33,8 @@ TEST(DibDecoder, BottomUpAndTopDownRowsGiveTheSamePicture)
     for (bool topDown : {false, true}) {
         RgbImage image;
         std::string error;
-        ASSERT_TRUE(decodeDib(makeDib8(3, 2, {kRed, kGreen, kBlue}, indices, topDown), image, error))
+        ASSERT_TRUE(
+            decodeDib(makeDib8(3, 2, {kRed, kGreen, kBlue}, indices, topDown), image, error))
             << error;
         EXPECT_EQ(image, expected) << (topDown ? "top-down" : "bottom-up");
     }
@@ -62,7 +63,7 @@ TEST(DibDecoder, LastRowWithoutItsPaddingIsAccepted)
 
 struct HostileCase {
     const char* name;
-    std::function<void(ByteVector&)> spoil;   // applied to a good 2 x 2 8-bit DIB
+    std::function<void(ByteVector&)> spoil;  // applied to a good 2 x 2 8-bit DIB
     const char* errorPart;
 };
 
@@ -86,7 +87,8 @@ TEST(DibDecoder, MalformedBitmapsAreRejectedWithAReason)
         {"palette past the end", [](ByteVector& d) { putU32(d, 32, 200); }, "palette cut short"},
         {"pixels cut short", [](ByteVector& d) { d.resize(d.size() - 5); }, "pixels cut short"},
         {"taller than its pixels", [](ByteVector& d) { putU32(d, 8, 3); }, "pixels cut short"},
-        {"pixel beyond the palette", [](ByteVector& d) { d[40 + 8] = 2; }, "colour 2 of a palette of 2"},
+        {"pixel beyond the palette", [](ByteVector& d) { d[40 + 8] = 2; },
+         "colour 2 of a palette of 2"},
     };
     for (const HostileCase& c : cases) {
         ByteVector dib = makeDib8(2, 2, {kRed, kGreen}, {0, 1, 1, 0});
@@ -104,8 +106,10 @@ TEST(DibDecoder, MalformedFileHeadersAreRejected)
         {"no BM", [](ByteVector& f) { f[0] = 'X'; }, "not a BMP"},
         {"only the file header", [](ByteVector& f) { f.resize(14); }, "cut short"},
         {"shorter than a file header", [](ByteVector& f) { f.resize(9); }, "not a BMP"},
-        {"pixels inside the palette", [](ByteVector& f) { putU32(f, 10, 14 + 40); }, "inside the headers"},
-        {"pixels past the end", [](ByteVector& f) { putU32(f, 10, 0xFFFFFFF0); }, "pixels cut short"},
+        {"pixels inside the palette", [](ByteVector& f) { putU32(f, 10, 14 + 40); },
+         "inside the headers"},
+        {"pixels past the end", [](ByteVector& f) { putU32(f, 10, 0xFFFFFFF0); },
+         "pixels cut short"},
     };
     for (const HostileCase& c : cases) {
         ByteVector file = bmpFile(makeDib8(2, 2, {kRed, kGreen}, {0, 1, 1, 0}));

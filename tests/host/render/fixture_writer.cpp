@@ -21,7 +21,8 @@ int main(int argc, char** argv)
         ByteVector file = bmpFile(bitmap.dib);
         std::string name = fixtureFileName(bitmap.id);
         std::ofstream out(folder + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        out.write(reinterpret_cast<const char*>(file.data()),
+                  static_cast<std::streamsize>(file.size()));
         script << "0x" << std::hex << bitmap.id << " BITMAP \"" << name << "\"\n";
         if (!out) {
             std::cerr << "cannot write " << folder << "/" << name << "\n";

@@ -35,8 +35,10 @@ public:
     ElementHeader& addImage(int32_t bitmapId, int32_t x, int32_t y, uint32_t imageFlags)
     {
         StaticImageElement& image = images_.emplace_back();
+        // clang-format off
         image.header = ElementHeader{KindStaticImage, bitmapId, x, y, {}, nullptr, 0, nullptr,
                                      nullptr, imageFlags, 0, 0};
+        // clang-format on
         children_.push_back(&image.header);
         return image.header;
     }
@@ -44,8 +46,8 @@ public:
     IconElement& addIcon(int32_t bitmapId, int32_t x, int32_t y, uint32_t stateCount)
     {
         IconElement& icon = icons_.emplace_back();
-        icon.header = ElementHeader{KindIcon, bitmapId, x, y, {}, nullptr, 0, nullptr,
-                                    nullptr, 0x3, 0, 0};
+        icon.header =
+            ElementHeader{KindIcon, bitmapId, x, y, {}, nullptr, 0, nullptr, nullptr, 0x3, 0, 0};
         icon.stateCount = stateCount;
         children_.push_back(&icon.header);
         return icon;
@@ -53,12 +55,12 @@ public:
 
     // A box with red text and blue highlights on black, unless a test
     // changes the colours.
-    StringElement& addText(int32_t x, int32_t y, int32_t width, int32_t height,
-                           uint32_t maxLength, uint32_t drawFlags)
+    StringElement& addText(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t maxLength,
+                           uint32_t drawFlags)
     {
         StringElement& text = texts_.emplace_back();
-        text.header = ElementHeader{KindString, kNoBitmap, x, y, {}, nullptr, 0, nullptr,
-                                    nullptr, 0x6, 0, 0};
+        text.header =
+            ElementHeader{KindString, kNoBitmap, x, y, {}, nullptr, 0, nullptr, nullptr, 0x6, 0, 0};
         text.boxWidth = width;
         text.boxHeight = height;
         text.textColour = kRedWord;
@@ -178,7 +180,7 @@ TEST(GaugeRenderer, ChildrenDrawInOrderAndAreClippedToThePicture)
     panel.install();
     RgbImage picture = panel.render();
     EXPECT_EQ(picture.at(0, 0), kRed);
-    EXPECT_EQ(picture.at(1, 1), kGreen);   // the later child covers the earlier
+    EXPECT_EQ(picture.at(1, 1), kGreen);  // the later child covers the earlier
     EXPECT_EQ(picture.at(3, 3), kGreen);
     EXPECT_EQ(picture.at(5, 3), kRed);
     EXPECT_EQ(picture.at(4, 0), kBackground);
@@ -224,12 +226,13 @@ char inkAt(const RgbImage& picture, int32_t x, int32_t y)
     if (pixel.blue > 64 && pixel.red == 0 && pixel.green == 0) {
         return 'B';
     }
-    return pixel == kPureBlack || (pixel.red < 64 && pixel.blue < 64 && pixel.green == 0) ? '.' : '?';
+    return pixel == kPureBlack || (pixel.red < 64 && pixel.blue < 64 && pixel.green == 0) ? '.'
+                                                                                          : '?';
 }
 
 struct Ink {
-    std::string runs;   // one letter per run of inked columns, left to right
-    int32_t left = -1, right = -1, top = -1, bottom = -1;   // inked extent, inclusive
+    std::string runs;  // one letter per run of inked columns, left to right
+    int32_t left = -1, right = -1, top = -1, bottom = -1;  // inked extent, inclusive
 };
 
 Ink inkIn(const RgbImage& picture, int32_t x0, int32_t y0, int32_t width, int32_t height)
@@ -451,7 +454,8 @@ TEST(GaugeRenderer, PngFileHoldsTheRenderedPicture)
     ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0) << image.message;
+    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0)
+        << image.message;
     RgbImage expected = panel.render();
     ASSERT_EQ(image.width, 20u);
     ASSERT_EQ(image.height, 10u);
@@ -477,8 +481,9 @@ TEST(GaugeRenderer, PngFilesOfEverySizeReadBackExactly)
         RgbImage picture(size.width, size.height);
         for (int32_t y = 0; y < size.height; ++y) {
             for (int32_t x = 0; x < size.width; ++x) {
-                picture.set(x, y, Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                      static_cast<uint8_t>(x * 7 + y * 13)});
+                picture.set(x, y,
+                            Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                static_cast<uint8_t>(x * 7 + y * 13)});
             }
         }
         std::string path = std::string(ZELTRA_RENDER_OUTPUT) + "/sized.png";

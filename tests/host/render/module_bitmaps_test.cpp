@@ -1,8 +1,8 @@
 // Bitmap resources read out of Windows module files: a small module built
 // from the fixture bitmaps by the MinGW-w64 tools, the real .gau files when
 // the Windows build has made them, and damaged copies of the fixture module.
-#include "host/render/bitmap_library.h"
 #include "host/render/module_bitmaps.h"
+#include "host/render/bitmap_library.h"
 
 #include "bitmap_fixtures.h"
 
@@ -78,13 +78,15 @@ TEST_F(FixtureModule, DamagedHeadersAreRejectedWithAReason)
     };
     const Case cases[] = {
         {"no MZ", [](ByteVector& m) { m[0] = 'X'; }, "no MZ header"},
-        {"PE header pointer past the end", [](ByteVector& m) { putU32(m, 0x3C, 0xFFFFFFF0); }, "no PE header"},
+        {"PE header pointer past the end", [](ByteVector& m) { putU32(m, 0x3C, 0xFFFFFFF0); },
+         "no PE header"},
         {"no PE signature", [](ByteVector& m) { m[peHeader(m)] = 'X'; }, "no PE header"},
-        {"unknown optional header",
-         [](ByteVector& m) { putU16(m, peHeader(m) + 24, 0x107); }, "optional header 0x107"},
-        {"too many sections", [](ByteVector& m) { putU16(m, peHeader(m) + 6, 0xFFFF); }, "65535 sections"},
-        {"section table past the end",
-         [](ByteVector& m) { putU16(m, peHeader(m) + 20, 0xFFF0); }, "cut short"},
+        {"unknown optional header", [](ByteVector& m) { putU16(m, peHeader(m) + 24, 0x107); },
+         "optional header 0x107"},
+        {"too many sections", [](ByteVector& m) { putU16(m, peHeader(m) + 6, 0xFFFF); },
+         "65535 sections"},
+        {"section table past the end", [](ByteVector& m) { putU16(m, peHeader(m) + 20, 0xFFF0); },
+         "cut short"},
         {"first section's data past the end",
          [](ByteVector& m) { putU32(m, peHeader(m) + 24 + 224 + 20, 0x7FFFFFFF); }, "past the end"},
     };
