@@ -3,7 +3,7 @@
 #   make test   run every test
 #   make gau    build the two deliverables into build/gau/
 #   make dist   the deliverables, install note and licence in one zip under build/dist/
-.PHONY: all run test gau dist native win32 clean
+.PHONY: all run test check-format gau dist native win32 clean
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -31,16 +31,22 @@ gau: win32
 	@cp $(WIN32)/mcp/Zeltra.MCP.gau $(WIN32)/cdu/Zeltra.FMC.gau $(GAU)/
 	@echo "Deliverables: $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau"
 
-# The sanitized tests and a short run of every fuzz target (below), the unit
-# tests, the deliverables' exports and imports, then every scenario twice:
-# natively, and on the real .gau files in the Windows build of the host under Wine.
-test: native gau test-sanitized
+# The format check, the sanitized tests and a short run of every fuzz target
+# (below), the unit tests, the deliverables' exports and imports, then every
+# scenario twice: natively, and on the real .gau files in the Windows build of
+# the host under Wine.
+test: native check-format gau test-sanitized
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 	@scripts/check-deliverables.sh $(GAU)
 	@tests/host/run-scenarios.sh native $(BUILD)
 	@scripts/ensure-packages.sh wine
 	@tests/host/run-scenarios.sh wine $(BUILD)
 	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --regressions
+
+# Every C++ file as clang-format makes it with .clang-format (the native group
+# installs clang-format); scripts/check-format.sh --fix rewrites the ones that differ.
+check-format: native
+	@scripts/check-format.sh
 
 # The seeded random sessions that make test compares, native against Wine
 # (make fuzz runs them long, seed after seed: make trace-fuzz).
