@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/panel_host.h"
+#include "host/render/rgb_image.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     ImageRecord bitmapSize(int32_t bitmapId) const;
     bool writePng(const LoadedGauge& gauge, uint32_t simulatorSelection, const std::string& path,
                   std::string& error) const;
+    // The same picture in memory.
+    bool draw(const LoadedGauge& gauge, uint32_t simulatorSelection, RgbImage& picture,
+              std::string& error) const;
 
 private:
     struct Bitmaps;

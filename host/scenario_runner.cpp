@@ -96,8 +96,15 @@ ScenarioResult ScenarioRunner::run(const std::string& text)
     return result_;
 }
 
+void ScenarioRunner::runOne(const std::string& line)
+{
+    ++line_;
+    runLine(line);
+}
+
 void ScenarioRunner::runLine(const std::string& line)
 {
+    lineFailures_.clear();
     Words words;
     std::string error;
     if (!splitWords(line, words, error)) {
@@ -197,6 +204,7 @@ std::vector<ElementView> ScenarioRunner::viewOf(GaugeSlot& slot)
 void ScenarioRunner::fail(const std::string& message)
 {
     ++result_.failed;
+    lineFailures_.push_back(message);
     out_ << fileName_ << ":" << line_ << ": " << message << "\n";
 }
 
@@ -240,6 +248,12 @@ GaugeSlot* ScenarioRunner::installedGauge()
         return nullptr;
     }
     return slot;
+}
+
+bool ScenarioRunner::blockBytes(std::string& bytes, std::string& error)
+{
+    return block_.open(kNdLinkBlockName, kNdLinkBlockSize, error) &&
+           block_.read(0, bytes, kNdLinkBlockSize);
 }
 
 bool ScenarioRunner::element(const Words& words, size_t at, GaugeSlot*& slot, int& number)

@@ -155,4 +155,9 @@ std::optional<VariableInfo> findVariable(const std::string& nameOrToken)
     return std::nullopt;
 }
 
+std::span<const VariableInfo> knownVariables()
+{
+    return kVariables;
+}
+
 }  // namespace host

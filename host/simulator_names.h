@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace host {
@@ -22,5 +23,8 @@ struct VariableInfo {
 // A variable by its name or its token number ("24" or "nav1-frequency").
 // Unknown numbers are floats; unknown names give nothing.
 std::optional<VariableInfo> findVariable(const std::string& nameOrToken);
+
+// Every variable the two gauges watch, in the table's order.
+std::span<const VariableInfo> knownVariables();
 
 }  // namespace host

@@ -1,0 +1,138 @@
+#include "host/serve/recorder.h"
+
+#include "host/scenario_words.h"
+#include "host/simulator_names.h"
+
+#include <cstdio>
+
+namespace host::serve {
+
+namespace {
+
+std::string bytesOfHex(const std::string& hex, size_t offset, size_t count)
+{
+    std::string bytes;
+    for (size_t n = offset; n < offset + count && 2 * n + 1 < hex.size(); ++n) {
+        bytes += static_cast<char>(std::stoi(hex.substr(2 * n, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+std::string variableValue(const VariableInfo& variable, double value)
+{
+    char text[32];
+    if (variable.integer) {
+        std::snprintf(text, sizeof text, "0x%X", static_cast<uint32_t>(value));
+    } else {
+        std::snprintf(text, sizeof text, "%.17g", value);
+    }
+    return text;
+}
+
+// "run S every S" repeated, as the running clock sends it, joined into one.
+bool joinRun(std::string& last, const std::string& line)
+{
+    double total = 0;
+    double step = 0;
+    double nextTotal = 0;
+    double nextStep = 0;
+    char rest = 0;
+    if (std::sscanf(last.c_str(), "run %lf every %lf%c", &total, &step, &rest) != 2 ||
+        std::sscanf(line.c_str(), "run %lf every %lf%c", &nextTotal, &nextStep, &rest) != 2 ||
+        nextStep != step || nextTotal != step) {
+        return false;
+    }
+    char joined[96];
+    std::snprintf(joined, sizeof joined, "run %.17g every %.17g", total + step, step);
+    last = joined;
+    return true;
+}
+
+}  // namespace
+
+void Recorder::start(const std::vector<std::string>& setUp)
+{
+    lines_.clear();
+    checkpoints_ = 0;
+    recording_ = true;
+    for (const std::string& line : setUp) {
+        addLine(line);
+    }
+}
+
+void Recorder::add(const std::vector<std::string>& lines)
+{
+    if (!recording_) {
+        return;
+    }
+    for (const std::string& line : lines) {
+        addLine(line);
+    }
+}
+
+void Recorder::addLine(const std::string& line)
+{
+    if (!lines_.empty() && joinRun(lines_.back(), line)) {
+        return;
+    }
+    lines_.push_back(line);
+}
+
+void Recorder::checkpoint(const nlohmann::json& state)
+{
+    if (!recording_) {
+        return;
+    }
+    ++checkpoints_;
+    lines_.push_back("echo \"-- checkpoint " + std::to_string(checkpoints_) + "\"");
+    for (const auto& gauge : state["gauges"]) {
+        if (!gauge.value("installed", false)) {
+            continue;
+        }
+        lines_.push_back("gauge " + gauge["name"].get<std::string>());
+        for (const auto& element : gauge["elements"]) {
+            std::string name = element["name"].get<std::string>();
+            std::string kind = element["kind"].get<std::string>();
+            if (kind == "text") {
+                lines_.push_back("expect text " + name + " " +
+                                 quoteText(element["text"].get<std::string>()));
+                const auto& highlight = element["highlight"];
+                lines_.push_back("expect highlight " + name + " " +
+                                 (highlight.is_array() ? std::to_string(highlight[0].get<int>()) +
+                                                             " " +
+                                                             std::to_string(highlight[1].get<int>())
+                                                       : std::string("none")));
+            } else if (kind == "icon") {
+                lines_.push_back("expect state " + name + " " +
+                                 std::to_string(element["state"].get<int64_t>()));
+            }
+        }
+    }
+    if (state["block"].is_string()) {
+        std::string hex = state["block"].get<std::string>();
+        for (size_t offset : {10, 20, 30}) {
+            lines_.push_back("expect block " + std::to_string(offset) + " " +
+                             quoteText(bytesOfHex(hex, offset, 10)));
+        }
+    }
+    for (const VariableInfo& variable : knownVariables()) {
+        const auto& value = state["variables"][variable.name];
+        if (value.is_number()) {
+            lines_.push_back(std::string("expect variable ") + variable.name + " " +
+                             variableValue(variable, value.get<double>()));
+        }
+    }
+    lines_.push_back("expect selection " + std::to_string(state["selection"].get<int64_t>()));
+}
+
+std::string Recorder::scenario() const
+{
+    std::string text =
+        "# Recorded on the workbench (zeltra-host serve): replay with zeltra-host run.\n";
+    for (const std::string& line : lines_) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+}  // namespace host::serve
