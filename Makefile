@@ -1,9 +1,11 @@
 # The one entry point. CMake does the building; this file names the jobs.
-#   make run    build everything and run the gauges in the stand-in host
+#   make run    build everything and serve the workbench: both gauges in a browser page
+#   make run-wine  the same page on the real .gau files under Wine
+#   make demo   the scripted demonstration, with pictures under build/demo/
 #   make test   run every test
 #   make gau    build the two deliverables into build/gau/
 #   make dist   the deliverables, install note and licence in one zip under build/dist/
-.PHONY: all run test gau dist native win32 clean
+.PHONY: all run run-wine demo test gau dist native win32 clean browser-packages
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -30,17 +32,39 @@ gau: win32
 	@echo "Deliverables: $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau"
 
 # Unit tests, the deliverables' exports and imports, then every scenario twice:
-# natively, and on the real .gau files in the Windows build of the host under Wine.
-test: native gau
+# natively, and on the real .gau files in the Windows build of the host under Wine;
+# then the workbench page in a browser, natively and under Wine.
+test: native gau browser-packages
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 	@scripts/check-deliverables.sh $(GAU)
 	@tests/host/run-scenarios.sh native $(BUILD)
 	@scripts/ensure-packages.sh wine
 	@tests/host/run-scenarios.sh wine $(BUILD)
+	@tests/browser/run-browser-tests.sh native $(BUILD)
+	@tests/browser/run-browser-tests.sh wine $(BUILD)
+
+# The browser tests' npm packages, pinned by tests/browser/package-lock.json.
+# Playwright drives Debian's chromium: its own browser download is skipped.
+BROWSER_MODULES := tests/browser/node_modules/@playwright/test/package.json
+browser-packages: $(BROWSER_MODULES)
+$(BROWSER_MODULES): tests/browser/package-lock.json
+	@scripts/ensure-packages.sh browser
+	@cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts \
+	    --no-audit --no-fund --loglevel=error >/dev/null
+	@touch $@
+
+# The workbench on the native modules: prints its address, runs until Ctrl-C.
+run: native gau
+	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
+
+# The same page with the real .gau files, loaded by the Windows build of the host under Wine.
+run-wine: native gau
+	@scripts/ensure-packages.sh wine
+	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT))
 
 # Both gauges in the stand-in host through the demonstration session, with
 # pictures of each before and after under build/demo/.
-run: native gau
+demo: native gau
 	@mkdir -p $(BUILD)/demo
 	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
 

@@ -48,7 +48,10 @@ std::string elementsJson(const scenario::GaugeSlot& slot, uint32_t selection)
             .member("y", json::number(int64_t(header.y)));
         if (header.kind == KindString) {
             Highlight highlight = gauge.highlight(n, selection);
-            element.member("text", json::quoted(gauge.text(n)))
+            const auto& box = reinterpret_cast<const StringElement&>(header);
+            element.member("width", json::number(int64_t(box.boxWidth)))
+                .member("height", json::number(int64_t(box.boxHeight)))
+                .member("text", json::quoted(gauge.text(n)))
                 .member("highlight", highlight.any()
                                          ? json::array()
                                                .item(json::number(int64_t(highlight.first)))

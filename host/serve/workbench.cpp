@@ -223,7 +223,10 @@ std::optional<Refusal> Workbench::writeBlock(const json& body)
     }
     // Ten bytes, as the navigation display writes a field: the text and NULs.
     text.resize(10, '\0');
-    return run({"write block " + std::to_string(offset) + " " + quoteText(text), "update"});
+    // The panel reads the block back after it refreshes its elements: the
+    // second pass shows what the first one read, as the next frame would.
+    return run({"write block " + std::to_string(offset) + " " + quoteText(text), "update",
+                "update"});
 }
 
 std::optional<Refusal> Workbench::time(const json& body)
@@ -408,6 +411,7 @@ void Workbench::routes(httplib::Server& server)
     }
     server.Post("/api/restart", [this](const httplib::Request&, httplib::Response& response) {
         std::lock_guard<std::mutex> guard(lock_);
+        recorder_.stop();
         std::optional<Refusal> refused = restart();
         if (refused) {
             refuse(response, *refused);
@@ -446,6 +450,13 @@ int serveWorkbench(std::unique_ptr<Session> session, const WorkbenchOptions& opt
         return 1;
     }
     httplib::Server server;
+    // Address reuse for a quick restart, but not port sharing, which the
+    // library's default asks for: a second workbench on a busy port would
+    // otherwise start without a word and take half the requests.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     workbench.routes(server);
     if (!server.bind_to_port("127.0.0.1", options.port)) {
         std::cerr << "zeltra-host serve: cannot listen on 127.0.0.1 port " << options.port
