@@ -90,7 +90,7 @@ clean:
 BENCH := $(BUILD)/bench
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
     --benchmark_report_aggregates_only=true
-bench: gau
+bench: gau native browser-packages
 	@scripts/ensure-packages.sh native bench
 	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
@@ -101,6 +101,10 @@ bench: gau
 	@bench/callgrind-pass.sh $(BENCH)/bench/callgrind_passes $(BENCH)/callgrind
 	@echo "Deliverables, bytes:"
 	@bench/gau-sizes.sh $(GAU)
+	@echo "Workbench, in chromium:"
+	@tests/browser/run-browser-tests.sh native $(BUILD) bench
+	@scripts/ensure-packages.sh wine
+	@tests/browser/run-browser-tests.sh wine $(BUILD) bench
 
 # ---- Sanitizers and fuzzing ---------------------------------------------------------
 #   make fuzz   run every fuzz target for FUZZ_SECONDS (600) each, one after another

@@ -50,6 +50,7 @@ public:
     }
 
     std::string ended() override { return {}; }
+    bool drawsFromState() const override { return false; }
     const char* kind() const override { return "native"; }
 
 private:

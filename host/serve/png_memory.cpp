@@ -12,6 +12,8 @@ bool encodePng(const RgbImage& picture, std::vector<unsigned char>& png, std::st
     image.width = static_cast<png_uint_32>(picture.width());
     image.height = static_cast<png_uint_32>(picture.height());
     image.format = PNG_FORMAT_RGB;
+    // A picture answers a click: speed before size.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     png_alloc_size_t size = 0;
     if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.data(), 0, nullptr) == 0) {
         error = std::string("cannot encode the picture: ") + image.message;

@@ -24,6 +24,8 @@ public:
     // A PNG picture of a loaded gauge as the state shows it.
     virtual bool picture(const std::string& gauge, const nlohmann::json& state,
                          std::vector<unsigned char>& png, std::string& error) = 0;
+    // Whether picture() draws from the state it is given (else from the gauges).
+    virtual bool drawsFromState() const = 0;
     // A fresh session, nothing loaded.
     virtual bool restart(std::string& error) = 0;
     // Why the session ended; empty while it runs.

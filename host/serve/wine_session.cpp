@@ -134,6 +134,7 @@ public:
         return ended_;
     }
 
+    bool drawsFromState() const override { return true; }
     const char* kind() const override { return "wine"; }
 
 private:

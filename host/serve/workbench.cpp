@@ -358,7 +358,8 @@ void Workbench::routes(httplib::Server& server)
                [this](const httplib::Request& request, httplib::Response& response) {
                    std::lock_guard<std::mutex> guard(lock_);
                    std::string gauge = request.matches[1];
-                   json session = state();
+                   // Only a session that draws from its reported state needs it.
+                   json session = session_->drawsFromState() ? state() : lastState_;
                    std::vector<unsigned char> png;
                    std::string error;
                    if (!knownGauge(gauge)) {

@@ -1,16 +1,19 @@
 #!/bin/bash
-# run-browser-tests.sh native|wine [BUILD]: starts the workbench (zeltra-host
-# serve, with --wine on the real .gau files), runs the Playwright tests in
-# tests/browser against it with Debian's chromium, and stops it. Screenshots
-# go to BUILD/browser-tests/MODE/.
+# run-browser-tests.sh native|wine [BUILD] [bench]: starts the workbench
+# (zeltra-host serve, with --wine on the real .gau files), runs the Playwright
+# tests in tests/browser against it with Debian's chromium (or, with bench,
+# the timings of bench.js), and stops it. Screenshots go to
+# BUILD/browser-tests/MODE/.
 set -uo pipefail
 mode=${1:?usage: run-browser-tests.sh native|wine [BUILD]}
 build=${2:-build}
+job=${3:-test}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=$(readlink -m "$build")
 host=$build/native/host/zeltra-host
 export SCREENSHOT_DIR=$build/browser-tests/$mode
+[ "$job" = bench ] && SCREENSHOT_DIR=$build/browser-bench/$mode
 rm -rf "$SCREENSHOT_DIR"
 mkdir -p "$SCREENSHOT_DIR"
 
@@ -56,6 +59,10 @@ for _ in $(seq 1 600); do
 done
 
 cd tests/browser
+if [ "$job" = bench ]; then
+    node bench.js
+    exit $?
+fi
 node node_modules/@playwright/test/cli.js test --config playwright.config.js
 status=$?
 echo "$mode-browser: $([ $status = 0 ] && echo passed || echo FAILED)"
