@@ -148,7 +148,11 @@ std::string personText(const PersonVariable& variable, double value)
     case Unit::Rate:
     case Unit::Number: {
         char text[32];
-        std::snprintf(text, sizeof text, "%.*f", variable.decimals, value);
+        if (variable.unit == Unit::Rate) {
+            std::snprintf(text, sizeof text, "%g", value);
+        } else {
+            std::snprintf(text, sizeof text, "%.*f", variable.decimals, value);
+        }
         return text;
     }
     }

@@ -18,6 +18,22 @@ std::string bytesOfHex(const std::string& hex, size_t offset, size_t count)
     return bytes;
 }
 
+// The repl sends each byte of a text as the character of its number (0xFF as
+// U+00FF); the scenario expects the bytes again.
+std::string bytesOfText(const std::string& utf8)
+{
+    std::string bytes;
+    for (size_t n = 0; n < utf8.size(); ++n) {
+        unsigned char c = static_cast<unsigned char>(utf8[n]);
+        if ((c == 0xC2 || c == 0xC3) && n + 1 < utf8.size()) {
+            bytes += static_cast<char>(((c & 0x03) << 6) | (utf8[++n] & 0x3F));
+        } else {
+            bytes += static_cast<char>(c);
+        }
+    }
+    return bytes;
+}
+
 std::string variableValue(const VariableInfo& variable, double value)
 {
     char text[32];
@@ -95,7 +111,7 @@ void Recorder::checkpoint(const nlohmann::json& state)
             std::string kind = element["kind"].get<std::string>();
             if (kind == "text") {
                 lines_.push_back("expect text " + name + " " +
-                                 quoteText(element["text"].get<std::string>()));
+                                 quoteText(bytesOfText(element["text"].get<std::string>())));
                 const auto& highlight = element["highlight"];
                 lines_.push_back("expect highlight " + name + " " +
                                  (highlight.is_array() ? std::to_string(highlight[0].get<int>()) +
