@@ -42,6 +42,7 @@ esac
 
 "$host" serve "${serve[@]}" >"$SCREENSHOT_DIR/serve.log" 2>&1 &
 server=$!
+export WORKBENCH_PID=$server
 stop_server() {
     kill -INT "$server" 2>/dev/null
     wait "$server" 2>/dev/null

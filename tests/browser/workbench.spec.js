@@ -207,3 +207,24 @@ test("each kind of bad request gets a 4xx with a message and changes nothing", a
   await expect(page.locator("#error")).toContainText("108.00 to 117.95");
   await screenshot(page, "bad-requests");
 });
+
+test("when the Windows host dies the page says so and a restart brings it back", async ({ page }) => {
+  test.skip(process.env.WORKBENCH_MODE !== "wine", "only the Wine path has a child process");
+  await openFresh(page);
+  // The server's child: scripts/win32-env.sh run ... repl, leading its own process group.
+  const server = process.env.WORKBENCH_PID;
+  const children = fs.readdirSync(`/proc/${server}/task`)
+    .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
+    .filter(Boolean).map(Number);
+  expect(children.length).toBe(1);
+  process.kill(-children[0], "SIGKILL");
+  await expect(page.locator("#ended")).toBeVisible();
+  await expect(page.locator("#ended-text")).toContainText("The host has stopped");
+  const refused = await page.request.post("/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
+  expect(refused.status()).toBe(503);
+  await screenshot(page, "host-died");
+  await page.locator("#restart").click();
+  await expect(page.locator("#ended")).toBeHidden();
+  await clickArea(page, "mcp", "hdg-up");
+  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("091");
+});
