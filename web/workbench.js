@@ -166,11 +166,18 @@ function showTime(state) {
 // ---- The log ------------------------------------------------------------------------------
 
 function showLog(log) {
-  $("log").innerHTML = log.map((entry) => {
+  // A run of one event, as a held knob sends it, shows as one line with its count.
+  const lines = [];
+  for (const entry of log) {
     const text = entry.fault ? entry.text
       : `${entry.text}  ${entry.event}${entry.value !== "0x0" ? "=" + entry.value : ""}`;
-    return `<li class="${entry.fault ? "fault" : "event"}">${escapeHtml(text)}</li>`;
-  }).join("");
+    const last = lines[lines.length - 1];
+    if (last && last.text === text && last.fault === entry.fault) ++last.count;
+    else lines.push({ text, fault: entry.fault, count: 1 });
+  }
+  $("log").innerHTML = lines.map((line) =>
+    `<li class="${line.fault ? "fault" : "event"}">${escapeHtml(line.text)}${line.count > 1 ? ` <small>×${line.count}</small>` : ""}</li>`,
+  ).join("");
 }
 
 // ---- The block ----------------------------------------------------------------------------
@@ -309,6 +316,11 @@ async function refresh() {
 }
 
 function start() {
+  // ?scale=3&outline in the address sets the two switches.
+  const asked = new URLSearchParams(location.search);
+  if (["1", "2", "3"].includes(asked.get("scale"))) $("scale").value = asked.get("scale");
+  page.scale = Number($("scale").value);
+  $("outline").checked = asked.has("outline");
   $("scale").addEventListener("change", () => { page.scale = Number($("scale").value); refresh(); });
   $("outline").addEventListener("change", refresh);
   $("restart").addEventListener("click", () => post("/api/restart", {}));
