@@ -93,6 +93,19 @@ test("a click on the HDG knob's increase area steps the heading window, in state
   await screenshot(page, "hdg-click");
 });
 
+test("two tabs show one session: a click in one shows in the other", async ({ page, context }) => {
+  await openFresh(page);
+  const other = await context.newPage();
+  await other.goto("/");
+  await expect.poll(() => shownText(other, "mcp", "hdg-window")).toBe("090");
+  await clickArea(page, "mcp", "hdg-down");
+  await expect.poll(() => shownText(other, "mcp", "hdg-window")).toBe("089");
+  await expect(other.locator("#var-selected-heading")).toHaveValue("89");
+  await clickArea(other, "mcp", "hdg-up");
+  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("090");
+  await other.close();
+});
+
 test("NAV1 standby selected, stepped and transferred shows the new active frequency and its events", async ({ page }) => {
   await openFresh(page);
   const standby = await shownText(page, "fmc", "nav1-standby");
