@@ -76,8 +76,10 @@ function showGauges(session) {
     const img = figure.querySelector("img");
     img.width = gauge.width * page.scale;
     img.height = gauge.height * page.scale;
-    if (page.pictures[gauge.name] !== session.version) {
-      page.pictures[gauge.name] = session.version;
+    // A new picture only when what the gauge shows has changed.
+    const shown = JSON.stringify(gauge.elements);
+    if (page.pictures[gauge.name] !== shown) {
+      page.pictures[gauge.name] = shown;
       img.src = `/api/picture/${gauge.name}.png?v=${session.version}`;
     }
     const picture = figure.querySelector(".picture");

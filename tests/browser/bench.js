@@ -30,6 +30,8 @@ function median(values) {
     loadTimes.push(Date.now() - start);
   }
 
+  // Away from the page, whose own polling would draw pictures alongside.
+  await page.goto(url + "/api/state");
   // Each click alternates the heading up and down, so the picture changes every time.
   const clickTimes = await page.evaluate(async (count) => {
     const times = [];
