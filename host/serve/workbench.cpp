@@ -445,11 +445,6 @@ int serveWorkbench(std::unique_ptr<Session> session, const WorkbenchOptions& opt
 {
     holdInterrupts();
     Workbench workbench(std::move(session), options);
-    std::string error;
-    if (!workbench.setUp(error)) {
-        std::cerr << "zeltra-host serve: the gauges do not start: " << error << "\n";
-        return 1;
-    }
     httplib::Server server;
     // Address reuse for a quick restart, but not port sharing, which the
     // library's default asks for: a second workbench on a busy port would
@@ -462,6 +457,12 @@ int serveWorkbench(std::unique_ptr<Session> session, const WorkbenchOptions& opt
     if (!server.bind_to_port("127.0.0.1", options.port)) {
         std::cerr << "zeltra-host serve: cannot listen on 127.0.0.1 port " << options.port
                   << " (is it busy?); choose another with --port N\n";
+        return 1;
+    }
+    // The port first: a busy one stops the workbench before it touches anything.
+    std::string error;
+    if (!workbench.setUp(error)) {
+        std::cerr << "zeltra-host serve: the gauges do not start: " << error << "\n";
         return 1;
     }
     std::cout << "Workbench: http://127.0.0.1:" << options.port << "/  (Ctrl-C stops it)"

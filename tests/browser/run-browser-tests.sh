@@ -59,6 +59,16 @@ for _ in $(seq 1 600); do
     sleep 0.5
 done
 
+# A second workbench on the busy port stops at once, naming the option.
+if [ "$job" = test ]; then
+    busy=$("$host" serve --port "$port" 2>&1 </dev/null); busy_status=$?
+    if [ $busy_status = 1 ] && grep -q -- "--port" <<<"$busy"; then
+        echo "ok   a busy port: $busy"
+    else
+        echo "FAIL a busy port: status $busy_status: $busy"; exit 1
+    fi
+fi
+
 cd tests/browser
 if [ "$job" = bench ]; then
     node bench.js
