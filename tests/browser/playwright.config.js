@@ -6,7 +6,7 @@ const wine = process.env.WORKBENCH_MODE === "wine";
 
 module.exports = defineConfig({
   testDir: __dirname,
-  testMatch: "*.spec.js",
+  testMatch: "*.test.js",
   workers: 1,                       // one session behind the page: the tests take turns
   retries: 0,
   timeout: wine ? 300000 : 60000,
