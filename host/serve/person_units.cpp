@@ -130,7 +130,8 @@ const PersonVariable* findPersonVariable(const std::string& name)
 
 std::string personText(const PersonVariable& variable, double value)
 {
-    uint32_t word = static_cast<uint32_t>(value);
+    // Only the packed-decimal and hexadecimal forms read the value as a word.
+    uint32_t word = value >= 0 && value <= 4294967295.0 ? static_cast<uint32_t>(value) : 0;
     switch (variable.unit) {
     case Unit::NavMegahertz:
     case Unit::ComMegahertz: {

@@ -34,6 +34,17 @@ std::string bytesOfText(const std::string& utf8)
     return bytes;
 }
 
+// A member of an object, or null when there is none (or no object).
+const nlohmann::json& member(const nlohmann::json& object, const char* name)
+{
+    static const nlohmann::json none;
+    if (!object.is_object()) {
+        return none;
+    }
+    auto found = object.find(name);
+    return found != object.end() ? *found : none;
+}
+
 std::string variableValue(const VariableInfo& variable, double value)
 {
     char text[32];
@@ -101,44 +112,45 @@ void Recorder::checkpoint(const nlohmann::json& state)
     }
     ++checkpoints_;
     lines_.push_back("echo \"-- checkpoint " + std::to_string(checkpoints_) + "\"");
-    for (const auto& gauge : state["gauges"]) {
+    for (const auto& gauge : member(state, "gauges")) {
         if (!gauge.value("installed", false)) {
             continue;
         }
-        lines_.push_back("gauge " + gauge["name"].get<std::string>());
-        for (const auto& element : gauge["elements"]) {
-            std::string name = element["name"].get<std::string>();
-            std::string kind = element["kind"].get<std::string>();
+        lines_.push_back("gauge " + gauge.value("name", std::string()));
+        for (const auto& element : member(gauge, "elements")) {
+            std::string name = element.value("name", std::string());
+            std::string kind = element.value("kind", std::string());
             if (kind == "text") {
                 lines_.push_back("expect text " + name + " " +
-                                 quoteText(bytesOfText(element["text"].get<std::string>())));
-                const auto& highlight = element["highlight"];
+                                 quoteText(bytesOfText(element.value("text", std::string()))));
+                const auto& highlight = member(element, "highlight");
                 lines_.push_back("expect highlight " + name + " " +
-                                 (highlight.is_array() ? std::to_string(highlight[0].get<int>()) +
-                                                             " " +
-                                                             std::to_string(highlight[1].get<int>())
-                                                       : std::string("none")));
+                                 (highlight.size() == 2 ? std::to_string(highlight[0].get<int>()) +
+                                                              " " +
+                                                              std::to_string(highlight[1].get<int>())
+                                                        : std::string("none")));
             } else if (kind == "icon") {
                 lines_.push_back("expect state " + name + " " +
-                                 std::to_string(element["state"].get<int64_t>()));
+                                 std::to_string(element.value("state", int64_t{0})));
             }
         }
     }
-    if (state["block"].is_string()) {
-        std::string hex = state["block"].get<std::string>();
+    std::string hex = state.value("block", std::string());
+    if (hex.size() == 120) {
         for (size_t offset : {10, 20, 30}) {
             lines_.push_back("expect block " + std::to_string(offset) + " " +
                              quoteText(bytesOfHex(hex, offset, 10)));
         }
     }
+    const auto& variables = member(state, "variables");
     for (const VariableInfo& variable : knownVariables()) {
-        const auto& value = state["variables"][variable.name];
+        const auto& value = member(variables, variable.name);
         if (value.is_number()) {
             lines_.push_back(std::string("expect variable ") + variable.name + " " +
                              variableValue(variable, value.get<double>()));
         }
     }
-    lines_.push_back("expect selection " + std::to_string(state["selection"].get<int64_t>()));
+    lines_.push_back("expect selection " + std::to_string(state.value("selection", int64_t{0})));
 }
 
 std::string Recorder::scenario() const

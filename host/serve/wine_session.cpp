@@ -70,7 +70,7 @@ public:
         }
         answered_ = true;
         nlohmann::json parsed = nlohmann::json::parse(answer, nullptr, false);
-        if (parsed.is_discarded()) {
+        if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("ok")) {
             ended_ = "the Windows host answered something other than JSON: " + answer.substr(0, 80);
             child_.stop();
             return std::nullopt;
@@ -81,38 +81,43 @@ public:
     bool picture(const std::string& gauge, const nlohmann::json& state,
                  std::vector<unsigned char>& png, std::string& error) override
     {
+        // What the Windows host reported, read with care: it is another program's answer.
         const nlohmann::json* shown = nullptr;
-        for (const auto& entry : state["gauges"]) {
-            if (entry["name"] == gauge) {
+        auto gauges = state.find("gauges");
+        for (const auto& entry : gauges != state.end() ? *gauges : nlohmann::json::array()) {
+            if (entry.is_object() && entry.value("name", std::string()) == gauge &&
+                entry.contains("elements")) {
                 shown = &entry;
             }
         }
-        if (shown == nullptr || !shown->contains("elements")) {
+        if (shown == nullptr) {
             error = gauge + " is not installed";
             return false;
         }
-        Mirror* mirror = mirrorOf((*shown)["gauge"].get<std::string>(), error);
+        Mirror* mirror = mirrorOf(shown->value("gauge", std::string()), error);
         if (mirror == nullptr) {
             return false;
         }
-        for (const auto& element : (*shown)["elements"]) {
-            size_t number = element["number"].get<size_t>();
-            if (number >= mirror->gauge.elements().size()) {
+        for (const auto& element : shown->at("elements")) {
+            size_t number = element.value("number", size_t{0});
+            if (number == 0 || number >= mirror->gauge.elements().size()) {
                 continue;
             }
             ElementState& target = mirror->gauge.element(number);
             if (target.element->kind == KindString && element.contains("text")) {
-                std::string text = element["text"].get<std::string>();
+                std::string text = element.value("text", std::string());
                 std::fill(target.text.begin(), target.text.end(), '\0');
                 std::copy_n(text.begin(), std::min(text.size(), target.text.size() - 1),
                             target.text.begin());
+                // The highlight the real module's host computed, drawn as it is.
                 auto& record = *reinterpret_cast<StringElement*>(target.element);
-                const auto& highlight = element["highlight"];
+                auto highlight = element.find("highlight");
+                bool any = highlight != element.end() && highlight->size() == 2;
                 record.selectionList = nullptr;
-                record.highlightFirst = static_cast<int16_t>(highlight.is_array() ? highlight[0].get<int>() : -1);
-                record.highlightLast = static_cast<int16_t>(highlight.is_array() ? highlight[1].get<int>() : -1);
-            } else if (target.element->kind == KindIcon && element.contains("state")) {
-                target.iconState = element["state"].get<uint32_t>();
+                record.highlightFirst = static_cast<int16_t>(any ? (*highlight)[0].get<int>() : -1);
+                record.highlightLast = static_cast<int16_t>(any ? (*highlight)[1].get<int>() : -1);
+            } else if (target.element->kind == KindIcon) {
+                target.iconState = element.value("state", uint32_t{0});
             }
         }
         RgbImage image;

@@ -129,7 +129,7 @@ json Workbench::state()
 bool Workbench::knownGauge(const std::string& name)
 {
     for (const auto& gauge : lastState_.value("gauges", json::array())) {
-        if (gauge["name"] == name && gauge.value("installed", false)) {
+        if (gauge.value("name", std::string()) == name && gauge.value("installed", false)) {
             return true;
         }
     }
