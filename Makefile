@@ -12,12 +12,14 @@ NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
 GAU := $(BUILD)/gau
 JOBS ?= $(shell nproc)
+# The native tests read the deliverables and the Windows build's modules.
+SIBLING_BUILDS = -DZELTRA_GAU_DIR=$(abspath $(GAU)) -DZELTRA_WIN32_BUILD_DIR=$(abspath $(WIN32))
 
 all: native gau
 
 native:
 	@scripts/ensure-packages.sh native
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SIBLING_BUILDS) >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory
 
 win32:
@@ -31,10 +33,11 @@ gau: win32
 	@cp $(WIN32)/mcp/Zeltra.MCP.gau $(WIN32)/cdu/Zeltra.FMC.gau $(GAU)/
 	@echo "Deliverables: $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau"
 
-# Unit tests, the deliverables' exports and imports, then every scenario twice:
+# The sanitized tests and a short run of every fuzz target (below), the unit
+# tests, the deliverables' exports and imports, then every scenario twice:
 # natively, and on the real .gau files in the Windows build of the host under Wine;
 # then the workbench page in a browser, natively and under Wine.
-test: native gau browser-packages
+test: native gau test-sanitized browser-packages
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 	@scripts/check-deliverables.sh $(GAU)
 	@tests/host/run-scenarios.sh native $(BUILD)
@@ -120,7 +123,6 @@ sanitized:
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(SANITIZED) -j $(JOBS) -- --no-print-directory
 
-test: test-sanitized
 test-sanitized: sanitized
 	@cd $(SANITIZED) && ctest -L sanitize --output-on-failure
 

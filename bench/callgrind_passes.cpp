@@ -4,9 +4,10 @@
 // the instruction counts are the same from run to run, so they can be
 // compared change by change. Outside valgrind the program just runs the
 // session, which shows that it works.
-#include "bench/cdu_values.h"
-#include "bench/lean_panel.h"
-#include "bench/mcp_values.h"
+#include "testing/block_object.h"
+#include "testing/cdu_values.h"
+#include "testing/lean_panel.h"
+#include "testing/mcp_values.h"
 
 #include <valgrind/callgrind.h>
 
@@ -22,8 +23,8 @@ namespace {
 
 constexpr int kRepeats = 1000;
 
-bench::LeanPanel<> mcp;
-bench::LeanPanel<> cdu;
+lean::LeanPanel<> mcp;
+lean::LeanPanel<> cdu;
 
 // Runs step kRepeats times as the phase called name, counted apart from
 // everything else, and says so on stdout for the script.
@@ -39,7 +40,7 @@ void phase(const char* name, const std::function<void(int)>& step)
     std::printf("phase %s %d\n", name, kRepeats);
 }
 
-bool setUp(bench::LeanPanel<>& panel, const char* module)
+bool setUp(lean::LeanPanel<>& panel, const char* module)
 {
     if (!panel.load(module)) {
         std::fprintf(stderr, "%s\n", panel.error().c_str());
@@ -53,16 +54,15 @@ bool setUp(bench::LeanPanel<>& panel, const char* module)
 
 int main()
 {
-    std::string space = "callgrind_passes-" + std::to_string(getpid());
-    setenv("ZELTRA_BLOCK_NAMESPACE", space.c_str(), 1);
+    useOwnBlockNamespace("callgrind_passes");
     if (!setUp(mcp, ZELTRA_MCP_MODULE) || !setUp(cdu, ZELTRA_FMC_MODULE)) {
         return 1;
     }
 
     {
-        using namespace mcp_bench;
-        bench::Frame cruise = mcp.frame(kCruise);
-        bench::Frame turns[2] = {mcp.frame(kTurnA), mcp.frame(kTurnB)};
+        using namespace mcp_values;
+        lean::Frame cruise = mcp.frame(kCruise);
+        lean::Frame turns[2] = {mcp.frame(kTurnA), mcp.frame(kTurnB)};
         cruise.write();
         mcp.pass();
         phase("mcp.pass.unchanged", [](int) { mcp.pass(); });
@@ -72,18 +72,19 @@ int main()
         });
         cruise.write();
         phase("mcp.update.unchanged", [](int) { mcp.update(); });
-        phase("mcp.click.key-event-area", [](int) { mcp.click(AreaHdgKnobIncrease); });
-        phase("mcp.click.speed-knob", [](int) { mcp.click(AreaSpeedIncrease); });
-        phase("mcp.click.efis-toggle", [](int) { mcp.click(AreaWxr); });
+        phase("mcp.click.key-event-area", [](int) { mcp.click(mcp_values::area("hdg-up")); });
+        phase("mcp.click.speed-knob", [](int) { mcp.click(mcp_values::area("speed-up")); });
+        phase("mcp.click.efis-toggle", [](int) { mcp.click(mcp_values::area("wxr")); });
         phase("mcp.click.range-selector", [](int turn) {
-            mcp.click((turn & 1) == 0 ? AreaRangeIncrease : AreaRangeDecrease);
+            mcp.click((turn & 1) == 0 ? mcp_values::area("range-up")
+                                      : mcp_values::area("range-down"));
         });
     }
 
     {
-        using namespace cdu_bench;
-        bench::Frame quiet = cdu.frame(kQuiet);
-        bench::Frame turns[2] = {cdu.frame(kTurnA), cdu.frame(kTurnB)};
+        using namespace cdu_values;
+        lean::Frame quiet = cdu.frame(kQuiet);
+        lean::Frame turns[2] = {cdu.frame(kTurnA), cdu.frame(kTurnB)};
         quiet.write();
         std::string fault = standbyLinesSkipAllWork(cdu);
         if (!fault.empty()) {
@@ -102,19 +103,19 @@ int main()
         });
         phase("cdu.pass.everything-changing", [&](int turn) {
             turns[turn & 1].write();
-            cdu.click(AreaClearKey);
+            cdu.click(cdu_values::area("clear"));
             cdu.pass();
         });
         quiet.write();
-        phase("cdu.click.line-key", [](int) { cdu.click(AreaNav1LeftLineKey); });
-        cdu.click(AreaNav1RightLineKey);
-        phase("cdu.click.plus-key-on-standby", [](int) { cdu.click(AreaPlusKey); });
-        phase("cdu.click.transfer-key", [](int) { cdu.click(AreaTransferKey); });
-        phase("cdu.click.next-key", [](int) { cdu.click(AreaNextKey); });
+        phase("cdu.click.line-key", [](int) { cdu.click(cdu_values::area("nav1-left-key")); });
+        cdu.click(cdu_values::area("nav1-right-key"));
+        phase("cdu.click.plus-key-on-standby", [](int) { cdu.click(cdu_values::area("plus")); });
+        phase("cdu.click.transfer-key", [](int) { cdu.click(cdu_values::area("transfer")); });
+        phase("cdu.click.next-key", [](int) { cdu.click(cdu_values::area("next")); });
     }
 
     mcp.kill();
     cdu.kill();
-    shm_unlink(("/" + space + ".NDPassData").c_str());
+    removeBlock();
     return 0;
 }

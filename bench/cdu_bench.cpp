@@ -5,34 +5,36 @@
 // and one click of each kind. The stand-in host's checking pass and click are
 // measured beside them for context.
 #include "bench/bench_main.h"
-#include "bench/cdu_values.h"
-#include "bench/lean_panel.h"
+#include "testing/cdu_values.h"
+#include "testing/lean_panel.h"
 
 #include <cstdio>
 
 namespace {
 
-using bench::Frame;
-using namespace cdu_bench;
+using lean::Frame;
+using namespace cdu_values;
 
 struct ClickCase {
     const char* name;
-    size_t setUp;                  // clicked once before the timing; 0 for none
+    size_t setUp;  // clicked once before the timing; 0 for none
     size_t clicked;
 };
 
+// clang-format off
 const ClickCase kClicks[] = {
-    // name                                  set up                clicked
-    {"Handler/Nav1LeftLineKey",              0,                    AreaNav1LeftLineKey},
-    {"Handler/Nav1RightLineKey",             0,                    AreaNav1RightLineKey},
-    {"Handler/StandbyStepArea",              0,                    AreaNav1StandbyWholeIncrease},
-    {"Handler/PlusKeyOnStandbyField",        AreaNav1RightLineKey, AreaPlusKey},
-    {"Handler/NextKey",                      0,                    AreaNextKey},
-    {"Handler/TransferKey",                  AreaNav1RightLineKey, AreaTransferKey},
-    {"Handler/ClearKey",                     0,                    AreaClearKey},
+    // name                                  set up                   clicked
+    {"Handler/Nav1LeftLineKey",              0,                       area("nav1-left-key")},
+    {"Handler/Nav1RightLineKey",             0,                       area("nav1-right-key")},
+    {"Handler/StandbyStepArea",              0,                       area("nav1-standby-whole-up")},
+    {"Handler/PlusKeyOnStandbyField",        area("nav1-right-key"),  area("plus")},
+    {"Handler/NextKey",                      0,                       area("next")},
+    {"Handler/TransferKey",                  area("nav1-right-key"),  area("transfer")},
+    {"Handler/ClearKey",                     0,                       area("clear")},
 };
+// clang-format on
 
-bench::LeanPanel<> panel;
+lean::LeanPanel<> panel;
 Frame quiet;
 Frame turns[2];
 
@@ -61,7 +63,7 @@ void passEverythingChanging(benchmark::State& state)
     unsigned turn = 0;
     for (auto _ : state) {
         turns[turn++ & 1].write();
-        panel.click(AreaClearKey);
+        panel.click(area("clear"));
         panel.pass();
     }
     quiet.write();
@@ -90,7 +92,7 @@ void standbyLinesUnchanged(benchmark::State& state)
 void standbyLinesAfterGuardReset(benchmark::State& state)
 {
     for (auto _ : state) {
-        panel.click(AreaClearKey);
+        panel.click(area("clear"));
         for (size_t line : kStandbyLines) {
             benchmark::DoNotOptimize(panel.callLine(line));
         }
@@ -121,7 +123,7 @@ void click(benchmark::State& state, const ClickCase& clicked)
     for (auto _ : state) {
         panel.click(clicked.clicked);
     }
-    panel.click(AreaClearKey);
+    panel.click(area("clear"));
 }
 
 void hostClick(benchmark::State& state, const ClickCase& clicked)
@@ -132,7 +134,7 @@ void hostClick(benchmark::State& state, const ClickCase& clicked)
     for (auto _ : state) {
         panel.hostClick(clicked.clicked);
     }
-    panel.click(AreaClearKey);
+    panel.click(area("clear"));
 }
 
 int registerCases()

@@ -4,36 +4,37 @@
 // each kind. The stand-in host's checking pass and click are measured beside
 // them for context.
 #include "bench/bench_main.h"
-#include "bench/lean_panel.h"
-#include "bench/mcp_values.h"
+#include "testing/lean_panel.h"
+#include "testing/mcp_values.h"
 
 #include <cstdio>
 
 namespace {
 
-using bench::Frame;
-using namespace mcp_bench;
+using lean::Frame;
+using namespace mcp_values;
 
-// Mouse records by their number in the panel's list (mcp/mcp_records.cpp).
 struct ClickCase {
     const char* name;
-    size_t first;                  // clicked on even turns
-    size_t second;                 // and on odd turns
-    bool handler;                  // false: a plain key-event area
+    size_t first;   // clicked on even turns
+    size_t second;  // and on odd turns
+    bool handler;   // false: a plain key-event area
 };
 
+// clang-format off
 const ClickCase kClicks[] = {
-    // name                        first second handler
-    {"KeyEventArea/HdgKnob",         4,     4,   false},
-    {"Handler/SpeedKnob",           16,    16,   true},
-    {"Handler/SpeedChangeover",     18,    18,   true},
-    {"Handler/EfisToggleWxr",       44,    44,   true},
-    {"Handler/RangeSelector",       49,    50,   true},
-    {"Handler/MapModeSelector",     41,    42,   true},
-    {"Handler/Disengage",           24,    24,   true},
+    // name                      first                     second                    handler
+    {"KeyEventArea/HdgKnob",      area("hdg-up"),           area("hdg-up"),           false},
+    {"Handler/SpeedKnob",         area("speed-up"),         area("speed-up"),         true},
+    {"Handler/SpeedChangeover",   area("speed-changeover"), area("speed-changeover"), true},
+    {"Handler/EfisToggleWxr",     area("wxr"),              area("wxr"),              true},
+    {"Handler/RangeSelector",     area("range-up"),         area("range-down"),       true},
+    {"Handler/MapModeSelector",   area("map-mode-map"),     area("map-mode-vor"),     true},
+    {"Handler/Disengage",         area("disengage"),        area("disengage"),        true},
 };
+// clang-format on
 
-bench::LeanPanel<> panel;
+lean::LeanPanel<> panel;
 Frame cruise;
 Frame turns[2];
 

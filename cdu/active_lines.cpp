@@ -16,7 +16,7 @@ double showRadio(TextLine line, double argument)
     StringElement& element = textLines[line];
     LineText text;
     formatRadioFrequency(text, sourceInteger(element.sources[0]));
-    showText(element, text);
+    writeElementText(element, text);
     return argument;
 }
 
@@ -44,7 +44,7 @@ double GAUGE_CALL adfActiveLine(double argument)
     LineText text;
     formatAdfFrequency(text, sourceInteger(line.sources[AdfSourceFrequency]),
                        sourceInteger(line.sources[AdfSourceExtension]), adfExtendedMode());
-    showText(line, text);
+    writeElementText(line, text);
     return argument;
 }
 
@@ -55,6 +55,6 @@ double GAUGE_CALL transponderCodeLine(double argument)
     StringElement& line = textLines[LineTransponderCode];
     LineText text;
     formatText(text, "%04X  ", sourceInteger(line.sources[0]) & kTransponderDigitsMask);
-    showText(line, text);
+    writeElementText(line, text);
     return argument;
 }

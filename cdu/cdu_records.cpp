@@ -4,6 +4,7 @@
 // cdu_routines.h.
 #include "cdu/cdu_records.h"
 
+#include "cdu/cdu_names.h"
 #include "cdu/cdu_routines.h"
 #include "framework/record_builders.h"
 #include "framework/selection_ids.h"
@@ -155,6 +156,9 @@ constinit ElementHeader* children[] = {
 };
 static_assert(sizeof children / sizeof children[0] == 1 + TextLineCount + 1,
               "the legend overlay, every text line, then the end");
+static_assert(sizeof children / sizeof children[0] ==
+                  sizeof kCduElementNames / sizeof kCduElementNames[0] + 1,
+              "cdu_names.h names every child");
 
 constinit StaticImageElement background =
     staticImage(kBackgroundBitmap, {0, 0}, kBackgroundImage, nullptr, children);
@@ -190,69 +194,72 @@ constinit GaugeHeader gaugeHeader = makeGaugeHeader("Zeltra.FMC", elementList);
 // clang-format off
 constinit MouseArea gaugeMouseAreas[] = {
     //           x    y    w   h   cursor          mouseFlags   handler
-    areaParent(    0,   0,  0,  0, kNoTooltip),                                                   // the whole unit
-    areaHandler(   5,  10, 23, 15, CursorHand,     MouseClick,  onNav1LeftLineKey),               //  1 NAV1 left line key
-    areaHandler(  70,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1ActiveWholeDecrease),       //  2 NAV1 active whole decrease
-    areaHandler(  85,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1ActiveWholeIncrease),       //  3 NAV1 active whole increase
-    areaHandler( 100,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1ActiveFractionDecrease),    //  4 NAV1 active fraction decrease
-    areaHandler( 115,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1ActiveFractionIncrease),    //  5 NAV1 active fraction increase
-    areaHandler( 205,  10, 23, 15, CursorHand,     MouseClick,  onNav1RightLineKey),              //  6 NAV1 right line key
-    areaHandler( 138,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1StandbyWholeDecrease),      //  7 NAV1 standby whole decrease
-    areaHandler( 153,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1StandbyWholeIncrease),      //  8 NAV1 standby whole increase
-    areaHandler( 168,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1StandbyFractionDecrease),   //  9 NAV1 standby fraction decrease
-    areaHandler( 183,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1StandbyFractionIncrease),   // 10 NAV1 standby fraction increase
-    areaHandler(   5,  35, 23, 15, CursorHand,     MouseClick,  onNav2LeftLineKey),               // 11 NAV2 left line key
-    areaHandler(  70,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2ActiveWholeDecrease),       // 12 NAV2 active whole decrease
-    areaHandler(  85,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2ActiveWholeIncrease),       // 13 NAV2 active whole increase
-    areaHandler( 100,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2ActiveFractionDecrease),    // 14 NAV2 active fraction decrease
-    areaHandler( 115,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2ActiveFractionIncrease),    // 15 NAV2 active fraction increase
-    areaHandler( 205,  35, 23, 15, CursorHand,     MouseClick,  onNav2RightLineKey),              // 16 NAV2 right line key
-    areaHandler( 138,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2StandbyWholeDecrease),      // 17 NAV2 standby whole decrease
-    areaHandler( 153,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2StandbyWholeIncrease),      // 18 NAV2 standby whole increase
-    areaHandler( 168,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2StandbyFractionDecrease),   // 19 NAV2 standby fraction decrease
-    areaHandler( 183,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2StandbyFractionIncrease),   // 20 NAV2 standby fraction increase
-    areaHandler(   5,  60, 23, 15, CursorHand,     MouseClick,  onAdfLeftLineKey),                // 21 ADF left line key
-    areaHandler(  80,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfActiveHundredsIncrease),     // 22 ADF active hundreds increase
-    areaHandler(  90,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfActiveTensIncrease),         // 23 ADF active tens increase
-    areaHandler( 100,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfActiveUnitsIncrease),        // 24 ADF active units increase
-    areaHandler( 205,  60, 23, 15, CursorHand,     MouseClick,  onAdfRightLineKey),               // 25 ADF right line key
-    areaHandler( 148,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfStandbyHundredsIncrease),    // 26 ADF standby hundreds increase
-    areaHandler( 158,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfStandbyTensIncrease),        // 27 ADF standby tens increase
-    areaHandler( 168,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfStandbyUnitsIncrease),       // 28 ADF standby units increase
-    areaHandler(   5,  85, 23, 15, CursorHand,     MouseClick,  onComLeftLineKey),                // 29 COM left line key
-    areaHandler(  70,  85, 15, 18, CursorDecrease, MouseRepeat, onComActiveWholeDecrease),        // 30 COM active whole decrease
-    areaHandler(  85,  85, 15, 18, CursorIncrease, MouseRepeat, onComActiveWholeIncrease),        // 31 COM active whole increase
-    areaHandler( 100,  85, 15, 18, CursorDecrease, MouseRepeat, onComActiveFractionDecrease),     // 32 COM active fraction decrease
-    areaHandler( 115,  85, 15, 18, CursorIncrease, MouseRepeat, onComActiveFractionIncrease),     // 33 COM active fraction increase
-    areaHandler( 205,  85, 23, 15, CursorHand,     MouseClick,  onComRightLineKey),               // 34 COM right line key
-    areaHandler( 138,  85, 15, 18, CursorDecrease, MouseRepeat, onComStandbyWholeDecrease),       // 35 COM standby whole decrease
-    areaHandler( 153,  85, 15, 18, CursorIncrease, MouseRepeat, onComStandbyWholeIncrease),       // 36 COM standby whole increase
-    areaHandler( 168,  85, 15, 18, CursorDecrease, MouseRepeat, onComStandbyFractionDecrease),    // 37 COM standby fraction decrease
-    areaHandler( 183,  85, 15, 18, CursorIncrease, MouseRepeat, onComStandbyFractionIncrease),    // 38 COM standby fraction increase
-    areaHandler(   5, 110, 23, 15, CursorHand,     MouseClick,  onXpdrLeftLineKey),               // 39 XPDR left line key
-    areaHandler(  70, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit1Increase),     // 40 transponder digit 1 increase
-    areaHandler(  80, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit2Increase),     // 41 transponder digit 2 increase
-    areaHandler(  90, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit3Increase),     // 42 transponder digit 3 increase
-    areaHandler( 100, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit4Increase),     // 43 transponder digit 4 increase
-    areaHandler(   5, 135, 23, 15, CursorHand,     MouseClick,  onClockLeftLineKey),              // 44 clock left line key
-    areaHandler(  30, 135, 10, 18, CursorDecrease, MouseRepeat, onClockHoursDecrease),            // 45 clock hours decrease
-    areaHandler(  40, 135, 10, 18, CursorIncrease, MouseRepeat, onClockHoursIncrease),            // 46 clock hours increase
-    areaHandler(  60, 135, 10, 18, CursorDecrease, MouseRepeat, onClockMinutesDecrease),          // 47 clock minutes decrease
-    areaHandler(  70, 135, 10, 18, CursorIncrease, MouseRepeat, onClockMinutesIncrease),          // 48 clock minutes increase
-    areaHandler(  90, 135, 20, 18, CursorHand,     MouseClick,  onClockSecondsKey),               // 49 clock seconds key
-    areaHandler( 205, 135, 23, 15, CursorHand,     MouseClick,  onChronometerReset),              // 50 chronometer right line key
-    areaHandler( 138, 134, 50, 18, CursorHand,     MouseClick,  onChronometerReset),              // 51 chronometer text
-    areaHandler( 205, 110, 23, 15, CursorHand,     MouseClick,  onSimRateRightLineKey),           // 52 simulation-rate right line key
-    areaHandler( 138, 110, 20, 18, CursorDecrease, MouseRepeat, onSimRateDecrease),               // 53 simulation rate decrease
-    areaHandler( 158, 110, 20, 18, CursorIncrease, MouseRepeat, onSimRateIncrease),               // 54 simulation rate increase
-    areaHandler( 137, 157, 23, 15, CursorIncrease, MouseRepeat, onPlusKey),                       // 55 plus key
-    areaHandler( 169, 157, 23, 15, CursorDecrease, MouseRepeat, onMinusKey),                      // 56 minus key
-    areaHandler( 105, 157, 23, 15, CursorHand,     MouseClick,  onTransferKey),                   // 57 transfer key
-    areaHandler(  41, 157, 23, 15, CursorHand,     MouseClick,  onClearKey),                      // 58 clear key
-    areaHandler(  73, 157, 23, 15, CursorHand,     MouseClick,  onNextKey),                       // 59 next key
-    areaEndOfParent(),
-    areaEndOfList(),
+    areaParent(    0,   0,  0,  0, kNoTooltip),                                                   //  1 the whole unit
+    areaHandler(   5,  10, 23, 15, CursorHand,     MouseClick,  onNav1LeftLineKey),               //  2 NAV1 left line key
+    areaHandler(  70,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1ActiveWholeDecrease),       //  3 NAV1 active whole decrease
+    areaHandler(  85,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1ActiveWholeIncrease),       //  4 NAV1 active whole increase
+    areaHandler( 100,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1ActiveFractionDecrease),    //  5 NAV1 active fraction decrease
+    areaHandler( 115,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1ActiveFractionIncrease),    //  6 NAV1 active fraction increase
+    areaHandler( 205,  10, 23, 15, CursorHand,     MouseClick,  onNav1RightLineKey),              //  7 NAV1 right line key
+    areaHandler( 138,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1StandbyWholeDecrease),      //  8 NAV1 standby whole decrease
+    areaHandler( 153,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1StandbyWholeIncrease),      //  9 NAV1 standby whole increase
+    areaHandler( 168,  10, 15, 18, CursorDecrease, MouseRepeat, onNav1StandbyFractionDecrease),   // 10 NAV1 standby fraction decrease
+    areaHandler( 183,  10, 15, 18, CursorIncrease, MouseRepeat, onNav1StandbyFractionIncrease),   // 11 NAV1 standby fraction increase
+    areaHandler(   5,  35, 23, 15, CursorHand,     MouseClick,  onNav2LeftLineKey),               // 12 NAV2 left line key
+    areaHandler(  70,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2ActiveWholeDecrease),       // 13 NAV2 active whole decrease
+    areaHandler(  85,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2ActiveWholeIncrease),       // 14 NAV2 active whole increase
+    areaHandler( 100,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2ActiveFractionDecrease),    // 15 NAV2 active fraction decrease
+    areaHandler( 115,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2ActiveFractionIncrease),    // 16 NAV2 active fraction increase
+    areaHandler( 205,  35, 23, 15, CursorHand,     MouseClick,  onNav2RightLineKey),              // 17 NAV2 right line key
+    areaHandler( 138,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2StandbyWholeDecrease),      // 18 NAV2 standby whole decrease
+    areaHandler( 153,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2StandbyWholeIncrease),      // 19 NAV2 standby whole increase
+    areaHandler( 168,  35, 15, 18, CursorDecrease, MouseRepeat, onNav2StandbyFractionDecrease),   // 20 NAV2 standby fraction decrease
+    areaHandler( 183,  35, 15, 18, CursorIncrease, MouseRepeat, onNav2StandbyFractionIncrease),   // 21 NAV2 standby fraction increase
+    areaHandler(   5,  60, 23, 15, CursorHand,     MouseClick,  onAdfLeftLineKey),                // 22 ADF left line key
+    areaHandler(  80,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfActiveHundredsIncrease),     // 23 ADF active hundreds increase
+    areaHandler(  90,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfActiveTensIncrease),         // 24 ADF active tens increase
+    areaHandler( 100,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfActiveUnitsIncrease),        // 25 ADF active units increase
+    areaHandler( 205,  60, 23, 15, CursorHand,     MouseClick,  onAdfRightLineKey),               // 26 ADF right line key
+    areaHandler( 148,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfStandbyHundredsIncrease),    // 27 ADF standby hundreds increase
+    areaHandler( 158,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfStandbyTensIncrease),        // 28 ADF standby tens increase
+    areaHandler( 168,  60, 10, 18, CursorIncrease, MouseRepeat, onAdfStandbyUnitsIncrease),       // 29 ADF standby units increase
+    areaHandler(   5,  85, 23, 15, CursorHand,     MouseClick,  onComLeftLineKey),                // 30 COM left line key
+    areaHandler(  70,  85, 15, 18, CursorDecrease, MouseRepeat, onComActiveWholeDecrease),        // 31 COM active whole decrease
+    areaHandler(  85,  85, 15, 18, CursorIncrease, MouseRepeat, onComActiveWholeIncrease),        // 32 COM active whole increase
+    areaHandler( 100,  85, 15, 18, CursorDecrease, MouseRepeat, onComActiveFractionDecrease),     // 33 COM active fraction decrease
+    areaHandler( 115,  85, 15, 18, CursorIncrease, MouseRepeat, onComActiveFractionIncrease),     // 34 COM active fraction increase
+    areaHandler( 205,  85, 23, 15, CursorHand,     MouseClick,  onComRightLineKey),               // 35 COM right line key
+    areaHandler( 138,  85, 15, 18, CursorDecrease, MouseRepeat, onComStandbyWholeDecrease),       // 36 COM standby whole decrease
+    areaHandler( 153,  85, 15, 18, CursorIncrease, MouseRepeat, onComStandbyWholeIncrease),       // 37 COM standby whole increase
+    areaHandler( 168,  85, 15, 18, CursorDecrease, MouseRepeat, onComStandbyFractionDecrease),    // 38 COM standby fraction decrease
+    areaHandler( 183,  85, 15, 18, CursorIncrease, MouseRepeat, onComStandbyFractionIncrease),    // 39 COM standby fraction increase
+    areaHandler(   5, 110, 23, 15, CursorHand,     MouseClick,  onXpdrLeftLineKey),               // 40 XPDR left line key
+    areaHandler(  70, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit1Increase),     // 41 transponder digit 1 increase
+    areaHandler(  80, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit2Increase),     // 42 transponder digit 2 increase
+    areaHandler(  90, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit3Increase),     // 43 transponder digit 3 increase
+    areaHandler( 100, 110, 10, 18, CursorIncrease, MouseRepeat, onTransponderDigit4Increase),     // 44 transponder digit 4 increase
+    areaHandler(   5, 135, 23, 15, CursorHand,     MouseClick,  onClockLeftLineKey),              // 45 clock left line key
+    areaHandler(  30, 135, 10, 18, CursorDecrease, MouseRepeat, onClockHoursDecrease),            // 46 clock hours decrease
+    areaHandler(  40, 135, 10, 18, CursorIncrease, MouseRepeat, onClockHoursIncrease),            // 47 clock hours increase
+    areaHandler(  60, 135, 10, 18, CursorDecrease, MouseRepeat, onClockMinutesDecrease),          // 48 clock minutes decrease
+    areaHandler(  70, 135, 10, 18, CursorIncrease, MouseRepeat, onClockMinutesIncrease),          // 49 clock minutes increase
+    areaHandler(  90, 135, 20, 18, CursorHand,     MouseClick,  onClockSecondsKey),               // 50 clock seconds key
+    areaHandler( 205, 135, 23, 15, CursorHand,     MouseClick,  onChronometerReset),              // 51 chronometer right line key
+    areaHandler( 138, 134, 50, 18, CursorHand,     MouseClick,  onChronometerReset),              // 52 chronometer text
+    areaHandler( 205, 110, 23, 15, CursorHand,     MouseClick,  onSimRateRightLineKey),           // 53 simulation-rate right line key
+    areaHandler( 138, 110, 20, 18, CursorDecrease, MouseRepeat, onSimRateDecrease),               // 54 simulation rate decrease
+    areaHandler( 158, 110, 20, 18, CursorIncrease, MouseRepeat, onSimRateIncrease),               // 55 simulation rate increase
+    areaHandler( 137, 157, 23, 15, CursorIncrease, MouseRepeat, onPlusKey),                       // 56 plus key
+    areaHandler( 169, 157, 23, 15, CursorDecrease, MouseRepeat, onMinusKey),                      // 57 minus key
+    areaHandler( 105, 157, 23, 15, CursorHand,     MouseClick,  onTransferKey),                   // 58 transfer key
+    areaHandler(  41, 157, 23, 15, CursorHand,     MouseClick,  onClearKey),                      // 59 clear key
+    areaHandler(  73, 157, 23, 15, CursorHand,     MouseClick,  onNextKey),                       // 60 next key
+    areaEndOfParent(),                                                                            // 61 closes 1
+    areaEndOfList(),                                                                              // 62 end of list
 };
 // clang-format on
+static_assert(sizeof gaugeMouseAreas / sizeof gaugeMouseAreas[0] ==
+                  sizeof kCduAreaNames / sizeof kCduAreaNames[0],
+              "cdu_names.h names every mouse record");
 
 constinit const GaugeHooks gaugeHooks = {nullptr, nullptr, nullptr};

@@ -90,5 +90,5 @@ uint32_t GAUGE_CALL onMinusKey(const void* point, uint32_t mouseFlags);
 uint32_t GAUGE_CALL onClearKey(const void* point, uint32_t mouseFlags);
 uint32_t GAUGE_CALL onNextKey(const void* point, uint32_t mouseFlags);
 
-// The chronometer's right line key and its text (time_lines.cpp).
+// The chronometer's right line key and its text (chronometer.cpp).
 uint32_t GAUGE_CALL onChronometerReset(const void* point, uint32_t mouseFlags);

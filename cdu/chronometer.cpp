@@ -11,16 +11,16 @@ namespace {
 // refresh takes the current second as the start.
 constexpr int32_t kRestartMarker = 100;
 
-struct Chronometer {
+struct ChronometerCount {
     int32_t startSecond;
     int32_t minutes;
-    bool minuteArmed;   // the elapsed seconds have passed 30 since the last minute
+    bool minuteArmed;  // the elapsed seconds have passed 30 since the last minute
 };
 
-constinit Chronometer chronometer = {kRestartMarker, 0, false};
+constinit ChronometerCount Chronometer = {kRestartMarker, 0, false};
 
 constexpr int32_t kSecondsPerMinute = 60;
-constexpr int32_t kMinutesShown = 60;        // 59:59 runs on to 00:00
+constexpr int32_t kMinutesShown = 60;  // 59:59 runs on to 00:00
 constexpr int32_t kArmAbove = 30;
 constexpr int32_t kCountBelow = 10;
 
@@ -31,28 +31,28 @@ constexpr int32_t kCountBelow = 10;
 double GAUGE_CALL chronometerLine(double clockSeconds)
 {
     int32_t second = wholePart(clockSeconds, 0, kSecondsPerMinute - 1);
-    if (chronometer.startSecond == kRestartMarker) {
-        chronometer.startSecond = second;
+    if (Chronometer.startSecond == kRestartMarker) {
+        Chronometer.startSecond = second;
     }
-    int32_t elapsed = second - chronometer.startSecond;
+    int32_t elapsed = second - Chronometer.startSecond;
     if (elapsed < 0) {
         elapsed += kSecondsPerMinute;
     }
     // A minute counts once when the elapsed seconds, having passed 30, come
     // back below 10: a refresh may skip seconds, so no exact second is awaited.
-    if (elapsed < kCountBelow && chronometer.minuteArmed) {
-        chronometer.minuteArmed = false;
-        ++chronometer.minutes;
-        if (chronometer.minutes >= kMinutesShown) {
-            chronometer.minutes = 0;
+    if (elapsed < kCountBelow && Chronometer.minuteArmed) {
+        Chronometer.minuteArmed = false;
+        ++Chronometer.minutes;
+        if (Chronometer.minutes >= kMinutesShown) {
+            Chronometer.minutes = 0;
         }
     }
     if (elapsed > kArmAbove) {
-        chronometer.minuteArmed = true;
+        Chronometer.minuteArmed = true;
     }
     LineText text;
-    formatText(text, "%02d:%02d", chronometer.minutes, elapsed);
-    showText(textLines[LineChronometer], text);
+    formatText(text, "%02d:%02d", Chronometer.minutes, elapsed);
+    writeElementText(textLines[LineChronometer], text);
     return clockSeconds;
 }
 
@@ -60,6 +60,6 @@ double GAUGE_CALL chronometerLine(double clockSeconds)
 // the selection alone.
 uint32_t GAUGE_CALL onChronometerReset(const void*, uint32_t)
 {
-    chronometer = Chronometer{kRestartMarker, 0, false};
+    Chronometer = ChronometerCount{kRestartMarker, 0, false};
     return 0;
 }

@@ -27,8 +27,8 @@ double GAUGE_CALL clockLine(double argument)
     LineText text;
     formatText(text, "%02d:%02d:%02d ", clockField(line.sources[0]), clockField(line.sources[1]),
                clockField(line.sources[2]));
-    showText(line, text);
-    switch (selectedField) {
+    writeElementText(line, text);
+    switch (Selection) {
     case ClockHours:
         setHighlight(line, 0, 1);
         break;

@@ -13,7 +13,7 @@ namespace {
 void stepSelectedField(Direction direction)
 {
     bool up = direction == Direction::Up;
-    switch (selectedField) {
+    switch (Selection) {
     case Nav1Whole:
     case Nav1Fraction:
     case Nav2Whole:
@@ -38,7 +38,7 @@ void stepSelectedField(Direction direction)
         sendKeyEvent(up ? KeyClockMinutesIncrease : KeyClockMinutesDecrease);
         break;
     case ClockSeconds:
-        sendKeyEvent(KeyClockSecondsZero);   // seconds have one event, either way
+        sendKeyEvent(KeyClockSecondsZero);  // seconds have one event, either way
         break;
     case Nav1StandbyWhole:
         stepWhole(Radio::Nav1, direction);
@@ -96,7 +96,7 @@ uint32_t GAUGE_CALL onMinusKey(const void*, uint32_t)
 // selection is cleared even when the new field is one of the simulator's.
 uint32_t GAUGE_CALL onNextKey(const void*, uint32_t)
 {
-    uint32_t field = selectedField;
+    uint32_t field = Selection;
     if (field < kPastLastField) {
         ++field;
     }
@@ -106,15 +106,15 @@ uint32_t GAUGE_CALL onNextKey(const void*, uint32_t)
     if (field == kPastLastField) {
         field = Nav1Whole;
     }
-    selectedField = static_cast<SelectedField>(field);
+    Selection = static_cast<SelectedField>(field);
     deselectSimulatorField();
-    selectInSimulator(selectedField);
+    selectInSimulator(Selection);
     return 0;
 }
 
 uint32_t GAUGE_CALL onClearKey(const void*, uint32_t)
 {
-    selectedField = NoField;
+    Selection = NoField;
     deselectSimulatorField();
     return 0;
 }

@@ -8,7 +8,7 @@ namespace {
 
 double showLabel(TextLine line, const char* label, double argument)
 {
-    showText(textLines[line], label);
+    writeElementText(textLines[line], label);
     return argument;
 }
 

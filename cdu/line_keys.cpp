@@ -18,15 +18,14 @@ constexpr SelectedField kXpdrCycle[] = {XpdrDigit1, XpdrDigit2, XpdrDigit3, Xpdr
 constexpr SelectedField kClockCycle[] = {ClockHours, ClockMinutes, ClockSeconds};
 constexpr SelectedField kNav1StandbyCycle[] = {Nav1StandbyWhole, Nav1StandbyFraction};
 constexpr SelectedField kNav2StandbyCycle[] = {Nav2StandbyWhole, Nav2StandbyFraction};
-constexpr SelectedField kAdfStandbyCycle[] = {AdfStandbyHundreds, AdfStandbyTens,
-                                              AdfStandbyUnits};
+constexpr SelectedField kAdfStandbyCycle[] = {AdfStandbyHundreds, AdfStandbyTens, AdfStandbyUnits};
 constexpr SelectedField kComStandbyCycle[] = {ComStandbyWhole, ComStandbyFraction};
 
 template <size_t N>
 SelectedField followingField(const SelectedField (&cycle)[N])
 {
     for (size_t i = 0; i + 1 < N; ++i) {
-        if (selectedField == cycle[i]) {
+        if (Selection == cycle[i]) {
             return cycle[i + 1];
         }
     }
@@ -42,7 +41,7 @@ uint32_t selectSimulatorRow(const SelectedField (&cycle)[N])
     resetRefreshGuards();
     SelectedField field = followingField(cycle);
     selectInSimulator(field);
-    selectedField = field;
+    Selection = field;
     return 0;
 }
 
@@ -52,7 +51,7 @@ template <size_t N>
 uint32_t selectUnitRow(const SelectedField (&cycle)[N])
 {
     deselectSimulatorField();
-    selectedField = followingField(cycle);
+    Selection = followingField(cycle);
     return 0;
 }
 
@@ -114,6 +113,6 @@ uint32_t GAUGE_CALL onSimRateRightLineKey(const void*, uint32_t)
 {
     deselectSimulatorField();
     selectInSimulator(SimRate);
-    selectedField = SimRate;
+    Selection = SimRate;
     return 0;
 }

@@ -14,16 +14,6 @@ constexpr int16_t kNoHighlight = -1;
 
 }  // namespace
 
-void showText(StringElement& line, const char* text)
-{
-    uint32_t length = 0;
-    while (length < line.maxLength && text[length] != '\0') {
-        line.text[length] = text[length];
-        ++length;
-    }
-    line.text[length] = '\0';
-}
-
 void setHighlight(StringElement& line, int16_t first, int16_t last)
 {
     line.highlightFirst = first;
@@ -49,8 +39,7 @@ void formatRadioFrequency(LineText& text, RadioBcd frequency)
     text[6] = '\0';
 }
 
-void formatAdfFrequency(LineText& text, AdfBcd frequency, AdfExtension extension,
-                        bool extended)
+void formatAdfFrequency(LineText& text, AdfBcd frequency, AdfExtension extension, bool extended)
 {
     uint32_t digits = frequency & kAdfDigitsMask;
     if (!extended) {
@@ -68,7 +57,7 @@ void formatAdfFrequency(LineText& text, AdfBcd frequency, AdfExtension extension
 
 int32_t wholePart(double value, int32_t lowest, int32_t highest)
 {
-    if (!(value >= lowest)) {   // below, or NaN
+    if (!(value >= lowest)) {  // below, or NaN
         return lowest;
     }
     if (value >= highest) {

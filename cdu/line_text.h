@@ -4,17 +4,13 @@
 #pragma once
 
 #include "cdu/standby.h"
+#include "framework/element_output.h"
 #include "framework/records.h"
 
 // Room for any text a line builds, its terminator included; the longest line
 // holds 9 characters.
 constexpr size_t kLineTextRoom = 16;
 using LineText = char[kLineTextRoom];
-
-// Copies text into the line's host buffer: at most the line's maxLength
-// characters and the terminator, whatever the text, since the host's buffer
-// has room for exactly that.
-void showText(StringElement& line, const char* text);
 
 // Characters first to last, both included; (-1, -1) highlights nothing.
 void setHighlight(StringElement& line, int16_t first, int16_t last);
@@ -30,8 +26,7 @@ void formatRadioFrequency(LineText& text, RadioBcd frequency);
 // 0xFF), the three digits, the point and the tenths. A tenths byte above 9 is
 // no part of the encoding and shows as 9, the nearest tenths digit, so the
 // text stays six characters.
-void formatAdfFrequency(LineText& text, AdfBcd frequency, AdfExtension extension,
-                        bool extended);
+void formatAdfFrequency(LineText& text, AdfBcd frequency, AdfExtension extension, bool extended);
 
 // The integer part of value (cut toward zero) held within lowest..highest.
 // NaN reads as lowest and infinities as the nearer bound, so no value from

@@ -2,8 +2,8 @@
 // the standby lines' refresh guards.
 #include "cdu/selection.h"
 
-constinit SelectedField selectedField = NoField;
-constinit RefreshGuards refreshGuards = {};
+constinit SelectedField Selection = NoField;
+constinit RefreshGuardFlags RefreshGuards = {};
 
 namespace {
 
@@ -83,10 +83,10 @@ void deselectSimulatorField()
 
 void resetRefreshGuards()
 {
-    refreshGuards.nav1.stale = true;
-    refreshGuards.nav2.stale = true;
-    refreshGuards.adf.stale = true;
-    refreshGuards.com.stale = true;
+    RefreshGuards.nav1.stale = true;
+    RefreshGuards.nav2.stale = true;
+    RefreshGuards.adf.stale = true;
+    RefreshGuards.com.stale = true;
 }
 
 bool guardAdmits(RefreshGuard& guard, uint32_t frequency, uint32_t extension)

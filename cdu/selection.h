@@ -38,7 +38,7 @@ enum SelectedField : uint32_t {
 };
 
 // NoField at load; no lifecycle routine resets it.
-extern SelectedField selectedField;
+extern SelectedField Selection;
 
 // Makes the simulator select a field: its increase event, then its decrease
 // event, so the value ends as it was and the simulator's plus and minus act on it.
@@ -60,18 +60,18 @@ void deselectSimulatorField();
 // match; the reset marks every guard stale, which no held value can match.
 struct RefreshGuard {
     uint32_t frequency;
-    uint32_t extension;   // the ADF line's extension word; 0 on the others
+    uint32_t extension;  // the ADF line's extension word; 0 on the others
     bool stale;
 };
 
-struct RefreshGuards {
+struct RefreshGuardFlags {
     RefreshGuard nav1;
     RefreshGuard nav2;
     RefreshGuard adf;
     RefreshGuard com;
 };
 
-extern RefreshGuards refreshGuards;
+extern RefreshGuardFlags RefreshGuards;
 
 void resetRefreshGuards();
 

@@ -17,7 +17,7 @@ constexpr int32_t kHighestShown = 9999;
 double GAUGE_CALL simulationRateLine(double rate)
 {
     int32_t whole = wholePart(rate, 0, kHighestShown);
-    double kept = rate >= 0.0 ? rate : 0.0;   // NaN and negatives as 0
+    double kept = rate >= 0.0 ? rate : 0.0;  // NaN and negatives as 0
     LineText text;
     if (whole < 10) {
         // The product may round up to the next whole rate; 99 is the most.
@@ -29,6 +29,6 @@ double GAUGE_CALL simulationRateLine(double rate)
     } else {
         formatText(text, "%d", whole);
     }
-    showText(textLines[LineSimulationRate], text);
+    writeElementText(textLines[LineSimulationRate], text);
     return rate;
 }

@@ -12,7 +12,7 @@ uint32_t stepSimulatorField(KeyEventId event, SelectedField field)
 {
     resetRefreshGuards();
     sendKeyEvent(event);
-    selectedField = field;
+    Selection = field;
     return 0;
 }
 
@@ -22,7 +22,7 @@ uint32_t stepClockField(KeyEventId event, SelectedField field)
 {
     deselectSimulatorField();
     sendKeyEvent(event);
-    selectedField = field;
+    Selection = field;
     return 0;
 }
 

@@ -5,7 +5,7 @@
 #include "cdu/cdu_records.h"
 #include "framework/source_value.h"
 
-constinit StandbyFrequencies standbyFrequencies = {};
+constinit StandbyFrequencyValues StandbyFrequencies = {};
 
 namespace {
 
@@ -53,13 +53,13 @@ RadioBcd& standbyWord(Radio radio)
 {
     switch (radio) {
     case Radio::Nav1:
-        return standbyFrequencies.nav1;
+        return StandbyFrequencies.nav1;
     case Radio::Nav2:
-        return standbyFrequencies.nav2;
+        return StandbyFrequencies.nav2;
     case Radio::Com:
         break;
     }
-    return standbyFrequencies.com;
+    return StandbyFrequencies.com;
 }
 
 bool adfExtendedMode()
@@ -117,8 +117,8 @@ void stepFraction(Radio radio, Direction direction)
 
 void stepAdfHundreds(Direction direction)
 {
-    AdfBcd& adf = standbyFrequencies.adf;
-    AdfExtension& extension = standbyFrequencies.adfExtension;
+    AdfBcd& adf = StandbyFrequencies.adf;
+    AdfExtension& extension = StandbyFrequencies.adfExtension;
     uint32_t hundreds = digitAt(adf, kAdfHundredsShift);
     bool up = direction == Direction::Up;
 
@@ -160,7 +160,7 @@ void stepAdfHundreds(Direction direction)
 
 void stepAdfTens(Direction direction)
 {
-    AdfBcd& adf = standbyFrequencies.adf;
+    AdfBcd& adf = StandbyFrequencies.adf;
     uint32_t tens = digitAt(adf, kAdfTensShift);
     if (direction == Direction::Up) {
         adf = tens >= 9 ? adf - 0x90 : adf + 0x10;
@@ -171,13 +171,13 @@ void stepAdfTens(Direction direction)
 
 void stepAdfUnits(Direction direction)
 {
-    AdfBcd& adf = standbyFrequencies.adf;
+    AdfBcd& adf = StandbyFrequencies.adf;
     if (!adfExtendedMode()) {
         stepUnitsDigit(adf, direction);
         return;
     }
     // The tenths run first and carry into the units, never further.
-    AdfExtension& extension = standbyFrequencies.adfExtension;
+    AdfExtension& extension = StandbyFrequencies.adfExtension;
     uint32_t tenths = extension & kTenthsMask;
     if (direction == Direction::Up) {
         if (tenths < 9) {

@@ -15,7 +15,7 @@ using AdfBcd = uint32_t;
 // holds the tenths of kHz. 0x0344 with 0x0105 is 1344.5 kHz.
 using AdfExtension = uint32_t;
 
-struct StandbyFrequencies {
+struct StandbyFrequencyValues {
     RadioBcd nav1;
     RadioBcd nav2;
     AdfBcd adf;
@@ -25,11 +25,11 @@ struct StandbyFrequencies {
 
 // All 0 at load; the standby lines put the defaults in at their first refresh,
 // and whenever they find a word 0 again (for ADF: both words 0).
-extern StandbyFrequencies standbyFrequencies;
+extern StandbyFrequencyValues StandbyFrequencies;
 
-constexpr RadioBcd kNavDefault = 0x0800;   // 108.00 MHz
-constexpr RadioBcd kComDefault = 0x1800;   // 118.00 MHz
-constexpr AdfBcd kAdfDefault = 0x0200;     // 200 kHz
+constexpr RadioBcd kNavDefault = 0x0800;  // 108.00 MHz
+constexpr RadioBcd kComDefault = 0x1800;  // 118.00 MHz
+constexpr AdfBcd kAdfDefault = 0x0200;    // 200 kHz
 
 enum class Radio { Nav1, Nav2, Com };
 enum class Direction { Down, Up };
@@ -43,8 +43,8 @@ bool adfExtendedMode();
 
 // Each changes the standby words in place and sends nothing. Every digit test
 // looks at one hexadecimal digit, so any word content steps somewhere defined.
-void stepWhole(Radio radio, Direction direction);      // 1 MHz, wrapping in the band
-void stepFraction(Radio radio, Direction direction);   // 0.05 MHz, wrapping in the MHz
-void stepAdfHundreds(Direction direction);             // with the thousands when extended
+void stepWhole(Radio radio, Direction direction);     // 1 MHz, wrapping in the band
+void stepFraction(Radio radio, Direction direction);  // 0.05 MHz, wrapping in the MHz
+void stepAdfHundreds(Direction direction);            // with the thousands when extended
 void stepAdfTens(Direction direction);
-void stepAdfUnits(Direction direction);                // the tenths first when extended
+void stepAdfUnits(Direction direction);  // the tenths first when extended

@@ -14,7 +14,7 @@ uint32_t stepRadioArea(void (*step)(Radio, Direction), Radio radio, Direction di
                        SelectedField field)
 {
     step(radio, direction);
-    selectedField = field;
+    Selection = field;
     deselectSimulatorField();
     return 0;
 }
@@ -23,7 +23,7 @@ uint32_t stepRadioArea(void (*step)(Radio, Direction), Radio radio, Direction di
 uint32_t stepAdfArea(void (*step)(Direction), SelectedField field)
 {
     step(Direction::Up);
-    selectedField = field;
+    Selection = field;
     deselectSimulatorField();
     return 0;
 }
@@ -47,13 +47,13 @@ void transferAdf()
 {
     const StringElement& activeLine = textLines[LineAdfActive];
     AdfBcd activeFrequency = sourceInteger(activeLine.sources[AdfSourceFrequency]);
-    sendKeyEvent(KeyAdfSet, standbyFrequencies.adf);
-    AdfExtension setAside = standbyFrequencies.adfExtension;
-    standbyFrequencies.adf = activeFrequency;
+    sendKeyEvent(KeyAdfSet, StandbyFrequencies.adf);
+    AdfExtension setAside = StandbyFrequencies.adfExtension;
+    StandbyFrequencies.adf = activeFrequency;
 
     AdfExtension activeExtension = sourceInteger(activeLine.sources[AdfSourceExtension]);
     sendKeyEvent(KeyAdfExtensionSet, setAside);
-    standbyFrequencies.adfExtension = activeExtension;
+    StandbyFrequencies.adfExtension = activeExtension;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ uint32_t GAUGE_CALL onComStandbyFractionIncrease(const void*, uint32_t)  { retur
 // refresh guards and the simulator's selection as they are.
 uint32_t GAUGE_CALL onTransferKey(const void*, uint32_t)
 {
-    switch (selectedField) {
+    switch (Selection) {
     case Nav1Whole:
     case Nav1Fraction:
     case Nav1StandbyWhole:
@@ -108,7 +108,7 @@ uint32_t GAUGE_CALL onTransferKey(const void*, uint32_t)
         transferRadio(Radio::Com, LineComActive, KeyComSet);
         break;
     default:
-        break;   // transponder, clock, simulation rate, nothing: no radio
+        break;  // transponder, clock, simulation rate, nothing: no radio
     }
     return 0;
 }

@@ -28,10 +28,10 @@ double showStandbyRadio(TextLine line, Radio radio, RadioBcd defaultWord, Refres
     StringElement& element = textLines[line];
     LineText text;
     formatRadioFrequency(text, word);
-    showText(element, text);
-    if (selectedField == whole) {
+    writeElementText(element, text);
+    if (Selection == whole) {
         setHighlight(element, 0, 2);
-    } else if (selectedField == fraction) {
+    } else if (Selection == fraction) {
         setHighlight(element, 4, 5);
     } else {
         clearHighlight(element);
@@ -43,19 +43,19 @@ double showStandbyRadio(TextLine line, Radio radio, RadioBcd defaultWord, Refres
 
 double GAUGE_CALL nav1StandbyLine(double)
 {
-    return showStandbyRadio(LineNav1Standby, Radio::Nav1, kNavDefault, refreshGuards.nav1,
+    return showStandbyRadio(LineNav1Standby, Radio::Nav1, kNavDefault, RefreshGuards.nav1,
                             Nav1StandbyWhole, Nav1StandbyFraction);
 }
 
 double GAUGE_CALL nav2StandbyLine(double)
 {
-    return showStandbyRadio(LineNav2Standby, Radio::Nav2, kNavDefault, refreshGuards.nav2,
+    return showStandbyRadio(LineNav2Standby, Radio::Nav2, kNavDefault, RefreshGuards.nav2,
                             Nav2StandbyWhole, Nav2StandbyFraction);
 }
 
 double GAUGE_CALL comStandbyLine(double)
 {
-    return showStandbyRadio(LineComStandby, Radio::Com, kComDefault, refreshGuards.com,
+    return showStandbyRadio(LineComStandby, Radio::Com, kComDefault, RefreshGuards.com,
                             ComStandbyWhole, ComStandbyFraction);
 }
 
@@ -64,27 +64,27 @@ double GAUGE_CALL comStandbyLine(double)
 // 1000.9 kHz.
 double GAUGE_CALL adfStandbyLine(double)
 {
-    AdfBcd& adf = standbyFrequencies.adf;
-    AdfExtension extension = standbyFrequencies.adfExtension;
+    AdfBcd& adf = StandbyFrequencies.adf;
+    AdfExtension extension = StandbyFrequencies.adfExtension;
     if (adf == 0 && extension == 0) {
         adf = kAdfDefault;
     }
-    if (!guardAdmits(refreshGuards.adf, adf, extension)) {
+    if (!guardAdmits(RefreshGuards.adf, adf, extension)) {
         return kUnchanged;
     }
     StringElement& line = textLines[LineAdfStandby];
     LineText text;
     formatAdfFrequency(text, adf, extension, adfExtendedMode());
-    showText(line, text);
-    switch (selectedField) {
+    writeElementText(line, text);
+    switch (Selection) {
     case AdfStandbyHundreds:
-        setHighlight(line, 0, 1);   // with the thousands
+        setHighlight(line, 0, 1);  // with the thousands
         break;
     case AdfStandbyTens:
         setHighlight(line, 2, 2);
         break;
     case AdfStandbyUnits:
-        setHighlight(line, 3, 5);   // with the tenths; past the end in the normal form
+        setHighlight(line, 3, 5);  // with the tenths; past the end in the normal form
         break;
     default:
         clearHighlight(line);

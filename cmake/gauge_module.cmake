@@ -4,7 +4,8 @@
 # Linkage and ImportTable.
 function(gauge_module name)
   cmake_parse_arguments(GAUGE "" "RESOURCES" "SOURCES" ${ARGN})
-  add_library(${name} SHARED ${GAUGE_SOURCES} $<TARGET_OBJECTS:gauge_framework>)
+  add_library(${name} SHARED ${GAUGE_SOURCES} $<TARGET_OBJECTS:gauge_framework>
+              $<TARGET_OBJECTS:gauge_platform>)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZELTRA_WARNINGS} ${ZELTRA_GAUGE_FLAGS})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}

@@ -14,9 +14,9 @@ constexpr size_t kMaxOperations = 512;
 constexpr int32_t kPointSpan = 640;
 constexpr int32_t kPointMargin = 20;
 
-uint32_t tokenAt(FuzzBench& bench, uint8_t index)
+uint32_t tokenAt(FuzzHarness& harness, uint8_t index)
 {
-    const std::vector<uint32_t>& tokens = bench.tokens();
+    const std::vector<uint32_t>& tokens = harness.tokens();
     return tokens.empty() ? 0 : tokens[index % tokens.size()];
 }
 
@@ -26,9 +26,9 @@ uint64_t taggedValue(InputReader& input)
     return tag < kHostileValueCount ? kHostileValues[tag] : input.u64();
 }
 
-void clickRecordAt(FuzzBench& bench, uint8_t index)
+void clickRecordAt(FuzzHarness& harness, uint8_t index)
 {
-    bench.clickRecord(index % bench.mouseRecordCount() + 1);
+    harness.clickRecord(index % harness.mouseRecordCount() + 1);
 }
 
 constexpr Op kEveryOp[] = {
@@ -45,82 +45,82 @@ constexpr Op kBlockOnly[] = {
 const OpSet kAllOps = {kEveryOp, std::size(kEveryOp)};
 const OpSet kBlockOps = {kBlockOnly, std::size(kBlockOnly)};
 
-void runValues(FuzzBench& bench, const uint8_t* data, size_t size)
+void runValues(FuzzHarness& harness, const uint8_t* data, size_t size)
 {
-    bench.reset();
+    harness.reset();
     InputReader input(data, size);
     uint8_t first = input.byte();
-    if (first % (bench.mouseRecordCount() + 1) != 0) {
-        bench.clickRecord(first % (bench.mouseRecordCount() + 1));
+    if (first % (harness.mouseRecordCount() + 1) != 0) {
+        harness.clickRecord(first % (harness.mouseRecordCount() + 1));
     }
-    const std::vector<uint32_t>& tokens = bench.tokens();
+    const std::vector<uint32_t>& tokens = harness.tokens();
     size_t index = 0;
     while (!input.done()) {
-        bench.setVariable(tokens[index % tokens.size()], taggedValue(input));
+        harness.setVariable(tokens[index % tokens.size()], taggedValue(input));
         if (++index % tokens.size() == 0) {
-            bench.update();
+            harness.update();
         }
     }
-    bench.update();
+    harness.update();
 }
 
-void runSequence(FuzzBench& bench, const OpSet& ops, const uint8_t* data, size_t size)
+void runSequence(FuzzHarness& harness, const OpSet& ops, const uint8_t* data, size_t size)
 {
-    bench.reset();
+    harness.reset();
     InputReader input(data, size);
     for (size_t done = 0; !input.done() && done < kMaxOperations; ++done) {
         switch (ops.ops[input.byte() % ops.count]) {
         case Op::Update:
-            bench.update();
+            harness.update();
             break;
         case Op::SetHostile: {
-            uint32_t token = tokenAt(bench, input.byte());
-            bench.setVariable(token, kHostileValues[input.byte() % kHostileValueCount]);
+            uint32_t token = tokenAt(harness, input.byte());
+            harness.setVariable(token, kHostileValues[input.byte() % kHostileValueCount]);
             break;
         }
         case Op::SetRaw: {
-            uint32_t token = tokenAt(bench, input.byte());
-            bench.setVariable(token, input.u64());
+            uint32_t token = tokenAt(harness, input.byte());
+            harness.setVariable(token, input.u64());
             break;
         }
         case Op::ClickRecord:
-            clickRecordAt(bench, input.byte());
+            clickRecordAt(harness, input.byte());
             break;
         case Op::ClickAt: {
             int32_t x = input.u16() % kPointSpan - kPointMargin;
             int32_t y = input.u16() % kPointSpan - kPointMargin;
-            bench.clickAt(x, y);
+            harness.clickAt(x, y);
             break;
         }
         case Op::WriteBlock: {
-            uint32_t offset = input.byte() % kBlockSize;
-            uint32_t length = input.byte() % (kBlockSize - offset) + 1;
-            uint8_t bytes[kBlockSize];
+            uint32_t offset = input.byte() % kNdLinkBlockSize;
+            uint32_t length = input.byte() % (kNdLinkBlockSize - offset) + 1;
+            uint8_t bytes[kNdLinkBlockSize];
             for (uint32_t i = 0; i < length; ++i) {
                 bytes[i] = input.byte();
             }
-            bench.writeBlock(offset, bytes, length);
+            harness.writeBlock(offset, bytes, length);
             break;
         }
         case Op::WriteField: {
-            uint32_t offset = kFieldsBegin + input.byte() % 3 * kFieldLength;
-            uint8_t bytes[kFieldLength];
+            uint32_t offset = kNdLinkFieldsBegin + input.byte() % 3 * kNdLinkFieldLength;
+            uint8_t bytes[kNdLinkFieldLength];
             for (uint8_t& byte : bytes) {
                 byte = input.byte();
             }
-            bench.writeBlock(offset, bytes, kFieldLength);
+            harness.writeBlock(offset, bytes, kNdLinkFieldLength);
             break;
         }
         case Op::Reinstall:
-            bench.reinstall();
+            harness.reinstall();
             break;
         case Op::InstallAgain:
-            bench.installAgain();
+            harness.installAgain();
             break;
         case Op::OtherRoutine:
-            bench.otherRoutine(input.byte());
+            harness.otherRoutine(input.byte());
             break;
         }
     }
-    bench.update();
+    harness.update();
 }

@@ -1,8 +1,8 @@
-// How a fuzz input drives a bench. Each run starts from the module's load
-// state (FuzzBench::reset), so an input that fails fails again on its own.
+// How a fuzz input drives a harness. Each run starts from the module's load
+// state (FuzzHarness::reset), so an input that fails fails again on its own.
 #pragma once
 
-#include "fuzz/fuzz_bench.h"
+#include "fuzz/fuzz_harness.h"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -13,7 +13,7 @@
 // (the speed window in Mach, a CDU field selected). Each value is one tag
 // byte: below the hostile table's length a value from it, otherwise eight raw
 // bytes, little-endian.
-void runValues(FuzzBench& bench, const uint8_t* data, size_t size);
+void runValues(FuzzHarness& harness, const uint8_t* data, size_t size);
 
 // A sequence of operations, each an opcode byte and its operands.
 enum class Op : uint8_t {
@@ -40,4 +40,4 @@ extern const OpSet kAllOps;
 // The block, updates and clicks only, for the block target.
 extern const OpSet kBlockOps;
 
-void runSequence(FuzzBench& bench, const OpSet& ops, const uint8_t* data, size_t size);
+void runSequence(FuzzHarness& harness, const OpSet& ops, const uint8_t* data, size_t size);

@@ -1,30 +1,31 @@
 #include "fuzz/gauge_profiles.h"
 
+#include "cdu/cdu_names.h"
+#include "host/name_table.h"
+#include "mcp/mcp_names.h"
+#include "mcp/nd_link_block.h"
+
 #include <cstring>
 
 namespace {
 
+using host::named;
+
 // ---- The mode control panel ------------------------------------------------------------
-// Mouse records by their number in the panel's list.
-constexpr size_t kMcpSpdButton = 27;
+constexpr size_t kMcpSpdButton = named(kMcpAreaNames, "spd");
 
 // The block as install leaves it on a fresh machine: the load settings.
-constexpr uint8_t kMcpLoadBlock[kBlockSize] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    'M', 'a', 'p', 'M', 'o', 'd', 'e', '=', '0', 0,
-    'I', 't', 'e', 'm', '=', '0', 'x', '1', 'E', 0,
-    'R', 'a', 'n', 'g', 'e', '=', '3', '2', '0', 0,
-};
+constexpr NdLinkBlock kMcpLoadBlock = {{}, "MapMode=0", "Item=0x1E", "Range=320", {}};
 
 // SPD sets the speed window back to airspeed; an update with every variable
 // 0 clears the four lamp interlocks; the block's load texts become the EFIS
 // settings and texts at the same update.
-void resetMcp(FuzzBench& bench)
+void resetMcp(FuzzHarness& harness)
 {
-    bench.setAllVariables(0);
-    bench.writeBlock(0, kMcpLoadBlock, kBlockSize);
-    bench.clickRecord(kMcpSpdButton);
-    bench.update();
+    harness.setAllVariables(0);
+    harness.writeBlock(0, reinterpret_cast<const uint8_t*>(&kMcpLoadBlock), kNdLinkBlockSize);
+    harness.clickRecord(kMcpSpdButton);
+    harness.update();
 }
 
 bool onlyOf(const char* text, const char* allowed)
@@ -32,8 +33,7 @@ bool onlyOf(const char* text, const char* allowed)
     return strspn(text, allowed) == strlen(text);
 }
 
-// Elements by their number in the host's list.
-constexpr size_t kMcpVerticalSpeedWindow = 7;
+constexpr size_t kMcpVerticalSpeedWindow = named(kMcpElementNames, "vs-window");
 
 // Every window prints its value padded to the window's width, or the
 // window's dashes: exactly maxLength characters. The one shorter text is the
@@ -56,15 +56,15 @@ bool isUpperHex(uint8_t c)
 // show, and the tenth byte ends the text.
 bool mcpFieldIsValid(uint32_t offset, const uint8_t* field)
 {
-    if (field[kFieldLength - 1] != 0) {
+    if (field[kNdLinkFieldLength - 1] != 0) {
         return false;
     }
     switch (offset) {
-    case 10:
+    case FieldMapMode:
         return field[8] >= '0' && field[8] <= '2';
-    case 20:
+    case FieldItems:
         return isUpperHex(field[7]) && isUpperHex(field[8]);
-    case 30: {
+    case FieldRange: {
         static const char* const kRanges[] = {"010", "020", "040", "080", "160", "320", "640"};
         for (const char* range : kRanges) {
             if (memcmp(field + 6, range, 3) == 0) {
@@ -79,20 +79,17 @@ bool mcpFieldIsValid(uint32_t offset, const uint8_t* field)
 }
 
 // ---- The radio control display unit -----------------------------------------------------
-// Mouse records by their number in the unit's list: the parent is record 1,
-// so a key's record is its number among the children plus one.
-constexpr size_t kCduNav1RightKey = 7;
-constexpr size_t kCduNav2RightKey = 17;
-constexpr size_t kCduAdfRightKey = 26;
-constexpr size_t kCduComRightKey = 35;
-constexpr size_t kCduChronometerKey = 51;
-constexpr size_t kCduTransferKey = 58;
-constexpr size_t kCduClearKey = 59;
+constexpr size_t kCduNav1RightKey = named(kCduAreaNames, "nav1-right-key");
+constexpr size_t kCduNav2RightKey = named(kCduAreaNames, "nav2-right-key");
+constexpr size_t kCduAdfRightKey = named(kCduAreaNames, "adf-right-key");
+constexpr size_t kCduComRightKey = named(kCduAreaNames, "com-right-key");
+constexpr size_t kCduChronometerKey = named(kCduAreaNames, "chrono-right-key");
+constexpr size_t kCduTransferKey = named(kCduAreaNames, "transfer");
+constexpr size_t kCduClearKey = named(kCduAreaNames, "clear");
 
-// Elements by their number in the host's list.
-constexpr size_t kCduAdfActive = 9;
-constexpr size_t kCduAdfStandby = 10;
-constexpr size_t kCduSimulationRate = 18;
+constexpr size_t kCduAdfActive = named(kCduElementNames, "adf-active");
+constexpr size_t kCduAdfStandby = named(kCduElementNames, "adf-standby");
+constexpr size_t kCduSimulationRate = named(kCduElementNames, "sim-rate");
 
 // Labels, frequencies (BCD printed in hexadecimal, so a word that is not BCD
 // shows letters), codes, times: upper-case letters, digits, points, colons
@@ -115,20 +112,22 @@ bool cduTextIsValid(size_t element, const char* text, uint32_t maxLength)
 // selection to none and makes every standby line rewrite at its next
 // refresh, as its first refresh after load does; the chronometer reset,
 // after the update, restarts the count.
-void resetCdu(FuzzBench& bench)
+void resetCdu(FuzzHarness& harness)
 {
-    bench.setAllVariables(0);
-    bench.update();
-    bench.clickRecord(kCduChronometerKey);
+    harness.setAllVariables(0);
+    harness.update();
+    harness.clickRecord(kCduChronometerKey);
     for (size_t rightKey : {kCduNav1RightKey, kCduNav2RightKey, kCduAdfRightKey, kCduComRightKey}) {
-        bench.clickRecord(rightKey);
-        bench.clickRecord(kCduTransferKey);
+        harness.clickRecord(rightKey);
+        harness.clickRecord(kCduTransferKey);
     }
-    bench.clickRecord(kCduClearKey);
+    harness.clickRecord(kCduClearKey);
 }
 
 }  // namespace
 
+// clang-format off
 //                                 name          module             block  reset     texts           fields
 const GaugeProfile kMcpProfile = {"Zeltra.MCP", ZELTRA_MCP_MODULE, true,  resetMcp, mcpTextIsValid, mcpFieldIsValid};
 const GaugeProfile kCduProfile = {"Zeltra.FMC", ZELTRA_FMC_MODULE, false, resetCdu, cduTextIsValid, nullptr};
+// clang-format on

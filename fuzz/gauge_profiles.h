@@ -3,7 +3,7 @@
 // may hold.
 #pragma once
 
-#include "fuzz/fuzz_bench.h"
+#include "fuzz/fuzz_harness.h"
 
 extern const GaugeProfile kMcpProfile;
 extern const GaugeProfile kCduProfile;

@@ -40,8 +40,8 @@ bool GaugePictures::writePng(const LoadedGauge& gauge, uint32_t simulatorSelecti
     return renderGaugePng(gauge, bitmaps_->library, simulatorSelection, path, error);
 }
 
-bool GaugePictures::draw(const LoadedGauge& gauge, uint32_t simulatorSelection,
-                         RgbImage& picture, std::string& error) const
+bool GaugePictures::draw(const LoadedGauge& gauge, uint32_t simulatorSelection, RgbImage& picture,
+                         std::string& error) const
 {
     return renderGauge(gauge, bitmaps_->library, simulatorSelection, picture, error);
 }

@@ -51,11 +51,11 @@ struct ImageRecord {
 
 struct ElementState {
     ElementHeader* element;
-    std::vector<char> text;        // exactly maxLength + 1 bytes for a text box
-    ImageRecord image;             // for a static image
-    double lastResult;             // what the callback last returned
+    std::vector<char> text;  // exactly maxLength + 1 bytes for a text box
+    ImageRecord image;       // for a static image
+    double lastResult;       // what the callback last returned
     uint32_t iconState;
-    bool highlightWritten;         // a callback has set the text box's highlight pair
+    bool highlightWritten;  // a callback has set the text box's highlight pair
 };
 
 // The characters of a text box the host shows highlighted, both included.
@@ -137,7 +137,8 @@ public:
     // slot called, a text longer than its box, an icon state out of range.
     std::vector<std::string> faults;
 
-    // Host services, entered from the module (panel_services.cpp).
+    // Host services, entered from the module through the service table
+    // (panel_host.cpp).
     void record(uint32_t slot, uintptr_t a = 0, uintptr_t b = 0, uintptr_t c = 0);
     void installElements(ElementHeader* root);
     void refreshElements(ElementHeader* root);

@@ -13,7 +13,7 @@
 //   run <seconds> [every <step>]   time passes with the panel running: the clock moves on
 //                                  in steps (1 s unless told), every gauge updated after each
 //   click <x> <y> [times N]        a click at a point, taken by the hit test
-//   click area <n> [times N]       a click on a mouse area by the gauge table's number
+//   click area <n> [times N]       a click on a mouse area by its record number (from 1)
 //   click <area-name> [times N]    ... or by its name
 //   expect text <element> "<text>"
 //   expect highlight <element> <first> <last> | expect highlight <element> none
@@ -31,11 +31,11 @@
 //   show                           print the current gauge's texts and states
 //   echo "<text>"                  print a line
 //
-// Elements and areas go by the names in gauge_names.cpp or by number. Every
-// failed expectation, every command that cannot run and every fault the host
-// notices (a text overflowing its box, an icon state out of range, an unused
-// service called, an event the aircraft does not know) is reported as
-// file:line: message, and counts as a failure.
+// Elements and areas go by the names in mcp/mcp_names.h and cdu/cdu_names.h
+// or by number. Every failed expectation, every command that cannot run and
+// every fault the host notices (a text overflowing its box, an icon state out
+// of range, an unused service called, an event the aircraft does not know) is
+// reported as file:line: message, and counts as a failure.
 #pragma once
 
 #include <ostream>
@@ -44,11 +44,11 @@
 namespace host {
 
 struct ScenarioOptions {
-    std::string moduleDir;         // where `load mcp` and `load fmc` look
-    std::string moduleSuffix;      // ".so" natively, ".gau" on Windows
-    std::string resourceDir;       // the gauges' bitmaps, for native modules
-    std::string outputDir = ".";   // where `render` writes
-    bool verbose = false;          // print each command with the events and changes it caused
+    std::string moduleDir;        // where `load mcp` and `load fmc` look
+    std::string moduleSuffix;     // ".so" natively, ".gau" on Windows
+    std::string resourceDir;      // the gauges' bitmaps, for native modules
+    std::string outputDir = ".";  // where `render` writes
+    bool verbose = false;         // print each command with the events and changes it caused
 };
 
 struct ScenarioResult {

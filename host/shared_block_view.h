@@ -3,14 +3,12 @@
 // has yet), read and write its bytes.
 #pragma once
 
+#include "mcp/nd_link_block.h"
 #include "platform/platform.h"
 
 #include <string>
 
 namespace host {
-
-constexpr char kNdLinkBlockName[] = "NDPassData";
-constexpr uint32_t kNdLinkBlockSize = 60;
 
 class SharedBlockView {
 public:

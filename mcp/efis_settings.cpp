@@ -1,8 +1,9 @@
 // The EFIS controls: map mode selector, map-item buttons and range selector.
 // They change the settings and their texts and push the changed field to the
 // navigation display; they send nothing to the simulator.
-#include "framework/text_parsing.h"
 #include "mcp/efis_settings.h"
+#include "framework/element_output.h"
+#include "framework/text_parsing.h"
 #include "mcp/mcp_routines.h"
 
 constinit EfisSettingValues EfisSettings = {
@@ -35,6 +36,7 @@ struct RangeStep {
     int32_t nearestUpTo;
 };
 
+// clang-format off
 constexpr RangeStep kRangeSteps[] = {
     // range  nearest up to
     {    10,    14},
@@ -45,6 +47,7 @@ constexpr RangeStep kRangeSteps[] = {
     {   320,   452},
     {   640,   INT32_MAX},
 };
+// clang-format on
 constexpr uint32_t kRangeStepCount = sizeof kRangeSteps / sizeof kRangeSteps[0];
 constexpr uint32_t kRangeLowest = kRangeSteps[0].range;
 constexpr uint32_t kRangeHighest = kRangeSteps[kRangeStepCount - 1].range;
@@ -90,11 +93,6 @@ void setRange(uint32_t range)
     ndLinkPush(RangeText, FieldRange);
 }
 
-double stateOf(uint32_t state)
-{
-    return static_cast<double>(state);
-}
-
 }  // namespace
 
 uint32_t rangeStepIndex(int32_t range)
@@ -124,7 +122,7 @@ void takeItemText()
 {
     uint32_t read;
     if (!scanHex(ItemText + kItemValueAt, &read)) {
-        return;                    // no digit: the items stay as they were
+        return;  // no digit: the items stay as they were
     }
     EfisSettings.mapItems = read & kItemsFieldMask;
     if (EfisSettings.mapItems != read) {
@@ -146,7 +144,7 @@ void takeRangeText()
 double GAUGE_CALL mapModeKnobState(SourceVariable*)
 {
     uint32_t mode = EfisSettings.mapMode;
-    return stateOf(mode > MapModePln ? MapModePln : mode);
+    return iconState(mode > MapModePln ? MapModePln : mode);
 }
 
 template <uint32_t Item>
@@ -154,7 +152,7 @@ double GAUGE_CALL mapItemLampState(SourceVariable*)
 {
     constexpr uint32_t kLit = 0;
     constexpr uint32_t kDark = 1;
-    return stateOf((EfisSettings.mapItems & Item) != 0 ? kLit : kDark);
+    return iconState((EfisSettings.mapItems & Item) != 0 ? kLit : kDark);
 }
 
 template double GAUGE_CALL mapItemLampState<ItemWxr>(SourceVariable*);
@@ -165,7 +163,7 @@ template double GAUGE_CALL mapItemLampState<ItemArpt>(SourceVariable*);
 
 double GAUGE_CALL rangeKnobState(SourceVariable*)
 {
-    return stateOf(rangeStepIndex(static_cast<int32_t>(EfisSettings.range)));
+    return iconState(rangeStepIndex(static_cast<int32_t>(EfisSettings.range)));
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------

@@ -2,15 +2,16 @@
 // (NAV, BC, LOC) show armed rather than active while HDG HOLD, ATT or LVL
 // holds the aircraft, and APP while ALT HOLD does. Those four lamps leave
 // what they found in LampInterlocks for the lamps evaluated after them.
+#include "framework/element_output.h"
 #include "framework/source_value.h"
 #include "mcp/mcp_routines.h"
 
 namespace {
 
 enum LampState : uint32_t {
-    LampActive = 0,                // lit bar; the A/T ARM lever up at ARM
-    LampOff = 1,                   // dark; the lever down at OFF
-    LampArmed = 2,                 // amber bar; never on a two-state icon
+    LampActive = 0,  // lit bar; the A/T ARM lever up at ARM
+    LampOff = 1,     // dark; the lever down at OFF
+    LampArmed = 2,   // amber bar; never on a two-state icon
 };
 
 // ORDER: each flag is written when its lamp is evaluated and read as it
@@ -27,24 +28,19 @@ struct LampInterlockFlags {
 
 constinit LampInterlockFlags LampInterlocks = {0, 0, 0, 0};
 
-double stateOf(LampState state)
-{
-    return static_cast<double>(state);
-}
-
 // Lit while the variable is on, dark while it is off; notes which in flag.
 double lampNoting(const SourceVariable* mode, uint32_t& flag)
 {
     bool on = sourceIsSet(*mode);
     flag = on ? 1 : 0;
-    return stateOf(on ? LampActive : LampOff);
+    return iconState(on ? LampActive : LampOff);
 }
 
 }  // namespace
 
 double GAUGE_CALL plainLampState(SourceVariable* mode)
 {
-    return stateOf(sourceIsSet(*mode) ? LampActive : LampOff);
+    return iconState(sourceIsSet(*mode) ? LampActive : LampOff);
 }
 
 double GAUGE_CALL hdgHoldLampState(SourceVariable* mode)
@@ -70,16 +66,16 @@ double GAUGE_CALL attLampState(SourceVariable* mode)
 double GAUGE_CALL lateralLampState(SourceVariable* mode)
 {
     if (!sourceIsSet(*mode)) {
-        return stateOf(LampOff);
+        return iconState(LampOff);
     }
     bool held = LampInterlocks.hdgHold != 0 || LampInterlocks.att != 0 || LampInterlocks.lvl != 0;
-    return stateOf(held ? LampArmed : LampActive);
+    return iconState(held ? LampArmed : LampActive);
 }
 
 double GAUGE_CALL approachLampState(SourceVariable* mode)
 {
     if (!sourceIsSet(*mode)) {
-        return stateOf(LampOff);
+        return iconState(LampOff);
     }
-    return stateOf(LampInterlocks.altHold != 0 ? LampArmed : LampActive);
+    return iconState(LampInterlocks.altHold != 0 ? LampArmed : LampActive);
 }

@@ -6,6 +6,7 @@
 #include "framework/record_builders.h"
 #include "framework/selection_ids.h"
 #include "framework/variable_tokens.h"
+#include "mcp/mcp_names.h"
 #include "mcp/mcp_routines.h"
 
 namespace {
@@ -145,6 +146,9 @@ constinit ElementHeader* children[] = {
     nullptr,
 };
 static_assert(sizeof children / sizeof children[0] == 28 + 1, "28 children and the null entry");
+static_assert(sizeof children / sizeof children[0] ==
+                  sizeof kMcpElementNames / sizeof kMcpElementNames[0] + 1,
+              "mcp_names.h names every child");
 
 constinit StaticImageElement background =
     staticImage(BitmapBackground, {0, 0}, kBackgroundImage, kNoFailures, children);
@@ -277,5 +281,8 @@ constinit MouseArea gaugeMouseAreas[] = {
     areaEndOfList(),                                                                                // 52 end of list
 };
 static_assert(sizeof gaugeMouseAreas / sizeof gaugeMouseAreas[0] == 52, "52 mouse records");
+static_assert(sizeof gaugeMouseAreas / sizeof gaugeMouseAreas[0] ==
+                  sizeof kMcpAreaNames / sizeof kMcpAreaNames[0],
+              "mcp_names.h names every mouse record");
 
 constinit const GaugeHooks gaugeHooks = {ndLinkOpen, ndLinkPull, ndLinkClose};

@@ -1,16 +1,13 @@
-// The link to the navigation display: the 60-byte named block "NDPassData",
-// shared without any lock. The panel writes all three fields at install and
-// one field at each change, and reads all three back at every update, so
-// whatever the other side writes becomes the panel's setting.
+// The link to the navigation display: the named block "NDPassData"
+// (nd_link_block.h), shared without any lock. The panel writes all three
+// fields at install and one field at each change, and reads all three back at
+// every update, so whatever the other side writes becomes the panel's setting.
 #include "mcp/efis_settings.h"
 #include "mcp/mcp_routines.h"
 
 #include <string.h>
 
 namespace {
-
-constexpr char kNdLinkBlockName[] = "NDPassData";
-constexpr uint32_t kNdLinkBlockSize = 60;
 
 // Null while the panel has no mapping or no view of the block.
 constinit SharedBlockHandle ndLinkMapping = nullptr;
@@ -20,7 +17,7 @@ constinit char* ndLinkView = nullptr;
 // 0, so the text ends inside its buffer whatever the block held.
 void pullField(char* text, NdLinkField field)
 {
-    memcpy(text, ndLinkView + field, kFieldLength);
+    memcpy(text, ndLinkView + field, kNdLinkFieldLength);
 }
 
 }  // namespace
@@ -28,7 +25,7 @@ void pullField(char* text, NdLinkField field)
 void ndLinkPush(const char* text, uint32_t offset)
 {
     if (ndLinkView != nullptr) {
-        memcpy(ndLinkView + offset, text, kFieldLength);
+        memcpy(ndLinkView + offset, text, kNdLinkFieldLength);
     }
 }
 
@@ -38,7 +35,7 @@ void ndLinkOpen()
     ndLinkClose();
     ndLinkMapping = createSharedBlock(kNdLinkBlockName, kNdLinkBlockSize);
     if (ndLinkMapping == nullptr) {
-        return;                    // no link until the next install
+        return;  // no link until the next install
     }
     ndLinkView = static_cast<char*>(mapSharedBlock(ndLinkMapping, kNdLinkBlockSize));
     // The block takes the panel's settings at every install, over whatever the

@@ -3,6 +3,7 @@
 // whose text would not fit the window, or that has no whole number at all
 // (NaN, infinity, beyond 32 bits), shows the window's dashes: a pilot reads
 // them as "no valid value", where a clipped or clamped number would look real.
+#include "framework/element_output.h"
 #include "framework/source_value.h"
 #include "mcp/mcp_routines.h"
 #include "mcp/speed_window_mode.h"
@@ -32,23 +33,13 @@ bool toWhole(double value, WholeRule rule, int32_t& whole)
 // Room for any format below applied to any 32-bit number.
 using Scratch = char[24];
 
-// Copies text into the window's buffer, which the host sized maxLength + 1.
-// Texts that would not fit were already turned into dashes; the bound here
-// only makes sure no text can ever run past the buffer.
-void writeWindow(StringElement& window, const char* text)
-{
-    uint32_t length = 0;
-    for (; length < window.maxLength && text[length] != '\0'; ++length) {
-        window.text[length] = text[length];
-    }
-    window.text[length] = '\0';
-}
-
-// Shows a formatted text, or the dashes when it is longer than the window.
+// Shows a formatted text, or the dashes when it is longer than the window;
+// writeElementText's own bound only makes sure no text can ever run past the
+// host's buffer.
 void showOrDashes(StringElement& window, const char* text, int length, const char* dashes)
 {
     bool fits = length >= 0 && static_cast<uint32_t>(length) <= window.maxLength;
-    writeWindow(window, fits ? text : dashes);
+    writeElementText(window, fits ? text : dashes);
 }
 
 // The windows whose text is the whole number in one format.
@@ -57,7 +48,7 @@ void showWhole(StringElement& window, double value, WholeRule rule, const char* 
 {
     int32_t whole;
     if (!toWhole(value, rule, whole)) {
-        writeWindow(window, dashes);
+        writeElementText(window, dashes);
         return;
     }
     Scratch text;
@@ -107,7 +98,7 @@ double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed)
     double value = selectedVerticalSpeed;
     int32_t whole;
     if (!toWhole(value, TruncateTowardZero, whole)) {
-        writeWindow(verticalSpeedWindow, dashes);
+        writeElementText(verticalSpeedWindow, dashes);
         return value;
     }
     Scratch text;

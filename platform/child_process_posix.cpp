@@ -1,12 +1,12 @@
 #include "platform/child_process.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <chrono>
 
@@ -160,7 +160,7 @@ void ChildProcess::stop()
             usleep(20000);
         }
         if (pid_ > 0) {
-            kill(-pid_, SIGTERM);   // its group: a script and what it started
+            kill(-pid_, SIGTERM);  // its group: a script and what it started
             int status = 0;
             waitpid(pid_, &status, 0);
             endText_ = "stopped";

@@ -80,7 +80,13 @@ private:
     char close_;
 };
 
-inline Builder object() { return Builder('{'); }
-inline Builder array() { return Builder('['); }
+inline Builder object()
+{
+    return Builder('{');
+}
+inline Builder array()
+{
+    return Builder('[');
+}
 
 }  // namespace host::json

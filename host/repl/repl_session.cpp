@@ -27,10 +27,14 @@ std::string hexBytes(const std::string& bytes)
 const char* kindName(uint32_t kind)
 {
     switch (kind) {
-    case KindStaticImage: return "image";
-    case KindIcon: return "icon";
-    case KindString: return "text";
-    default: return "unknown";
+    case KindStaticImage:
+        return "image";
+    case KindIcon:
+        return "icon";
+    case KindString:
+        return "text";
+    default:
+        return "unknown";
     }
 }
 
@@ -76,18 +80,18 @@ std::string areasJson(const scenario::GaugeSlot& slot)
         if (area.kind != AreaChild) {
             continue;
         }
-        list.item(json::object()
-                      .member("record", json::number(int64_t(index + 1)))
-                      .member("name", json::quoted(areaName(slot.names, gauge, index + 1)))
-                      .member("x", json::number(int64_t(area.x)))
-                      .member("y", json::number(int64_t(area.y)))
-                      .member("width", json::number(int64_t(area.width)))
-                      .member("height", json::number(int64_t(area.height)))
-                      .member("cursor", json::number(int64_t(area.cursor)))
-                      .member("event", json::quoted(area.keyEvent != 0
-                                                        ? scenario::hex(area.keyEvent)
-                                                        : std::string()))
-                      .done());
+        list.item(
+            json::object()
+                .member("record", json::number(int64_t(index + 1)))
+                .member("name", json::quoted(areaName(slot.names, gauge, index + 1)))
+                .member("x", json::number(int64_t(area.x)))
+                .member("y", json::number(int64_t(area.y)))
+                .member("width", json::number(int64_t(area.width)))
+                .member("height", json::number(int64_t(area.height)))
+                .member("cursor", json::number(int64_t(area.cursor)))
+                .member("event", json::quoted(area.keyEvent != 0 ? scenario::hex(area.keyEvent)
+                                                                 : std::string()))
+                .done());
     }
     return list.done();
 }
@@ -173,7 +177,8 @@ std::string ReplSession::answer(const std::string& line)
     }
     const auto& unknown = runner_->aircraft().unknownEvents;
     for (size_t n = unknownBefore; n < unknown.size(); ++n) {
-        std::string text = "the simulated aircraft knows no event " + scenario::hex(unknown[n].event);
+        std::string text =
+            "the simulated aircraft knows no event " + scenario::hex(unknown[n].event);
         faults.item(json::quoted(text));
         note(true, text, scenario::hex(unknown[n].event), scenario::hex(unknown[n].value));
     }

@@ -46,7 +46,7 @@ private:
         uint64_t sequence;
         bool fault;
         std::string text;
-        std::string event;         // 0x.. for a key event
+        std::string event;  // 0x.. for a key event
         std::string value;
     };
     void note(bool fault, std::string text, std::string event = {}, std::string value = {});

@@ -8,6 +8,7 @@ namespace host::serve {
 
 namespace {
 
+// clang-format off
 constexpr PersonVariable kPersonVariables[] = {
     // name                      label                     group        unit                  lowest  highest  decimals
     {"nav1-frequency",           "NAV1",                   "Radios",    Unit::NavMegahertz,   108,    117.95,  2},
@@ -45,6 +46,7 @@ constexpr PersonVariable kPersonVariables[] = {
     {"instruments-available",    "Instruments available",  "Aircraft",  Unit::Flag,           0,      1,       0},
     {"display-units",            "Display units",          "Aircraft",  Unit::Number,         0,      2,       0},
 };
+// clang-format on
 
 // Decimal digits of a packed-decimal word, as many as asked for.
 std::string bcdDigits(uint32_t word, int digits)
@@ -195,7 +197,8 @@ std::optional<std::string> scenarioValue(const PersonVariable& variable, const s
     case Unit::RawHex: {
         char* end = nullptr;
         unsigned long word = std::strtoul(text.c_str(), &end, 16);
-        if (text.empty() || text.size() > 10 || *end != '\0' || static_cast<double>(word) > variable.highest) {
+        if (text.empty() || text.size() > 10 || *end != '\0' ||
+            static_cast<double>(word) > variable.highest) {
             error = std::string(variable.label) + " takes a hexadecimal word up to " +
                     range(variable) + ", not \"" + text + "\"";
             return std::nullopt;

@@ -12,24 +12,24 @@
 namespace host::serve {
 
 enum class Unit {
-    NavMegahertz,      // RadioBcd, 108.00 to 117.95
-    ComMegahertz,      // RadioBcd, 118.00 to 136.95
-    AdfKilohertz,      // AdfBcd, 200 to 999
-    Squawk,            // four octal digits in BCD
-    Flag,              // on / off
-    Number,            // a plain number within bounds
-    Rate,              // the simulation rate: a power of two within bounds
-    RawHex,            // a word shown in hexadecimal
+    NavMegahertz,  // RadioBcd, 108.00 to 117.95
+    ComMegahertz,  // RadioBcd, 118.00 to 136.95
+    AdfKilohertz,  // AdfBcd, 200 to 999
+    Squawk,        // four octal digits in BCD
+    Flag,          // on / off
+    Number,        // a plain number within bounds
+    Rate,          // the simulation rate: a power of two within bounds
+    RawHex,        // a word shown in hexadecimal
 };
 
 struct PersonVariable {
-    const char* name;              // the scenario's name of the variable
+    const char* name;  // the scenario's name of the variable
     const char* label;
-    const char* group;             // where the page shows it
+    const char* group;  // where the page shows it
     Unit unit;
     double lowest;
     double highest;
-    int decimals;                  // for Number
+    int decimals;  // for Number
 };
 
 std::span<const PersonVariable> personVariables();

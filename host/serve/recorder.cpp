@@ -2,6 +2,7 @@
 
 #include "host/scenario_words.h"
 #include "host/simulator_names.h"
+#include "mcp/nd_link_block.h"
 
 #include <cstdio>
 
@@ -125,10 +126,10 @@ void Recorder::checkpoint(const nlohmann::json& state)
                                  quoteText(bytesOfText(element.value("text", std::string()))));
                 const auto& highlight = member(element, "highlight");
                 lines_.push_back("expect highlight " + name + " " +
-                                 (highlight.size() == 2 ? std::to_string(highlight[0].get<int>()) +
-                                                              " " +
-                                                              std::to_string(highlight[1].get<int>())
-                                                        : std::string("none")));
+                                 (highlight.size() == 2
+                                      ? std::to_string(highlight[0].get<int>()) + " " +
+                                            std::to_string(highlight[1].get<int>())
+                                      : std::string("none")));
             } else if (kind == "icon") {
                 lines_.push_back("expect state " + name + " " +
                                  std::to_string(element.value("state", int64_t{0})));
@@ -136,10 +137,10 @@ void Recorder::checkpoint(const nlohmann::json& state)
         }
     }
     std::string hex = state.value("block", std::string());
-    if (hex.size() == 120) {
-        for (size_t offset : {10, 20, 30}) {
+    if (hex.size() == 2 * kNdLinkBlockSize) {
+        for (uint32_t offset : {FieldMapMode, FieldItems, FieldRange}) {
             lines_.push_back("expect block " + std::to_string(offset) + " " +
-                             quoteText(bytesOfHex(hex, offset, 10)));
+                             quoteText(bytesOfHex(hex, offset, kNdLinkFieldLength)));
         }
     }
     const auto& variables = member(state, "variables");

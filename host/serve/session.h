@@ -38,8 +38,7 @@ std::unique_ptr<Session> makeInProcessSession(const ScenarioOptions& options);
 // pictures drawn here from the state it reports, over the records of the
 // native modules in nativeModuleDir and the bitmaps of the .gau files.
 std::unique_ptr<Session> makeWineSession(const std::string& repositoryRoot,
-                                         const std::string& windowsHost,
-                                         const std::string& gauDir,
+                                         const std::string& windowsHost, const std::string& gauDir,
                                          const ScenarioOptions& nativeOptions);
 
 bool encodePng(const RgbImage& picture, std::vector<unsigned char>& png, std::string& error);

@@ -147,9 +147,9 @@ private:
     {
         ended_.clear();
         answered_ = false;
-        return child_.start({root_ + "/scripts/win32-env.sh", "run", windowsHost_, "repl",
-                             "--module-dir", gauDir_},
-                            error);
+        return child_.start(
+            {root_ + "/scripts/win32-env.sh", "run", windowsHost_, "repl", "--module-dir", gauDir_},
+            error);
     }
 
     std::string describeEnd()
@@ -205,7 +205,8 @@ std::unique_ptr<Session> makeWineSession(const std::string& repositoryRoot,
                                          const std::string& windowsHost, const std::string& gauDir,
                                          const ScenarioOptions& nativeOptions)
 {
-    auto session = std::make_unique<WineSession>(repositoryRoot, windowsHost, gauDir, nativeOptions);
+    auto session =
+        std::make_unique<WineSession>(repositoryRoot, windowsHost, gauDir, nativeOptions);
     std::string error;
     if (!session->begin(error)) {
         std::cerr << "zeltra-host serve --wine: " << error << "\n";

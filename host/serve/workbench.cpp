@@ -3,6 +3,7 @@
 #include "host/scenario_words.h"
 #include "host/serve/person_units.h"
 #include "host/serve/recorder.h"
+#include "mcp/nd_link_block.h"
 #include "platform/child_process.h"
 
 #include <httplib.h>
@@ -26,7 +27,7 @@ using nlohmann::json;
 const std::vector<std::string> kSetUp = {"load mcp", "install", "load fmc", "install", "update"};
 
 constexpr size_t kLargestBody = 4096;
-constexpr double kTickSeconds = 0.25;   // of wall time, while the clock runs
+constexpr double kTickSeconds = 0.25;  // of wall time, while the clock runs
 
 struct StaticFile {
     const char* path;
@@ -202,18 +203,22 @@ std::optional<Refusal> Workbench::setVariable(const json& body)
     return run({"set " + name + " " + *value, "update"});
 }
 
+// The page writes the block in slots of a field's length: the three fields
+// and the bytes around them, which belong to no one.
 std::optional<Refusal> Workbench::writeBlock(const json& body)
 {
+    const std::string slots = "0, 10, 20, 30, 40 or 50";
+    static_assert(kNdLinkBlockSize % kNdLinkFieldLength == 0 && kNdLinkFieldLength == 10);
     if (!body.contains("offset") || !body["offset"].is_number_integer()) {
-        return Refusal{400, "a block write gives its field's \"offset\": 0, 10, 20, 30, 40 or 50"};
+        return Refusal{400, "a block write gives its field's \"offset\": " + slots};
     }
     int64_t offset = body["offset"].get<int64_t>();
     std::string text = textField(body, "text");
-    if (offset < 0 || offset > 50 || offset % 10 != 0) {
-        return Refusal{400, "the block's fields start at 0, 10, 20, 30, 40 and 50, not " +
-                                std::to_string(offset)};
+    if (offset < 0 || offset >= kNdLinkBlockSize || offset % kNdLinkFieldLength != 0) {
+        return Refusal{400,
+                       "the block's fields start at " + slots + ", not " + std::to_string(offset)};
     }
-    if (text.size() > 9) {
+    if (text.size() >= kNdLinkFieldLength) {
         return Refusal{400, "a field holds nine characters and its NUL, not \"" + text + "\""};
     }
     for (unsigned char c : text) {
@@ -221,12 +226,12 @@ std::optional<Refusal> Workbench::writeBlock(const json& body)
             return Refusal{400, "a field holds printable ASCII characters only"};
         }
     }
-    // Ten bytes, as the navigation display writes a field: the text and NULs.
-    text.resize(10, '\0');
+    // A whole field, as the navigation display writes one: the text and NULs.
+    text.resize(kNdLinkFieldLength, '\0');
     // The panel reads the block back after it refreshes its elements: the
     // second pass shows what the first one read, as the next frame would.
-    return run({"write block " + std::to_string(offset) + " " + quoteText(text), "update",
-                "update"});
+    return run(
+        {"write block " + std::to_string(offset) + " " + quoteText(text), "update", "update"});
 }
 
 std::optional<Refusal> Workbench::time(const json& body)
@@ -290,8 +295,8 @@ std::optional<Refusal> Workbench::record(const json& body)
         recorder_.stop();
         return std::nullopt;
     }
-    return Refusal{400, "the recorder takes \"start\", \"checkpoint\" or \"stop\", not \"" + action +
-                            "\""};
+    return Refusal{
+        400, "the recorder takes \"start\", \"checkpoint\" or \"stop\", not \"" + action + "\""};
 }
 
 std::optional<Refusal> Workbench::restart()
@@ -387,28 +392,26 @@ void Workbench::routes(httplib::Server& server)
         Action action;
     };
     static const Post kPosts[] = {
-        {"/api/click", &Workbench::click},
-        {"/api/variable", &Workbench::setVariable},
-        {"/api/block", &Workbench::writeBlock},
-        {"/api/time", &Workbench::time},
+        {"/api/click", &Workbench::click},      {"/api/variable", &Workbench::setVariable},
+        {"/api/block", &Workbench::writeBlock}, {"/api/time", &Workbench::time},
         {"/api/record", &Workbench::record},
     };
     for (const Post& post : kPosts) {
-        server.Post(post.path, [this, post](const httplib::Request& request,
-                                            httplib::Response& response) {
-            json body = json::parse(request.body, nullptr, false);
-            if (body.is_discarded() || !body.is_object()) {
-                refuse(response, Refusal{400, "the request's body is not a JSON object"});
-                return;
-            }
-            std::lock_guard<std::mutex> guard(lock_);
-            std::optional<Refusal> refused = (this->*post.action)(body);
-            if (refused) {
-                refuse(response, *refused);
-                return;
-            }
-            response.set_content(json{{"ok", true}}.dump(), "application/json");
-        });
+        server.Post(
+            post.path, [this, post](const httplib::Request& request, httplib::Response& response) {
+                json body = json::parse(request.body, nullptr, false);
+                if (body.is_discarded() || !body.is_object()) {
+                    refuse(response, Refusal{400, "the request's body is not a JSON object"});
+                    return;
+                }
+                std::lock_guard<std::mutex> guard(lock_);
+                std::optional<Refusal> refused = (this->*post.action)(body);
+                if (refused) {
+                    refuse(response, *refused);
+                    return;
+                }
+                response.set_content(json{{"ok", true}}.dump(), "application/json");
+            });
     }
     server.Post("/api/restart", [this](const httplib::Request&, httplib::Response& response) {
         std::lock_guard<std::mutex> guard(lock_);
@@ -426,11 +429,10 @@ void Workbench::routes(httplib::Server& server)
         if (!response.body.empty()) {
             return;
         }
-        std::string message =
-            response.status == 404   ? "no such page: " + request.path
-            : response.status == 413 ? "the request's body is over " +
-                                           std::to_string(kLargestBody) + " bytes"
-                                     : "the request was refused";
+        std::string message = response.status == 404   ? "no such page: " + request.path
+                              : response.status == 413 ? "the request's body is over " +
+                                                             std::to_string(kLargestBody) + " bytes"
+                                                       : "the request was refused";
         response.set_content(json{{"ok", false}, {"error", message}}.dump(), "application/json");
     });
     server.set_exception_handler(

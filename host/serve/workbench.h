@@ -12,7 +12,7 @@ namespace host::serve {
 
 struct WorkbenchOptions {
     int port = 8098;
-    std::string webDir;            // index.html, workbench.css, workbench.js
+    std::string webDir;  // index.html, workbench.css, workbench.js
 };
 
 // Serves on 127.0.0.1 until interrupted; the exit status.

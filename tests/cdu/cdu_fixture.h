@@ -1,12 +1,14 @@
 // One radio unit as a pilot finds it after loading: a fresh module instance,
-// installed, with helpers to click its areas by their table numbers, read
+// installed, with helpers to click its areas by their record numbers, read
 // its lines by element number and put values into its standby words.
 #pragma once
 
 #include "framework/key_events.h"
 #include "framework/variable_tokens.h"
+#include "cdu/cdu_names.h"
+#include "host/name_table.h"
 #include "host/panel_host.h"
-#include "tests/support/fresh_module.h"
+#include "testing/fresh_module.h"
 
 #include <gtest/gtest.h>
 
@@ -21,41 +23,106 @@ namespace cdu_test {
 using host::KeyEventSent;
 using host::LoadedGauge;
 
-// Elements as the host numbers them: 0 the background, 1 the legend overlay,
+// Elements and mouse records by their number, taken from the unit's name
+// table (cdu/cdu_names.h): element 0 is the background, 1 the legend overlay,
 // then the seventeen lines in child order.
-enum Element : size_t {
-    Legend = 1,
-    Nav1Label, Nav1Active, Nav1Standby,
-    Nav2Label, Nav2Active, Nav2Standby,
-    AdfLabel, AdfActive, AdfStandby,
-    ComLabel, ComActive, ComStandby,
-    XpdrLabel, TransponderCode,
-    Clock, Chronometer,
-    SimulationRate,
-};
+consteval size_t element(const char* name)
+{
+    return host::named(kCduElementNames, name);
+}
+consteval int area(const char* name)
+{
+    return static_cast<int>(host::named(kCduAreaNames, name));
+}
 
-// Click areas by their number in the unit's table (children only, from 1);
-// the host's record number is one more, the parent being record 1.
-enum Area : int {
-    Nav1LeftKey = 1, Nav1ActiveWholeDown, Nav1ActiveWholeUp, Nav1ActiveFractionDown,
-    Nav1ActiveFractionUp, Nav1RightKey, Nav1StandbyWholeDown, Nav1StandbyWholeUp,
-    Nav1StandbyFractionDown, Nav1StandbyFractionUp,
-    Nav2LeftKey, Nav2ActiveWholeDown, Nav2ActiveWholeUp, Nav2ActiveFractionDown,
-    Nav2ActiveFractionUp, Nav2RightKey, Nav2StandbyWholeDown, Nav2StandbyWholeUp,
-    Nav2StandbyFractionDown, Nav2StandbyFractionUp,
-    AdfLeftKey, AdfActiveHundredsUp, AdfActiveTensUp, AdfActiveUnitsUp,
-    AdfRightKey, AdfStandbyHundredsUp, AdfStandbyTensUp, AdfStandbyUnitsUp,
-    ComLeftKey, ComActiveWholeDown, ComActiveWholeUp, ComActiveFractionDown,
-    ComActiveFractionUp, ComRightKey, ComStandbyWholeDown, ComStandbyWholeUp,
-    ComStandbyFractionDown, ComStandbyFractionUp,
-    XpdrLeftKey, XpdrDigit1Up, XpdrDigit2Up, XpdrDigit3Up, XpdrDigit4Up,
-    ClockLeftKey, ClockHoursDown, ClockHoursUp, ClockMinutesDown, ClockMinutesUp,
-    ClockSecondsKey,
-    ChronometerKey, ChronometerText,
-    SimRateKey, SimRateDown, SimRateUp,
-    PlusKey, MinusKey, TransferKey, ClearKey, NextKey,
-    AreaCount = NextKey,
+// clang-format off
+enum Element : size_t {
+    Legend          = element("legend"),
+    Nav1Label       = element("nav1-label"),
+    Nav1Active      = element("nav1-active"),
+    Nav1Standby     = element("nav1-standby"),
+    Nav2Label       = element("nav2-label"),
+    Nav2Active      = element("nav2-active"),
+    Nav2Standby     = element("nav2-standby"),
+    AdfLabel        = element("adf-label"),
+    AdfActive       = element("adf-active"),
+    AdfStandby      = element("adf-standby"),
+    ComLabel        = element("com-label"),
+    ComActive       = element("com-active"),
+    ComStandby      = element("com-standby"),
+    XpdrLabel       = element("xpdr-label"),
+    TransponderCode = element("xpdr"),
+    Clock           = element("clock"),
+    Chronometer     = element("chrono"),
+    SimulationRate  = element("sim-rate"),
 };
+// clang-format on
+
+// Click areas by their record number: record 1 is the parent over the whole unit.
+// clang-format off
+enum Area : int {
+    Nav1LeftKey             = area("nav1-left-key"),
+    Nav1ActiveWholeDown     = area("nav1-whole-down"),
+    Nav1ActiveWholeUp       = area("nav1-whole-up"),
+    Nav1ActiveFractionDown  = area("nav1-fraction-down"),
+    Nav1ActiveFractionUp    = area("nav1-fraction-up"),
+    Nav1RightKey            = area("nav1-right-key"),
+    Nav1StandbyWholeDown    = area("nav1-standby-whole-down"),
+    Nav1StandbyWholeUp      = area("nav1-standby-whole-up"),
+    Nav1StandbyFractionDown = area("nav1-standby-fraction-down"),
+    Nav1StandbyFractionUp   = area("nav1-standby-fraction-up"),
+    Nav2LeftKey             = area("nav2-left-key"),
+    Nav2ActiveWholeDown     = area("nav2-whole-down"),
+    Nav2ActiveWholeUp       = area("nav2-whole-up"),
+    Nav2ActiveFractionDown  = area("nav2-fraction-down"),
+    Nav2ActiveFractionUp    = area("nav2-fraction-up"),
+    Nav2RightKey            = area("nav2-right-key"),
+    Nav2StandbyWholeDown    = area("nav2-standby-whole-down"),
+    Nav2StandbyWholeUp      = area("nav2-standby-whole-up"),
+    Nav2StandbyFractionDown = area("nav2-standby-fraction-down"),
+    Nav2StandbyFractionUp   = area("nav2-standby-fraction-up"),
+    AdfLeftKey              = area("adf-left-key"),
+    AdfActiveHundredsUp     = area("adf-hundreds-up"),
+    AdfActiveTensUp         = area("adf-tens-up"),
+    AdfActiveUnitsUp        = area("adf-units-up"),
+    AdfRightKey             = area("adf-right-key"),
+    AdfStandbyHundredsUp    = area("adf-standby-hundreds-up"),
+    AdfStandbyTensUp        = area("adf-standby-tens-up"),
+    AdfStandbyUnitsUp       = area("adf-standby-units-up"),
+    ComLeftKey              = area("com-left-key"),
+    ComActiveWholeDown      = area("com-whole-down"),
+    ComActiveWholeUp        = area("com-whole-up"),
+    ComActiveFractionDown   = area("com-fraction-down"),
+    ComActiveFractionUp     = area("com-fraction-up"),
+    ComRightKey             = area("com-right-key"),
+    ComStandbyWholeDown     = area("com-standby-whole-down"),
+    ComStandbyWholeUp       = area("com-standby-whole-up"),
+    ComStandbyFractionDown  = area("com-standby-fraction-down"),
+    ComStandbyFractionUp    = area("com-standby-fraction-up"),
+    XpdrLeftKey             = area("xpdr-left-key"),
+    XpdrDigit1Up            = area("xpdr-digit1-up"),
+    XpdrDigit2Up            = area("xpdr-digit2-up"),
+    XpdrDigit3Up            = area("xpdr-digit3-up"),
+    XpdrDigit4Up            = area("xpdr-digit4-up"),
+    ClockLeftKey            = area("clock-left-key"),
+    ClockHoursDown          = area("clock-hours-down"),
+    ClockHoursUp            = area("clock-hours-up"),
+    ClockMinutesDown        = area("clock-minutes-down"),
+    ClockMinutesUp          = area("clock-minutes-up"),
+    ClockSecondsKey         = area("clock-seconds-key"),
+    ChronometerKey          = area("chrono-right-key"),
+    ChronometerText         = area("chrono-text"),
+    SimRateKey              = area("sim-rate-right-key"),
+    SimRateDown             = area("sim-rate-down"),
+    SimRateUp               = area("sim-rate-up"),
+    PlusKey                 = area("plus"),
+    MinusKey                = area("minus"),
+    TransferKey             = area("transfer"),
+    ClearKey                = area("clear"),
+    NextKey                 = area("next"),
+    AreaCount = NextKey - 1,   // the click areas: every record but the parent and the two ends
+};
+// clang-format on
 
 // The unit's selection values, as the key tables number them.
 enum Field : uint32_t {
@@ -149,7 +216,7 @@ protected:
 
     void click(int area)
     {
-        ASSERT_TRUE(gauge.clickArea(static_cast<size_t>(area) + 1)) << "area " << area;
+        ASSERT_TRUE(gauge.clickArea(static_cast<size_t>(area))) << "area " << area;
     }
 
     void refresh() { gauge.update(); }

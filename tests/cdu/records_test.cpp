@@ -249,7 +249,8 @@ protected:
         list = gauge.mouseAreas();
         ASSERT_NE(list, nullptr);
     }
-    const MouseArea& child(size_t number) { return list[number]; }   // area n is record n + 1
+    const MouseArea& child(size_t number) { return list[number]; }  // child n is record n + 1
+    const MouseArea& record(size_t number) { return list[number - 1]; }
 
     MouseArea* list = nullptr;
 };
@@ -310,7 +311,7 @@ TEST_F(CduMouseAreas, OnlyTheTwoChronometerResetAreasShareAHandler)
         handlers.insert(child(n).handler);
     }
     EXPECT_EQ(handlers.size(), size_t{AreaCount} - 1);
-    EXPECT_EQ(child(ChronometerKey).handler, child(ChronometerText).handler);
+    EXPECT_EQ(record(ChronometerKey).handler, record(ChronometerText).handler);
 }
 
 TEST_F(CduMouseAreas, NoTwoChildrenOverlapAndAllLieInsideThePanel)
@@ -324,8 +325,7 @@ TEST_F(CduMouseAreas, NoTwoChildrenOverlapAndAllLieInsideThePanel)
         for (size_t b = a + 1; b <= AreaCount; ++b) {
             const MouseArea& second = child(b);
             bool apart = first.x + first.width <= second.x || second.x + second.width <= first.x ||
-                         first.y + first.height <= second.y ||
-                         second.y + second.height <= first.y;
+                         first.y + first.height <= second.y || second.y + second.height <= first.y;
             EXPECT_TRUE(apart) << "areas " << a << " and " << b << " overlap";
         }
     }

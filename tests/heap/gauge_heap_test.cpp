@@ -3,9 +3,10 @@
 // is counted (heap_counter.cpp); a call counts against a gauge when its
 // caller lies in the gauge's module or when it is made while the gauge runs.
 // The counter itself is shown to see the heap calls of a helper module.
-#include "bench/cdu_values.h"
-#include "bench/lean_panel.h"
-#include "bench/mcp_values.h"
+#include "testing/block_object.h"
+#include "testing/cdu_values.h"
+#include "testing/lean_panel.h"
+#include "testing/mcp_values.h"
 #include "tests/heap/heap_counter.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 
 using heap_counter::Counts;
 using heap_counter::GaugeWatch;
-using Panel = bench::LeanPanel<GaugeWatch>;
+using Panel = lean::LeanPanel<GaugeWatch>;
 
 // Runs step as if it were the gauge running, and returns the heap calls it made.
 Counts heapCallsOf(const std::function<void()>& step, bool asGauge)
@@ -90,14 +91,14 @@ TEST(HeapCounter, DoesNotCountTheHostsOwnHeapCalls)
 struct GaugeCase {
     const char* name;
     const char* module;
-    std::span<const bench::TokenValue> quiet;
-    std::span<const bench::TokenValue> turnA;
-    std::span<const bench::TokenValue> turnB;
+    std::span<const lean::TokenValue> quiet;
+    std::span<const lean::TokenValue> turnA;
+    std::span<const lean::TokenValue> turnB;
 };
 
 const GaugeCase kGauges[] = {
-    {"Mcp", ZELTRA_MCP_MODULE, mcp_bench::kCruise, mcp_bench::kTurnA, mcp_bench::kTurnB},
-    {"Fmc", ZELTRA_FMC_MODULE, cdu_bench::kQuiet, cdu_bench::kTurnA, cdu_bench::kTurnB},
+    {"Mcp", ZELTRA_MCP_MODULE, mcp_values::kCruise, mcp_values::kTurnA, mcp_values::kTurnB},
+    {"Fmc", ZELTRA_FMC_MODULE, cdu_values::kQuiet, cdu_values::kTurnA, cdu_values::kTurnB},
 };
 
 void PrintTo(const GaugeCase& gauge, std::ostream* out)
@@ -110,11 +111,9 @@ protected:
     void SetUp() override
     {
         // The panel's block under a name of this run's own.
-        std::string space = "heap_tests-" + std::to_string(getpid());
-        setenv("ZELTRA_BLOCK_NAMESPACE", space.c_str(), 1);
-        block = "/" + space + ".NDPassData";
+        ASSERT_TRUE(useOwnBlockNamespace("heap_tests"));
     }
-    void TearDown() override { shm_unlink(block.c_str()); }
+    void TearDown() override { removeBlock(); }
 
     // Runs a step of the session and expects no heap call of the gauge in it.
     void expectNoHeapCalls(const char* step, const std::function<void()>& run)
@@ -125,8 +124,6 @@ protected:
         EXPECT_EQ(counted.fromModule, 0u) << step << ": heap calls from the gauge's module";
         EXPECT_EQ(counted.whileInGauge, 0u) << step << ": heap calls while the gauge ran";
     }
-
-    std::string block;
 };
 
 TEST_P(GaugeHeap, NoHeapCallInInstallPassesClicksUpdatesOrKill)
@@ -137,8 +134,8 @@ TEST_P(GaugeHeap, NoHeapCallInInstallPassesClicksUpdatesOrKill)
     ASSERT_TRUE(heap_counter::watchModule(panel.host().findSymbol("Linkage")));
 
     expectNoHeapCalls("install", [&] { panel.install(); });
-    bench::Frame quiet = panel.frame(gauge.quiet);
-    bench::Frame turns[2] = {panel.frame(gauge.turnA), panel.frame(gauge.turnB)};
+    lean::Frame quiet = panel.frame(gauge.quiet);
+    lean::Frame turns[2] = {panel.frame(gauge.turnA), panel.frame(gauge.turnB)};
     ASSERT_TRUE(panel.tokensLeftOut(turns[0]).empty());
 
     expectNoHeapCalls("passes, nothing changed", [&] {

@@ -49,6 +49,7 @@ struct ItemButton {
     const char* afterOneClick;
 };
 
+// clang-format off
 const ItemButton kItems[] = {
     {"WXR", AreaWxr, WxrLamp, "Item=0x1F"},
     {"WPT", AreaWpt, WptLamp, "Item=0x1C"},
@@ -56,16 +57,17 @@ const ItemButton kItems[] = {
     {"NDB", AreaNdb, NdbLamp, "Item=0x16"},
     {"ARPT", AreaArpt, ArptLamp, "Item=0x0E"},
 };
+// clang-format on
 
 TEST_F(McpEfis, AnItemButtonTogglesItsLampAndItsBitInTheBlock)
 {
     for (const ItemButton& item : kItems) {
         uint32_t before = stateNow(item.lamp);
         click(item.area);
-        EXPECT_EQ(display().field(kItemField), tenBytes(item.afterOneClick)) << item.name;
+        EXPECT_EQ(display().field(FieldItems), tenBytes(item.afterOneClick)) << item.name;
         EXPECT_EQ(stateNow(item.lamp), 1 - before) << item.name;
         click(item.area);
-        EXPECT_EQ(display().field(kItemField), tenBytes("Item=0x1E")) << item.name;
+        EXPECT_EQ(display().field(FieldItems), tenBytes("Item=0x1E")) << item.name;
         EXPECT_EQ(stateNow(item.lamp), before) << item.name;
     }
 }
@@ -79,7 +81,7 @@ TEST_F(McpEfis, TheMapModeSelectorTurnsTheKnobAndWritesTheMode)
     };
     for (auto [area, knob, field] : clicks) {
         click(area);
-        EXPECT_EQ(display().field(kMapModeField), tenBytes(field));
+        EXPECT_EQ(display().field(FieldMapMode), tenBytes(field));
         EXPECT_EQ(stateNow(MapModeKnob), knob) << field;
     }
 }
@@ -89,9 +91,9 @@ TEST_F(McpEfis, TheMapModeSelectorTurnsTheKnobAndWritesTheMode)
 TEST_F(McpEfis, TheModeAlreadyShownIsWrittenAgainWhenClicked)
 {
     click(AreaMapModeMap);
-    display().write(kMapModeField, "scribbled!");
+    display().write(FieldMapMode, "scribbled!");
     click(AreaMapModeMap);
-    EXPECT_EQ(display().field(kMapModeField), tenBytes("MapMode=1"));
+    EXPECT_EQ(display().field(FieldMapMode), tenBytes("MapMode=1"));
 }
 
 TEST_F(McpEfis, TheRangeHalvesDownTo10AndDoublesUpTo640AndNoFurther)
@@ -101,25 +103,25 @@ TEST_F(McpEfis, TheRangeHalvesDownTo10AndDoublesUpTo640AndNoFurther)
     };
     for (auto [field, knob] : down) {
         click(AreaRangeDecrease);
-        EXPECT_EQ(display().field(kRangeField), tenBytes(field));
+        EXPECT_EQ(display().field(FieldRange), tenBytes(field));
         EXPECT_EQ(stateNow(RangeKnob), knob) << field;
     }
     // At the end nothing happens at all: not even the field is written again.
-    display().write(kRangeField, tenBytes("Range=010"));
-    display().write(kRangeField + 9, "!");
+    display().write(FieldRange, tenBytes("Range=010"));
+    display().write(FieldRange + 9, "!");
     click(AreaRangeDecrease);
-    EXPECT_EQ(display().bytes(kRangeField, 10), std::string("Range=010!"));
-    display().write(kRangeField, tenBytes("Range=010"));
+    EXPECT_EQ(display().bytes(FieldRange, 10), std::string("Range=010!"));
+    display().write(FieldRange, tenBytes("Range=010"));
     EXPECT_EQ(stateNow(RangeKnob), 0u);
 
     for (int step = 0; step < 6; ++step) {
         click(AreaRangeIncrease);
     }
-    EXPECT_EQ(display().field(kRangeField), tenBytes("Range=640"));
+    EXPECT_EQ(display().field(FieldRange), tenBytes("Range=640"));
     EXPECT_EQ(stateNow(RangeKnob), 6u);
-    display().write(kRangeField + 9, "!");
+    display().write(FieldRange + 9, "!");
     click(AreaRangeIncrease);
-    EXPECT_EQ(display().bytes(kRangeField, 10), std::string("Range=640!"));
+    EXPECT_EQ(display().bytes(FieldRange, 10), std::string("Range=640!"));
 }
 
 TEST_F(McpEfis, TheEfisControlsSendNothingToTheSimulator)
@@ -140,9 +142,9 @@ TEST_F(McpEfis, AGaugeInstalledAgainPublishesTheSettingsItHad)
     kill();
     display().fill('\0');
     install();
-    EXPECT_EQ(display().field(kMapModeField), tenBytes("MapMode=2"));
-    EXPECT_EQ(display().field(kItemField), tenBytes("Item=0x1F"));
-    EXPECT_EQ(display().field(kRangeField), tenBytes("Range=160"));
+    EXPECT_EQ(display().field(FieldMapMode), tenBytes("MapMode=2"));
+    EXPECT_EQ(display().field(FieldItems), tenBytes("Item=0x1F"));
+    EXPECT_EQ(display().field(FieldRange), tenBytes("Range=160"));
 }
 
 }  // namespace

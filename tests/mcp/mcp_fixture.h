@@ -2,8 +2,11 @@
 // host loads it, with the "NDPassData" block as the other side sees it.
 #pragma once
 
+#include "host/name_table.h"
 #include "host/panel_host.h"
-#include "tests/support/fresh_module.h"
+#include "mcp/mcp_names.h"
+#include "testing/block_object.h"
+#include "testing/fresh_module.h"
 
 #include <gtest/gtest.h>
 
@@ -17,102 +20,83 @@
 
 namespace mcp_test {
 
-// Elements by their number in the panel's table (0 the background).
-enum Element : size_t {
-    LegendOverlay = 1,
-    CmdLamp = 2,
-    AutothrottleArm = 3,
-    HeadingWindow = 4,
-    AltitudeWindow = 5,
-    SpeedWindow = 6,
-    VerticalSpeedWindow = 7,
-    CourseWindow = 8,
-    HdgHoldLamp = 9,
-    AltHoldLamp = 10,
-    SpdLamp = 11,
-    MchLamp = 12,
-    VsLamp = 13,
-    AppLamp = 14,
-    NavLamp = 15,
-    BcLamp = 16,
-    TogaLamp = 17,
-    YdLamp = 18,
-    LvlLamp = 19,
-    AttLamp = 20,
-    LocLamp = 21,
-    MapModeKnob = 22,
-    WxrLamp = 23,
-    WptLamp = 24,
-    VorLamp = 25,
-    NdbLamp = 26,
-    ArptLamp = 27,
-    RangeKnob = 28,
-};
+// Elements and mouse records by their number, taken from the panel's name
+// table (mcp/mcp_names.h); element 0 is the background.
+consteval size_t element(const char* name)
+{
+    return host::named(kMcpElementNames, name);
+}
+consteval size_t area(const char* name)
+{
+    return host::named(kMcpAreaNames, name);
+}
 
-// Mouse records by their number in the list, for the areas with handlers.
-enum Area : size_t {
-    AreaSpeedIncrease = 16,
-    AreaSpeedDecrease = 17,
-    AreaChangeover = 18,
-    AreaCmd = 23,
-    AreaDisengage = 24,
-    AreaSpd = 27,
-    AreaMch = 28,
-    AreaMapModeMap = 41,
-    AreaMapModeVor = 42,
-    AreaMapModePln = 43,
-    AreaWxr = 44,
-    AreaWpt = 45,
-    AreaVor = 46,
-    AreaNdb = 47,
-    AreaArpt = 48,
-    AreaRangeIncrease = 49,
-    AreaRangeDecrease = 50,
+// clang-format off
+enum Element : size_t {
+    LegendOverlay       = element("legend"),
+    CmdLamp             = element("cmd-lamp"),
+    AutothrottleArm     = element("at-arm-switch"),
+    HeadingWindow       = element("hdg-window"),
+    AltitudeWindow      = element("alt-window"),
+    SpeedWindow         = element("speed-window"),
+    VerticalSpeedWindow = element("vs-window"),
+    CourseWindow        = element("crs-window"),
+    HdgHoldLamp         = element("hdg-hold-lamp"),
+    AltHoldLamp         = element("alt-hold-lamp"),
+    SpdLamp             = element("spd-lamp"),
+    MchLamp             = element("mch-lamp"),
+    VsLamp              = element("vs-lamp"),
+    AppLamp             = element("app-lamp"),
+    NavLamp             = element("nav-lamp"),
+    BcLamp              = element("bc-lamp"),
+    TogaLamp            = element("toga-lamp"),
+    YdLamp              = element("yd-lamp"),
+    LvlLamp             = element("lvl-lamp"),
+    AttLamp             = element("att-lamp"),
+    LocLamp             = element("loc-lamp"),
+    MapModeKnob         = element("map-mode-knob"),
+    WxrLamp             = element("wxr-lamp"),
+    WptLamp             = element("wpt-lamp"),
+    VorLamp             = element("vor-lamp"),
+    NdbLamp             = element("ndb-lamp"),
+    ArptLamp            = element("arpt-lamp"),
+    RangeKnob           = element("range-knob"),
 };
+// clang-format on
+
+// The mouse records with handlers.
+// clang-format off
+enum Area : size_t {
+    AreaSpeedIncrease = area("speed-up"),
+    AreaSpeedDecrease = area("speed-down"),
+    AreaChangeover    = area("speed-changeover"),
+    AreaCmd           = area("cmd"),
+    AreaDisengage     = area("disengage"),
+    AreaSpd           = area("spd"),
+    AreaMch           = area("mch"),
+    AreaMapModeMap    = area("map-mode-map"),
+    AreaMapModeVor    = area("map-mode-vor"),
+    AreaMapModePln    = area("map-mode-pln"),
+    AreaWxr           = area("wxr"),
+    AreaWpt           = area("wpt"),
+    AreaVor           = area("vor"),
+    AreaNdb           = area("ndb"),
+    AreaArpt          = area("arpt"),
+    AreaRangeIncrease = area("range-up"),
+    AreaRangeDecrease = area("range-down"),
+};
+// clang-format on
 
 // Lamp states as the icons show them.
 constexpr uint32_t kActive = 0;
 constexpr uint32_t kOff = 1;
 constexpr uint32_t kArmed = 2;
 
-constexpr uint32_t kBlockSize = 60;
-constexpr uint32_t kMapModeField = 10;
-constexpr uint32_t kItemField = 20;
-constexpr uint32_t kRangeField = 30;
-constexpr uint32_t kFieldLength = 10;
-
-// Every test program runs with a namespace of its own (tests/CMakeLists.txt).
-// The process id is added so that two checkouts testing at the same time on
-// one machine keep apart too, and so that a run started by hand never meets
-// the real block's name.
-inline void ensureBlockNamespace()
-{
-    static const bool done = [] {
-        const char* given = getenv("ZELTRA_BLOCK_NAMESPACE");
-        std::string space = given != nullptr && *given != '\0' ? given : "mcp_tests";
-        space += "-" + std::to_string(getpid());
-        return setenv("ZELTRA_BLOCK_NAMESPACE", space.c_str(), 1) == 0;
-    }();
-    ASSERT_TRUE(done);
-}
-
-// The POSIX object behind the block, as the native platform layer names it.
-inline std::string blockObjectName()
-{
-    return "/" + std::string(getenv("ZELTRA_BLOCK_NAMESPACE")) + ".NDPassData";
-}
-
-// Starts a test with no block at all, as on a machine just started.
-inline void removeBlock()
-{
-    shm_unlink(blockObjectName().c_str());
-}
-
 // The ten bytes of one field, as a string of exactly ten characters.
 inline std::string tenBytes(const char* text)
 {
-    std::string field(kFieldLength, '\0');
-    std::memcpy(field.data(), text, strnlen(text, kFieldLength));
+    std::string field(kNdLinkFieldLength, '\0');
+    std::memcpy(field.data(), text, strnlen(text, kNdLinkFieldLength));
     return field;
 }
 
@@ -122,15 +106,15 @@ class OtherSide {
 public:
     OtherSide()
     {
-        handle_ = createSharedBlock("NDPassData", kBlockSize);
+        handle_ = createSharedBlock(kNdLinkBlockName, kNdLinkBlockSize);
         if (handle_ != nullptr) {
-            view_ = static_cast<char*>(mapSharedBlock(handle_, kBlockSize));
+            view_ = static_cast<char*>(mapSharedBlock(handle_, kNdLinkBlockSize));
         }
     }
     ~OtherSide()
     {
         if (view_ != nullptr) {
-            unmapSharedBlock(view_, kBlockSize);
+            unmapSharedBlock(view_, kNdLinkBlockSize);
         }
         if (handle_ != nullptr) {
             closeSharedBlock(handle_);
@@ -144,12 +128,12 @@ public:
     {
         return std::string(view_ + offset, length);
     }
-    std::string field(uint32_t offset) const { return bytes(offset, kFieldLength); }
+    std::string field(uint32_t offset) const { return bytes(offset, kNdLinkFieldLength); }
     void write(uint32_t offset, const std::string& bytes)
     {
         std::memcpy(view_ + offset, bytes.data(), bytes.size());
     }
-    void fill(char byte) { std::memset(view_, byte, kBlockSize); }
+    void fill(char byte) { std::memset(view_, byte, kNdLinkBlockSize); }
 
 private:
     SharedBlockHandle handle_ = nullptr;
@@ -160,7 +144,7 @@ class McpPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureBlockNamespace();
+        ASSERT_TRUE(useOwnBlockNamespace("mcp_tests"));
         removeBlock();
         ASSERT_TRUE(gauge.load(freshModuleCopy(ZELTRA_MCP_MODULE))) << gauge.error();
     }

@@ -68,9 +68,9 @@ TEST_F(McpNdLink, InstallWritesTheThreeFieldsAndNothingElse)
     display.fill('\xAA');
     install();
     EXPECT_EQ(display.bytes(0, 10), std::string(10, '\xAA'));
-    EXPECT_EQ(display.field(kMapModeField), tenBytes("MapMode=0"));
-    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0x1E"));
-    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=320"));
+    EXPECT_EQ(display.field(FieldMapMode), tenBytes("MapMode=0"));
+    EXPECT_EQ(display.field(FieldItems), tenBytes("Item=0x1E"));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=320"));
     EXPECT_EQ(display.bytes(40, 20), std::string(20, '\xAA'));
 }
 
@@ -79,28 +79,28 @@ TEST_F(McpNdLink, OnAFreshMachineTheBlockHoldsOnlyTheThreeFields)
     install();
     OtherSide display;
     ASSERT_TRUE(display.open());
-    std::string expected(kBlockSize, '\0');
+    std::string expected(kNdLinkBlockSize, '\0');
     expected.replace(10, 10, tenBytes("MapMode=0"));
     expected.replace(20, 10, tenBytes("Item=0x1E"));
     expected.replace(30, 10, tenBytes("Range=320"));
-    EXPECT_EQ(display.bytes(0, kBlockSize), expected);
+    EXPECT_EQ(display.bytes(0, kNdLinkBlockSize), expected);
 }
 
 TEST_F(McpNdLink, WhatTheOtherSideWritesIsTakenAtTheNextUpdate)
 {
     install();
     OtherSide display;
-    display.write(kRangeField, tenBytes("Range=080"));
+    display.write(FieldRange, tenBytes("Range=080"));
     gauge.update();
     click(AreaRangeIncrease);  // from the range the update took
-    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=160"));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=160"));
 
-    display.write(kRangeField, tenBytes("Range=080"));
-    display.write(kItemField, tenBytes("Item=0x03"));
-    display.write(kMapModeField, tenBytes("MapMode=1"));
+    display.write(FieldRange, tenBytes("Range=080"));
+    display.write(FieldItems, tenBytes("Item=0x03"));
+    display.write(FieldMapMode, tenBytes("MapMode=1"));
     EXPECT_EQ(shownAfterUpdates(), (Shown{1, {kLit, kLit, kDark, kDark, kDark}, 3}));
     click(AreaNdb);
-    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0x0B"));
+    EXPECT_EQ(display.field(FieldItems), tenBytes("Item=0x0B"));
     EXPECT_EQ(shownAfterUpdates(), (Shown{1, {kLit, kLit, kDark, kLit, kDark}, 3}));
 }
 
@@ -131,22 +131,22 @@ struct HostileCase {
 
 const HostileCase kHostile[] = {
     // name                        field          ten bytes                shown  control            field after the click
-    {"mode above PLN",             kMapModeField, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    "MapMode=1"},
-    {"negative mode, no NUL",      kMapModeField, "MapMode=-1",            0,     AreaMapModeMap,    "MapMode=1"},
-    {"mode with no digit",         kMapModeField, std::string(10, '\xFF'), 0,     AreaMapModeMap,    "MapMode=1"},
-    {"mode, huge",                 kMapModeField, "MapMode=99",            2,     AreaMapModeMap,    "MapMode=1"},
-    {"range between steps",        kRangeField,   tenBytes("Range=050"),   2,     AreaRangeIncrease, "Range=080"},
-    {"range just past a midpoint", kRangeField,   tenBytes("Range=057"),   3,     AreaRangeIncrease, "Range=160"},
-    {"range zero",                 kRangeField,   tenBytes("Range=000"),   0,     AreaRangeIncrease, "Range=020"},
-    {"range negative",             kRangeField,   tenBytes("Range=-80"),   0,     AreaRangeIncrease, "Range=020"},
-    {"range too large, no NUL",    kRangeField,   "Range=9999",            6,     AreaRangeDecrease, "Range=320"},
-    {"range no digit",             kRangeField,   std::string(10, '\0'),   0,     AreaRangeIncrease, "Range=020"},
-    {"items all eight bits",       kItemField,    tenBytes("Item=0xFF"),   kLit,  AreaWxr,           "Item=0xFE"},
-    {"items beyond two digits",    kItemField,    "Item=0x1FF",            kLit,  AreaWxr,           "Item=0xFE"},
-    {"items negative",             kItemField,    tenBytes("Item=-0x1"),   kLit,  AreaWxr,           "Item=0xFE"},
-    {"items sign after 0x",        kItemField,    tenBytes("Item=0x-1"),   kDark, AreaWxr,           "Item=0x01"},
-    {"items no digit",             kItemField,    tenBytes("Item=zzzz"),   kDark, AreaWxr,           "Item=0x1F"},
-    {"items lower case",           kItemField,    tenBytes("Item=0x1f"),   kLit,  AreaWxr,           "Item=0x1E"},
+    {"mode above PLN",             FieldMapMode, tenBytes("MapMode=7"),   2,     AreaMapModeMap,    "MapMode=1"},
+    {"negative mode, no NUL",      FieldMapMode, "MapMode=-1",            0,     AreaMapModeMap,    "MapMode=1"},
+    {"mode with no digit",         FieldMapMode, std::string(10, '\xFF'), 0,     AreaMapModeMap,    "MapMode=1"},
+    {"mode, huge",                 FieldMapMode, "MapMode=99",            2,     AreaMapModeMap,    "MapMode=1"},
+    {"range between steps",        FieldRange,   tenBytes("Range=050"),   2,     AreaRangeIncrease, "Range=080"},
+    {"range just past a midpoint", FieldRange,   tenBytes("Range=057"),   3,     AreaRangeIncrease, "Range=160"},
+    {"range zero",                 FieldRange,   tenBytes("Range=000"),   0,     AreaRangeIncrease, "Range=020"},
+    {"range negative",             FieldRange,   tenBytes("Range=-80"),   0,     AreaRangeIncrease, "Range=020"},
+    {"range too large, no NUL",    FieldRange,   "Range=9999",            6,     AreaRangeDecrease, "Range=320"},
+    {"range no digit",             FieldRange,   std::string(10, '\0'),   0,     AreaRangeIncrease, "Range=020"},
+    {"items all eight bits",       FieldItems,    tenBytes("Item=0xFF"),   kLit,  AreaWxr,           "Item=0xFE"},
+    {"items beyond two digits",    FieldItems,    "Item=0x1FF",            kLit,  AreaWxr,           "Item=0xFE"},
+    {"items negative",             FieldItems,    tenBytes("Item=-0x1"),   kLit,  AreaWxr,           "Item=0xFE"},
+    {"items sign after 0x",        FieldItems,    tenBytes("Item=0x-1"),   kDark, AreaWxr,           "Item=0x01"},
+    {"items no digit",             FieldItems,    tenBytes("Item=zzzz"),   kDark, AreaWxr,           "Item=0x1F"},
+    {"items lower case",           FieldItems,    tenBytes("Item=0x1f"),   kLit,  AreaWxr,           "Item=0x1E"},
 };
 
 TEST_F(McpNdLink, HostileBytesNeverLeaveTheTablesOrTheFields)
@@ -158,16 +158,16 @@ TEST_F(McpNdLink, HostileBytesNeverLeaveTheTablesOrTheFields)
         SCOPED_TRACE(testing::Message() << "row " << i << " " << row.name);
         // Start from the panel's own settings, with markers around the fields.
         display.fill('\x5A');
-        display.write(kMapModeField, tenBytes("MapMode=0"));
-        display.write(kItemField, tenBytes("Item=0x1E"));
-        display.write(kRangeField, tenBytes("Range=320"));
+        display.write(FieldMapMode, tenBytes("MapMode=0"));
+        display.write(FieldItems, tenBytes("Item=0x1E"));
+        display.write(FieldRange, tenBytes("Range=320"));
         gauge.update();
 
         display.write(row.field, row.bytes);
         gauge.update();
         gauge.update();
-        size_t shown = row.field == kMapModeField ? MapModeKnob
-                     : row.field == kItemField    ? WxrLamp
+        size_t shown = row.field == FieldMapMode ? MapModeKnob
+                     : row.field == FieldItems    ? WxrLamp
                                                   : RangeKnob;
         EXPECT_EQ(gauge.iconState(shown), row.shownState);
 
@@ -185,16 +185,16 @@ TEST_F(McpNdLink, ANormalisedValueIsWhatTheNextInstallPublishes)
 {
     install();
     OtherSide display;
-    display.write(kMapModeField, tenBytes("MapMode=9"));
-    display.write(kItemField, "Item=0x1FF");
-    display.write(kRangeField, tenBytes("Range=050"));
+    display.write(FieldMapMode, tenBytes("MapMode=9"));
+    display.write(FieldItems, "Item=0x1FF");
+    display.write(FieldRange, tenBytes("Range=050"));
     gauge.update();
-    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=050")) << "update writes nothing";
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=050")) << "update writes nothing";
     kill();
     install();
-    EXPECT_EQ(display.field(kMapModeField), tenBytes("MapMode=2"));
-    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0xFF"));
-    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=040"));
+    EXPECT_EQ(display.field(FieldMapMode), tenBytes("MapMode=2"));
+    EXPECT_EQ(display.field(FieldItems), tenBytes("Item=0xFF"));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=040"));
 }
 
 // A change writes its whole field, prefix included, so a field whose prefix
@@ -203,15 +203,15 @@ TEST_F(McpNdLink, AChangeWritesTheWholeFieldEvenWhenItsPrefixWasSpoiled)
 {
     install();
     OtherSide display;
-    display.write(kRangeField, tenBytes("XXXXXX080"));
-    display.write(kItemField, std::string(10, '\0'));
+    display.write(FieldRange, tenBytes("XXXXXX080"));
+    display.write(FieldItems, std::string(10, '\0'));
     gauge.update();
     gauge.update();
     EXPECT_EQ(gauge.iconState(RangeKnob), 3u);
     click(AreaRangeIncrease);
     click(AreaWxr);
-    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=160"));
-    EXPECT_EQ(display.field(kItemField), tenBytes("Item=0x1F"));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=160"));
+    EXPECT_EQ(display.field(FieldItems), tenBytes("Item=0x1F"));
 }
 
 struct NoBlockCase {
@@ -281,7 +281,7 @@ TEST_F(McpNdLink, AnEmptyBlockLeftByACreatorThatDiedIsSizedAndLinked)
     install();
     OtherSide display;
     ASSERT_TRUE(display.open());
-    EXPECT_EQ(display.field(kRangeField), tenBytes("Range=320"));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=320"));
 }
 
 // The block is this user's alone: no other local account can read the
@@ -296,7 +296,7 @@ TEST_F(McpNdLink, TheBlockInstallCreatesIsReadableAndWritableByItsOwnerAlone)
     close(object);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(status.st_uid, geteuid());
-    EXPECT_EQ(status.st_size, kBlockSize);
+    EXPECT_EQ(status.st_size, kNdLinkBlockSize);
 }
 
 // Another program may have left a longer object under the name: the panel
@@ -315,12 +315,12 @@ TEST_F(McpNdLink, ALongerBlockLeftByAnotherProgramLinksAndOnlyTheFieldsAreWritte
     install();
     click(AreaRangeIncrease);
     std::string expected(kLonger, '\x5A');
-    expected.replace(kMapModeField, kFieldLength, tenBytes("MapMode=0"));
-    expected.replace(kItemField, kFieldLength, tenBytes("Item=0x1E"));
-    expected.replace(kRangeField, kFieldLength, tenBytes("Range=640"));
+    expected.replace(FieldMapMode, kNdLinkFieldLength, tenBytes("MapMode=0"));
+    expected.replace(FieldItems, kNdLinkFieldLength, tenBytes("Item=0x1E"));
+    expected.replace(FieldRange, kNdLinkFieldLength, tenBytes("Range=640"));
     EXPECT_EQ(std::string(bytes, kLonger), expected);
 
-    std::memcpy(bytes + kRangeField, tenBytes("Range=080").data(), kFieldLength);
+    std::memcpy(bytes + FieldRange, tenBytes("Range=080").data(), kNdLinkFieldLength);
     EXPECT_EQ(shownAfterUpdates().range, 3u);
     munmap(bytes, kLonger);
     close(object);
@@ -360,8 +360,8 @@ TEST_F(McpNdLink, ADisplayInAnotherProcessSetsThePanelAtItsNextUpdate)
         if (!display.open()) {
             return false;
         }
-        display.write(kRangeField, tenBytes("Range=080"));
-        display.write(kItemField, tenBytes("Item=0x03"));
+        display.write(FieldRange, tenBytes("Range=080"));
+        display.write(FieldItems, tenBytes("Item=0x03"));
         return true;
     });
     ASSERT_EQ(status, 0);
@@ -375,8 +375,8 @@ TEST_F(McpNdLink, ADisplayInAnotherProcessSeesTheCrewsChangeAtOnce)
     click(AreaRangeDecrease);
     int status = inChildProcess([] {
         OtherSide display;
-        return display.open() && display.field(kMapModeField) == tenBytes("MapMode=1") &&
-               display.field(kRangeField) == tenBytes("Range=160");
+        return display.open() && display.field(FieldMapMode) == tenBytes("MapMode=1") &&
+               display.field(FieldRange) == tenBytes("Range=160");
     });
     EXPECT_EQ(status, 0);
 }

@@ -30,10 +30,10 @@ void PrintTo(const ReplayCase& row, std::ostream* out)
 }
 
 // Every text with its highlight, every icon state.
-std::string shown(FuzzBench& bench)
+std::string shown(FuzzHarness& harness)
 {
     std::ostringstream out;
-    for (const host::ElementState& state : bench.gauge().elements()) {
+    for (const host::ElementState& state : harness.gauge().elements()) {
         if (state.element->kind == KindString) {
             const auto* line = reinterpret_cast<const StringElement*>(state.element);
             out << '"' << state.text.data() << "\" " << line->highlightFirst << ','
@@ -57,10 +57,10 @@ TEST_P(FuzzReplay, EverySeedShowsTheSameAfterAnyOtherSeed)
     }
     ASSERT_FALSE(seeds.empty());
 
-    FuzzBench bench(*GetParam().profile);
-    auto run = [&bench](const std::vector<uint8_t>& input) {
-        runSequence(bench, kAllOps, input.data(), input.size());
-        return shown(bench);
+    FuzzHarness harness(*GetParam().profile);
+    auto run = [&harness](const std::vector<uint8_t>& input) {
+        runSequence(harness, kAllOps, input.data(), input.size());
+        return shown(harness);
     };
     std::vector<std::string> first;
     for (const auto& seed : seeds) {

@@ -36,7 +36,8 @@ TEST(PersonUnits, TypedValuesBecomeTheSimulatorsWordsAndReadBackAlike)
         const auto* variable = findPersonVariable(test.variable);
         ASSERT_NE(variable, nullptr) << test.variable;
         std::string error;
-        std::optional<std::string> written = host::serve::scenarioValue(*variable, test.typed, error);
+        std::optional<std::string> written =
+            host::serve::scenarioValue(*variable, test.typed, error);
         ASSERT_TRUE(written) << test.variable << " " << test.typed << ": " << error;
         EXPECT_EQ(*written, test.written) << test.variable;
         if (std::string(test.typed) != "0000") {

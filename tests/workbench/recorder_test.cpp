@@ -13,7 +13,7 @@ TEST(Recorder, TheClocksStepsJoinIntoOneRunOfTheSameStep)
     recorder.add({"run 0.25 every 0.25"});
     recorder.add({"run 0.25 every 0.25"});
     recorder.add({"run 0.25 every 0.25"});
-    recorder.add({"run 0.5 every 0.5"});   // the rate doubled: a new run
+    recorder.add({"run 0.5 every 0.5"});  // the rate doubled: a new run
     recorder.add({"click hdg-up", "update"});
     recorder.add({"run 0.5 every 0.5"});
     EXPECT_EQ(recorder.scenario(),
@@ -42,13 +42,13 @@ TEST(Recorder, NothingIsKeptWhileStoppedAndACheckpointExpectsWhatTheStateShows)
     recorder.stop();
     recorder.add({"click hdg-up"});
     std::string text = recorder.scenario();
-    for (const char* line : {"gauge fmc\n", "expect text nav1-standby \"108.00\"\n",
-                             "expect highlight nav1-standby 0 2\n",
-                             "expect text clock \"12:00:00 \"\n", "expect highlight clock none\n",
-                             "expect state cmd-lamp 1\n", "expect text chrono \"\\xFF\\x01\"\n", "expect block 10 \"MapMode=0\\0\"\n",
-                             "expect block 30 \"Range=320\\0\"\n",
-                             "expect variable nav1-frequency 0x1390\n",
-                             "expect variable selected-heading 90.5\n", "expect selection 6\n"}) {
+    for (const char* line :
+         {"gauge fmc\n", "expect text nav1-standby \"108.00\"\n",
+          "expect highlight nav1-standby 0 2\n", "expect text clock \"12:00:00 \"\n",
+          "expect highlight clock none\n", "expect state cmd-lamp 1\n",
+          "expect text chrono \"\\xFF\\x01\"\n", "expect block 10 \"MapMode=0\\0\"\n",
+          "expect block 30 \"Range=320\\0\"\n", "expect variable nav1-frequency 0x1390\n",
+          "expect variable selected-heading 90.5\n", "expect selection 6\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in\n" << text;
     }
     EXPECT_EQ(text.find("legend"), std::string::npos);

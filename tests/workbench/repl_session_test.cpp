@@ -122,7 +122,7 @@ TEST(ReplSession, TheCommandLineProgramAnswersEveryLineInOrder)
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_TRUE(answers[0]["ok"]);
     EXPECT_FALSE(answers[1]["ok"]);
-    EXPECT_TRUE(answers[2]["ok"]);   // an empty line is an empty command
+    EXPECT_TRUE(answers[2]["ok"]);  // an empty line is an empty command
 }
 
 }  // namespace

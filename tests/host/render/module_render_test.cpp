@@ -4,7 +4,7 @@
 // Zeltra.FMC.png) for a look.
 #include "host/render/gauge_renderer.h"
 
-#include "tests/support/fresh_module.h"
+#include "testing/fresh_module.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ TEST(ModuleRender, EachGaugeDrawsItsBackgroundAndEveryTextBox)
                 }
             }
             bool blank = gauge.text(number).find_first_not_of(' ') == std::string::npos;
-            EXPECT_EQ(inked, !blank) << c.module << " child " << number << " \""
-                                     << gauge.text(number) << "\"";
+            EXPECT_EQ(inked, !blank)
+                << c.module << " child " << number << " \"" << gauge.text(number) << "\"";
         }
     }
     if (drawn == 0) {

@@ -1,20 +1,23 @@
-// The mode control panel's values and areas as the benchmarks and the
-// instruction counts drive them: a quiet cruise, two sets of values that
-// differ in every watched variable, and the mouse records of each kind.
+// The mode control panel's values and areas as the benchmarks, the
+// instruction counts and the heap test drive them: a quiet cruise, two sets
+// of values that differ in every watched variable, and the mouse records of
+// each kind.
 #pragma once
 
-#include "bench/lean_panel.h"
 #include "framework/variable_tokens.h"
+#include "host/name_table.h"
+#include "mcp/mcp_names.h"
+#include "testing/lean_panel.h"
 
-namespace mcp_bench {
+namespace mcp_values {
 
-using bench::floatBits;
+using lean::floatBits;
 
 inline constexpr double kOn = 1.0;
 inline constexpr double kOff = 0.0;
 
 // A cruise: CMD and A/T engaged, heading and altitude held.
-inline constexpr bench::TokenValue kCruise[] = {
+inline constexpr lean::TokenValue kCruise[] = {
     // token                        value
     {TokenAutopilotEngaged,         floatBits(kOn)},
     {TokenAutothrottleArmed,        floatBits(kOn)},
@@ -41,7 +44,7 @@ inline constexpr bench::TokenValue kCruise[] = {
 };
 
 // Two sets that differ in every value, lamps included, taken in turns.
-inline constexpr bench::TokenValue kTurnA[] = {
+inline constexpr lean::TokenValue kTurnA[] = {
     // token                        value
     {TokenAutopilotEngaged,         floatBits(kOn)},
     {TokenAutothrottleArmed,        floatBits(kOff)},
@@ -66,7 +69,7 @@ inline constexpr bench::TokenValue kTurnA[] = {
     {TokenAttitudeHold,             floatBits(kOff)},
     {TokenLocalizerHold,            floatBits(kOn)},
 };
-inline constexpr bench::TokenValue kTurnB[] = {
+inline constexpr lean::TokenValue kTurnB[] = {
     // token                        value
     {TokenAutopilotEngaged,         floatBits(kOff)},
     {TokenAutothrottleArmed,        floatBits(kOn)},
@@ -92,17 +95,7 @@ inline constexpr bench::TokenValue kTurnB[] = {
     {TokenLocalizerHold,            floatBits(kOff)},
 };
 
-// Mouse records by their number in the panel's list (mcp/mcp_records.cpp).
-enum McpArea : size_t {
-    AreaHdgKnobIncrease = 4,       // a plain area: the host sends its key event
-    AreaSpeedIncrease = 16,
-    AreaSpeedChangeover = 18,
-    AreaDisengage = 24,
-    AreaMapModeMap = 41,
-    AreaMapModeVor = 42,
-    AreaWxr = 44,
-    AreaRangeIncrease = 49,
-    AreaRangeDecrease = 50,
-};
+// Mouse records by name (mcp/mcp_names.h).
+consteval size_t area(const char* name) { return host::named(kMcpAreaNames, name); }
 
-}  // namespace mcp_bench
+}  // namespace mcp_values

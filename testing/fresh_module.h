@@ -3,10 +3,10 @@
 // needs the state a pilot finds after loading takes its own copy of the file.
 #pragma once
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 // Copies the module to a file of its own under the temporary folder and
 // returns that path; each call gives a new, independent instance to load.
@@ -16,8 +16,8 @@ inline std::string freshModuleCopy(const std::string& modulePath)
     namespace fs = std::filesystem;
     fs::path folder = fs::temp_directory_path() / ("zeltra-tests-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    fs::path copy = folder / (std::to_string(counter++) + "-" +
-                              fs::path(modulePath).filename().string());
+    fs::path copy =
+        folder / (std::to_string(counter++) + "-" + fs::path(modulePath).filename().string());
     fs::copy_file(modulePath, copy, fs::copy_options::overwrite_existing);
     return copy.string();
 }

@@ -6,8 +6,8 @@
 //   - an icon state outside 0..stateCount-1 (the host's faults);
 //   - a highlight other than (-1, -1) or first..last inside the line;
 //   - a text a callback has just written that is not of its line's form;
-//   - a change to the "NDPassData" block outside the three fields (offsets 10
-//     to 39), any change by a callback, an update, a kill or the host's other
+//   - a change to the "NDPassData" block outside its three fields
+//     (mcp/nd_link_block.h), any change by a callback, an update, a kill or the host's other
 //     routines, and a pushed field that carries no value the panel can show.
 // The checks run after every string and icon callback (each record's callback
 // is wrapped), after every handler and after every lifecycle routine. A
@@ -15,12 +15,13 @@
 #pragma once
 
 #include "host/panel_host.h"
+#include "mcp/nd_link_block.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-class FuzzBench;
+class FuzzHarness;
 
 struct GaugeProfile {
     const char* name;
@@ -29,7 +30,7 @@ struct GaugeProfile {
     // Brings the module's state back to what loading it gives, through its own
     // controls and variables, so that each input starts alike and a finding
     // replays from its input alone.
-    void (*reset)(FuzzBench& bench);
+    void (*reset)(FuzzHarness& harness);
     // Whether a text that the callback of element (its number in the host's
     // list) has just written has the length and the characters of its line.
     bool (*textIsValid)(size_t element, const char* text, uint32_t maxLength);
@@ -38,17 +39,12 @@ struct GaugeProfile {
     bool (*pushedFieldIsValid)(uint32_t offset, const uint8_t* field);
 };
 
-constexpr uint32_t kBlockSize = 60;
-constexpr uint32_t kFieldsBegin = 10;
-constexpr uint32_t kFieldsEnd = 40;
-constexpr uint32_t kFieldLength = 10;
-
-class FuzzBench {
+class FuzzHarness {
 public:
-    explicit FuzzBench(const GaugeProfile& profile);
-    ~FuzzBench();
-    FuzzBench(const FuzzBench&) = delete;
-    FuzzBench& operator=(const FuzzBench&) = delete;
+    explicit FuzzHarness(const GaugeProfile& profile);
+    ~FuzzHarness();
+    FuzzHarness(const FuzzHarness&) = delete;
+    FuzzHarness& operator=(const FuzzHarness&) = delete;
 
     // Every token the gauge's elements watch, in element order, each once.
     const std::vector<uint32_t>& tokens() const { return tokens_; }
@@ -62,21 +58,21 @@ public:
     void setVariable(uint32_t token, uint64_t bits);
     void setAllVariables(uint64_t bits);
     void update();
-    void clickRecord(size_t number);       // 1 to mouseRecordCount()
+    void clickRecord(size_t number);  // 1 to mouseRecordCount()
     void clickAt(int32_t x, int32_t y);
     void writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t length);
-    void reinstall();                      // kill, then install
-    void installAgain();                   // install over an installed gauge
-    void otherRoutine(uint8_t which);      // query, initialize, generate or draw
+    void reinstall();                  // kill, then install
+    void installAgain();               // install over an installed gauge
+    void otherRoutine(uint8_t which);  // query, initialize, generate or draw
 
-    // Called by the wrapped callbacks (fuzz_bench.cpp).
+    // Called by the wrapped callbacks (fuzz_harness.cpp).
     void afterCallback(size_t element);
 
 private:
     enum class BlockRule {
-        Untouched,                         // reads only
-        FieldsOnly,                        // install: the panel's texts, as they are
-        PushedFieldsValid,                 // handlers: what they push is well-formed
+        Untouched,          // reads only
+        FieldsOnly,         // install: the panel's texts, as they are
+        PushedFieldsValid,  // handlers: what they push is well-formed
     };
 
     void install();
@@ -93,6 +89,6 @@ private:
     size_t mouseRecords_ = 0;
     SharedBlockHandle blockHandle_ = nullptr;
     uint8_t* block_ = nullptr;
-    std::array<uint8_t, kBlockSize> before_{};
+    std::array<uint8_t, kNdLinkBlockSize> before_{};
     const char* call_ = "";
 };

@@ -1,23 +1,25 @@
-#include "fuzz/fuzz_bench.h"
+#include "fuzz/fuzz_harness.h"
 
+#include "testing/block_object.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
 
 // ---- Wrapped callbacks -------------------------------------------------------------
-// The host calls each element's callback through its record; the bench puts a
+// The host calls each element's callback through its record; the harness puts a
 // wrapper of its own there that calls the gauge's routine, then checks.
 
 constexpr size_t kMaxElements = 64;
 
-FuzzBench* activeBench = nullptr;
+FuzzHarness* activeHarness = nullptr;
 StringCallback stringCallbacks[kMaxElements];
 IconCallback iconCallbacks[kMaxElements];
 
@@ -25,7 +27,7 @@ template <size_t Element>
 double GAUGE_CALL checkedString(double firstSourceValue)
 {
     double result = stringCallbacks[Element](firstSourceValue);
-    activeBench->afterCallback(Element);
+    activeHarness->afterCallback(Element);
     return result;
 }
 
@@ -33,7 +35,7 @@ template <size_t Element>
 double GAUGE_CALL checkedIcon(SourceVariable* source)
 {
     double result = iconCallbacks[Element](source);
-    activeBench->afterCallback(Element);
+    activeHarness->afterCallback(Element);
     return result;
 }
 
@@ -55,35 +57,15 @@ constexpr auto kIconWrappers = iconWrappers(std::make_index_sequence<kMaxElement
 constexpr char kPoison = static_cast<char>(0xCC);
 constexpr size_t kEveryElement = kMaxElements;
 
-// The block's object name as the native platform layer builds it.
-std::string blockObjectName()
-{
-    return "/" + std::string(getenv("ZELTRA_BLOCK_NAMESPACE")) + ".NDPassData";
-}
-
-void removeBlockObject()
-{
-    shm_unlink(blockObjectName().c_str());
-}
-
 // A namespace of its own for every fuzzing process, so that no run meets the
-// real block, another run's or a test's.
-void useOwnBlockNamespace(const char* gaugeName)
+// real block, another run's or a test's; its block is gone at exit and at a
+// failed check (FuzzHarness::fail). A sanitizer's report leaves it behind:
+// libFuzzer keeps the death callback for itself.
+void useOwnBlock(const char* gaugeName)
 {
-    const char* given = getenv("ZELTRA_BLOCK_NAMESPACE");
-    std::string space = given != nullptr && *given != '\0' ? given : std::string("fuzz-") + gaugeName;
-    space += "-" + std::to_string(getpid());
-    // The platform layer takes only letters, digits, '-' and '_' from it.
-    for (char& c : space) {
-        if (!isalnum(static_cast<unsigned char>(c)) && c != '_') {
-            c = '-';
-        }
-    }
-    setenv("ZELTRA_BLOCK_NAMESPACE", space.c_str(), 1);
-    removeBlockObject();
-    // Gone at exit and at a failed check (FuzzBench::fail). A sanitizer's
-    // report leaves it behind: libFuzzer keeps the death callback for itself.
-    atexit(removeBlockObject);
+    useOwnBlockNamespace(std::string("fuzz-") + gaugeName);
+    removeBlock();
+    atexit([] { removeBlock(); });
 }
 
 std::string hexBytes(const uint8_t* bytes, size_t length)
@@ -99,11 +81,11 @@ std::string hexBytes(const uint8_t* bytes, size_t length)
 
 }  // namespace
 
-FuzzBench::FuzzBench(const GaugeProfile& profile) : profile_(profile)
+FuzzHarness::FuzzHarness(const GaugeProfile& profile) : profile_(profile)
 {
-    activeBench = this;
+    activeHarness = this;
     if (profile_.usesBlock) {
-        useOwnBlockNamespace(profile_.name);
+        useOwnBlock(profile_.name);
     }
     if (!gauge_.load(profile_.modulePath)) {
         fail(gauge_.error());
@@ -134,9 +116,9 @@ FuzzBench::FuzzBench(const GaugeProfile& profile) : profile_(profile)
 
     if (profile_.usesBlock) {
         // The other side of the block, opened as the display would open it.
-        blockHandle_ = createSharedBlock("NDPassData", kBlockSize);
+        blockHandle_ = createSharedBlock(kNdLinkBlockName, kNdLinkBlockSize);
         if (blockHandle_ != nullptr) {
-            block_ = static_cast<uint8_t*>(mapSharedBlock(blockHandle_, kBlockSize));
+            block_ = static_cast<uint8_t*>(mapSharedBlock(blockHandle_, kNdLinkBlockSize));
         }
         if (block_ == nullptr) {
             fail("cannot open the block from the other side");
@@ -145,22 +127,22 @@ FuzzBench::FuzzBench(const GaugeProfile& profile) : profile_(profile)
     reset();
 }
 
-FuzzBench::~FuzzBench()
+FuzzHarness::~FuzzHarness()
 {
     if (block_ != nullptr) {
-        unmapSharedBlock(block_, kBlockSize);
+        unmapSharedBlock(block_, kNdLinkBlockSize);
     }
     if (blockHandle_ != nullptr) {
         closeSharedBlock(blockHandle_);
     }
-    activeBench = nullptr;
+    activeHarness = nullptr;
 }
 
-void FuzzBench::wrapCallbacks()
+void FuzzHarness::wrapCallbacks()
 {
     const std::vector<host::ElementState>& elements = gauge_.elements();
     if (elements.size() > kMaxElements) {
-        fail("more elements than the bench wraps");
+        fail("more elements than the harness wraps");
     }
     for (size_t n = 0; n < elements.size(); ++n) {
         ElementHeader* element = elements[n].element;
@@ -178,61 +160,61 @@ void FuzzBench::wrapCallbacks()
 
 // ---- Operations ----------------------------------------------------------------------------
 
-void FuzzBench::reset()
+void FuzzHarness::reset()
 {
     profile_.reset(*this);
     gauge_.keyEvents.clear();
     gauge_.serviceCalls.clear();
 }
 
-void FuzzBench::setVariable(uint32_t token, uint64_t bits)
+void FuzzHarness::setVariable(uint32_t token, uint64_t bits)
 {
     gauge_.variables().setBits(token, bits);
 }
 
-void FuzzBench::setAllVariables(uint64_t bits)
+void FuzzHarness::setAllVariables(uint64_t bits)
 {
     for (uint32_t token : tokens_) {
         setVariable(token, bits);
     }
 }
 
-void FuzzBench::update()
+void FuzzHarness::update()
 {
     beginCall("update");
     gauge_.update();
     endCall(BlockRule::Untouched);
 }
 
-void FuzzBench::clickRecord(size_t number)
+void FuzzHarness::clickRecord(size_t number)
 {
     beginCall("click");
     gauge_.clickArea(number);
     endCall(BlockRule::PushedFieldsValid);
 }
 
-void FuzzBench::clickAt(int32_t x, int32_t y)
+void FuzzHarness::clickAt(int32_t x, int32_t y)
 {
     beginCall("click at a point");
     gauge_.clickAt(x, y);
     endCall(BlockRule::PushedFieldsValid);
 }
 
-void FuzzBench::writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t length)
+void FuzzHarness::writeBlock(uint32_t offset, const uint8_t* bytes, uint32_t length)
 {
-    if (block_ != nullptr && offset < kBlockSize) {
-        memcpy(block_ + offset, bytes, std::min(length, kBlockSize - offset));
+    if (block_ != nullptr && offset < kNdLinkBlockSize) {
+        memcpy(block_ + offset, bytes, std::min(length, kNdLinkBlockSize - offset));
     }
 }
 
-void FuzzBench::install()
+void FuzzHarness::install()
 {
     beginCall("install");
     gauge_.install();
     endCall(BlockRule::FieldsOnly);
 }
 
-void FuzzBench::reinstall()
+void FuzzHarness::reinstall()
 {
     beginCall("kill");
     gauge_.kill();
@@ -240,12 +222,12 @@ void FuzzBench::reinstall()
     install();
 }
 
-void FuzzBench::installAgain()
+void FuzzHarness::installAgain()
 {
     install();
 }
 
-void FuzzBench::otherRoutine(uint8_t which)
+void FuzzHarness::otherRoutine(uint8_t which)
 {
     beginCall("query, initialize, generate or draw");
     switch (which % 4) {
@@ -267,15 +249,15 @@ void FuzzBench::otherRoutine(uint8_t which)
 
 // ---- Checks ---------------------------------------------------------------------------------
 
-void FuzzBench::beginCall(const char* what)
+void FuzzHarness::beginCall(const char* what)
 {
     call_ = what;
     if (block_ != nullptr) {
-        memcpy(before_.data(), block_, kBlockSize);
+        memcpy(before_.data(), block_, kNdLinkBlockSize);
     }
 }
 
-void FuzzBench::endCall(BlockRule rule)
+void FuzzHarness::endCall(BlockRule rule)
 {
     checkTexts(kEveryElement);
     checkBlock(rule);
@@ -284,7 +266,7 @@ void FuzzBench::endCall(BlockRule rule)
     gauge_.serviceCalls.clear();
 }
 
-void FuzzBench::afterCallback(size_t element)
+void FuzzHarness::afterCallback(size_t element)
 {
     checkTexts(element);
     checkBlock(BlockRule::Untouched);
@@ -294,7 +276,7 @@ void FuzzBench::afterCallback(size_t element)
 // poisoned its buffer, and a buffer still all poison is one the callback left
 // alone (the host then gives it back its previous text). Its text is checked
 // at once; every text again at the end of the host's call.
-void FuzzBench::checkTexts(size_t calledElement)
+void FuzzHarness::checkTexts(size_t calledElement)
 {
     if (!gauge_.faults.empty()) {
         fail("host fault: " + gauge_.faults.front());
@@ -315,8 +297,8 @@ void FuzzBench::checkTexts(size_t calledElement)
             bool untouched = called && std::all_of(state.text.begin(), state.text.end(),
                                                    [](char c) { return c == kPoison; });
             if (!untouched && memchr(state.text.data(), '\0', state.text.size()) == nullptr) {
-                fail(where() + ": text not terminated within " +
-                     std::to_string(line.maxLength) + " characters");
+                fail(where() + ": text not terminated within " + std::to_string(line.maxLength) +
+                     " characters");
             }
             if (called && !untouched &&
                 !profile_.textIsValid(n, state.text.data(), line.maxLength)) {
@@ -335,37 +317,39 @@ void FuzzBench::checkTexts(size_t calledElement)
     }
 }
 
-void FuzzBench::checkBlock(BlockRule rule)
+void FuzzHarness::checkBlock(BlockRule rule)
 {
     if (block_ == nullptr) {
         return;
     }
-    for (uint32_t i = 0; i < kBlockSize; ++i) {
-        bool field = i >= kFieldsBegin && i < kFieldsEnd;
+    for (uint32_t i = 0; i < kNdLinkBlockSize; ++i) {
+        bool field = i >= kNdLinkFieldsBegin && i < kNdLinkFieldsEnd;
         if (block_[i] != before_[i] && (!field || rule == BlockRule::Untouched)) {
-            fail("block byte " + std::to_string(i) + " changed from " +
-                 hexBytes(&before_[i], 1) + "to " + hexBytes(&block_[i], 1));
+            fail("block byte " + std::to_string(i) + " changed from " + hexBytes(&before_[i], 1) +
+                 "to " + hexBytes(&block_[i], 1));
         }
     }
     if (rule != BlockRule::PushedFieldsValid) {
         return;
     }
-    for (uint32_t offset = kFieldsBegin; offset < kFieldsEnd; offset += kFieldLength) {
-        if (memcmp(block_ + offset, before_.data() + offset, kFieldLength) != 0 &&
+    for (uint32_t offset = kNdLinkFieldsBegin; offset < kNdLinkFieldsEnd;
+         offset += kNdLinkFieldLength) {
+        if (memcmp(block_ + offset, before_.data() + offset, kNdLinkFieldLength) != 0 &&
             !profile_.pushedFieldIsValid(offset, block_ + offset)) {
             fail("pushed field at " + std::to_string(offset) + ": " +
-                 hexBytes(block_ + offset, kFieldLength));
+                 hexBytes(block_ + offset, kNdLinkFieldLength));
         }
     }
 }
 
-void FuzzBench::fail(const std::string& message)
+void FuzzHarness::fail(const std::string& message)
 {
     fprintf(stderr, "\n==== %s: after %s: %s\n", profile_.name, call_, message.c_str());
     if (block_ != nullptr) {
-        fprintf(stderr, "==== block before: %s\n", hexBytes(before_.data(), kBlockSize).c_str());
-        fprintf(stderr, "==== block after:  %s\n", hexBytes(block_, kBlockSize).c_str());
-        removeBlockObject();
+        fprintf(stderr, "==== block before: %s\n",
+                hexBytes(before_.data(), kNdLinkBlockSize).c_str());
+        fprintf(stderr, "==== block after:  %s\n", hexBytes(block_, kNdLinkBlockSize).c_str());
+        removeBlock();
     }
     abort();
 }

@@ -13,7 +13,7 @@
 #include "framework/linkage.h"
 #include "framework/source_value.h"
 #include "host/panel_host.h"
-#include "tests/support/fresh_module.h"
+#include "testing/fresh_module.h"
 
 #include <bit>
 #include <cstring>
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace lean {
 
 struct NoWatch {
     static void enterGauge() {}
@@ -277,7 +277,8 @@ private:
                 leanServices.elementListKill = forward<&PanelServices::elementListKill>;
                 leanServices.mouseAreaInstall = forwardMouseInstall;
                 leanServices.mouseAreaRegister = forwardMouse<&PanelServices::mouseAreaRegister>;
-                leanServices.mouseAreaUnregister = forwardMouse<&PanelServices::mouseAreaUnregister>;
+                leanServices.mouseAreaUnregister =
+                    forwardMouse<&PanelServices::mouseAreaUnregister>;
                 leanServices.triggerKeyEvent = leanTrigger;
             }
             imports_->services = &leanServices;
@@ -352,7 +353,7 @@ private:
     static void GAUGE_CALL leanUpdate(ElementHeader*)
     {
         active->pass();
-        Watch::enterGauge();       // pass() left the gauge; its update goes on
+        Watch::enterGauge();  // pass() left the gauge; its update goes on
     }
     static void GAUGE_CALL leanTrigger(KeyEventId, uint32_t)
     {
@@ -371,7 +372,7 @@ private:
     std::vector<Child> children_;
     std::vector<SourceVariable*> sources_;
     std::vector<double> results_;
-    std::vector<size_t> callIndex_;   // by child number: its index in children_
+    std::vector<size_t> callIndex_;  // by child number: its index in children_
 };
 
-}  // namespace bench
+}  // namespace lean

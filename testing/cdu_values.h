@@ -1,23 +1,26 @@
-// The radio unit's values, lines and areas as the benchmarks and the
-// instruction counts drive them: a quiet flight, two sets of values that
-// differ in every watched variable, and the mouse records of each kind.
+// The radio unit's values, lines and areas as the benchmarks, the
+// instruction counts and the heap test drive them: a quiet flight, two sets
+// of values that differ in every watched variable, and the mouse records of
+// each kind.
 #pragma once
 
-#include "bench/lean_panel.h"
+#include "cdu/cdu_names.h"
 #include "framework/variable_tokens.h"
+#include "host/name_table.h"
+#include "testing/lean_panel.h"
 
 #include <cstring>
 #include <iterator>
 #include <string>
 
-namespace cdu_bench {
+namespace cdu_values {
 
-using bench::floatBits;
-using bench::integerBits;
+using lean::floatBits;
+using lean::integerBits;
 
 // Radio frequencies travel as BCD: 113.45 MHz is 0x1345 (the leading 1 is
 // implied), ADF 344 kHz is 0x0344.
-inline constexpr bench::TokenValue kQuiet[] = {
+inline constexpr lean::TokenValue kQuiet[] = {
     // token                        value
     {TokenNav1Frequency,            integerBits(0x1345)},
     {TokenNav2Frequency,            integerBits(0x0910)},
@@ -34,7 +37,7 @@ inline constexpr bench::TokenValue kQuiet[] = {
 };
 
 // Two sets that differ in every value, the ADF mode included, taken in turns.
-inline constexpr bench::TokenValue kTurnA[] = {
+inline constexpr lean::TokenValue kTurnA[] = {
     // token                        value
     {TokenNav1Frequency,            integerBits(0x0800)},
     {TokenNav2Frequency,            integerBits(0x1795)},
@@ -49,7 +52,7 @@ inline constexpr bench::TokenValue kTurnA[] = {
     {TokenClockSeconds,             floatBits(35.0)},
     {TokenSimulationRate,           floatBits(0.25)},
 };
-inline constexpr bench::TokenValue kTurnB[] = {
+inline constexpr lean::TokenValue kTurnB[] = {
     // token                        value
     {TokenNav1Frequency,            integerBits(0x1090)},
     {TokenNav2Frequency,            integerBits(0x0000)},
@@ -65,22 +68,17 @@ inline constexpr bench::TokenValue kTurnB[] = {
     {TokenSimulationRate,           floatBits(4.0)},
 };
 
-// The four standby lines by child number (cdu/cdu_records.cpp; 1 is the
-// legend overlay, then the lines in table order): the ones
-// whose refresh guards skip all work while their held values stand still.
-inline constexpr size_t kStandbyLines[] = {4, 7, 10, 13};
-
-// Mouse records by their number in the unit's list: record 1 is the parent
-// over the whole unit, so child area n is record n + 1.
-enum CduArea : size_t {
-    AreaNav1LeftLineKey = 2,
-    AreaNav1RightLineKey = 7,
-    AreaNav1StandbyWholeIncrease = 9,
-    AreaPlusKey = 56,
-    AreaTransferKey = 58,
-    AreaClearKey = 59,
-    AreaNextKey = 60,
+// The four standby lines: the ones whose refresh guards skip all work while
+// their held values stand still.
+inline constexpr size_t kStandbyLines[] = {
+    host::named(kCduElementNames, "nav1-standby"),
+    host::named(kCduElementNames, "nav2-standby"),
+    host::named(kCduElementNames, "adf-standby"),
+    host::named(kCduElementNames, "com-standby"),
 };
+
+// Mouse records by name (cdu/cdu_names.h).
+consteval size_t area(const char* name) { return host::named(kCduAreaNames, name); }
 
 // Shows that a pass with the standby values standing still does no work on
 // the standby lines: their buffers are filled with a byte no text holds, one
@@ -88,7 +86,7 @@ enum CduArea : size_t {
 // returned 0.0, "left as it was". Returns what went wrong, or "" when
 // nothing did. The buffers get their texts back afterwards.
 template <class Watch>
-std::string standbyLinesSkipAllWork(bench::LeanPanel<Watch>& panel)
+std::string standbyLinesSkipAllWork(lean::LeanPanel<Watch>& panel)
 {
     constexpr char kPoison = static_cast<char>(0xCC);
     panel.pass();                  // anything pending is written now
@@ -114,4 +112,4 @@ std::string standbyLinesSkipAllWork(bench::LeanPanel<Watch>& panel)
     return fault;
 }
 
-}  // namespace cdu_bench
+}  // namespace cdu_values
