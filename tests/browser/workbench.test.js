@@ -42,13 +42,15 @@ async function clickArea(page, gauge, name) {
 // The pixels of a box of the gauge's picture as the page now shows it.
 async function picturePixels(page, gauge, box) {
   return page.evaluate(async ({ gauge, box }) => {
+    // The bytes of the picture the page shows now, fetched again: the page may
+    // swap its image while this reads it.
     const img = document.getElementById("picture-" + gauge);
-    await img.decode();
+    const bitmap = await createImageBitmap(await (await fetch(img.src)).blob());
     const canvas = document.createElement("canvas");
-    canvas.width = img.naturalWidth;
-    canvas.height = img.naturalHeight;
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
     const g = canvas.getContext("2d");
-    g.drawImage(img, 0, 0);
+    g.drawImage(bitmap, 0, 0);
     return Array.from(g.getImageData(box.x, box.y, box.width, box.height).data);
   }, { gauge, box });
 }
