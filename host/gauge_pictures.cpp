@@ -1,5 +1,4 @@
-// Bitmaps and pictures through the renderer. Whether this build draws is
-// the build's to say (ZELTRA_HOST_DRAWS).
+// Bitmaps and pictures through the renderer.
 #include "host/gauge_pictures.h"
 
 #include "host/render/gauge_renderer.h"
@@ -12,11 +11,6 @@ struct GaugePictures::Bitmaps {
 
 GaugePictures::GaugePictures() : bitmaps_(std::make_unique<Bitmaps>()) {}
 GaugePictures::~GaugePictures() = default;
-
-bool GaugePictures::available()
-{
-    return ZELTRA_HOST_DRAWS != 0;
-}
 
 bool GaugePictures::loadBitmaps(const std::string& modulePath, const std::string& resourceDir,
                                 const std::string& resourceFolder, std::string& error)

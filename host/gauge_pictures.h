@@ -1,7 +1,6 @@
 // A gauge's bitmaps, which size the host's image records, and pictures of the
-// gauge as the simulator would draw it, written as PNG files. The Windows
-// build of the host reads bitmaps but does not draw: there available() is
-// false and no picture is made.
+// gauge as the simulator would draw it, written as PNG files: natively from
+// these bitmaps, on Windows through GDI from the module's own resources.
 #pragma once
 
 #include "host/panel_host.h"
@@ -18,8 +17,6 @@ public:
     ~GaugePictures();
     GaugePictures(const GaugePictures&) = delete;
     GaugePictures& operator=(const GaugePictures&) = delete;
-
-    static bool available();
 
     // Finds the gauge's bitmaps: in a .gau file's own resources, or else in
     // resourceDir/<resourceFolder>/ for a native module.

@@ -81,6 +81,8 @@ public:
     bool load(const std::string& path);
     const std::string& error() const { return error_; }
     void* findSymbol(const char* name) const { return findModuleSymbol(module_, name); }
+    // The loaded module itself (on Windows its module handle), null before load.
+    LoadedModule module() const { return module_; }
 
     // The seven gauge routines, called through the gauge header.
     void query();

@@ -27,7 +27,7 @@
 //   expect block <offset> "<bytes>"     bytes of the "NDPassData" block
 //   write block <offset> "<bytes>"      write into it, as the navigation display would
 //   wait block <offset> "<bytes>" [seconds]   wait until another process wrote them
-//   render <file.png>              a picture of the current gauge (skipped without a renderer)
+//   render <file.png>              a picture of the current gauge, its text boxes in <file>.boxes
 //   show                           print the current gauge's texts and states
 //   echo "<text>"                  print a line
 //

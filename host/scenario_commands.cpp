@@ -414,10 +414,6 @@ void ScenarioRunner::render(const Words& words)
     if (slot == nullptr) {
         return;
     }
-    if (!GaugePictures::available()) {
-        out_ << "render " << words[1].text << ": skipped, this build of the host has no renderer\n";
-        return;
-    }
     if (slot->pictures == nullptr) {
         fail("no picture of " + slot->name + ": " + slot->bitmapError);
         return;

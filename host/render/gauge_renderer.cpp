@@ -1,17 +1,17 @@
 #include "host/render/gauge_renderer.h"
 
-#include "host/render/text_highlight.h"
-#include "host/render/text_painter.h"
+#include "host/render/gauge_canvas.h"
 
-#include <cstring>
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
 class Renderer {
 public:
-    Renderer(const BitmapLibrary& bitmaps, uint32_t simulatorSelection, RgbImage& picture,
+    Renderer(GaugeCanvas& canvas, uint32_t simulatorSelection, std::vector<TextBox>& boxes,
              std::string& error)
-        : bitmaps_(bitmaps), selection_(simulatorSelection), picture_(picture), error_(error)
+        : canvas_(canvas), selection_(simulatorSelection), boxes_(boxes), error_(error)
     {
     }
 
@@ -20,30 +20,27 @@ public:
 
 private:
     bool drawBitmap(const ElementHeader& element, int32_t bitmapId, const std::string& what);
-    bool drawText(const host::ElementState& state);
 
-    const BitmapLibrary& bitmaps_;
+    GaugeCanvas& canvas_;
     uint32_t selection_;
-    RgbImage& picture_;
+    std::vector<TextBox>& boxes_;
     std::string& error_;
-    TextPainter painter_;
-    bool fontOpen_ = false;
 };
 
 bool Renderer::drawBackground(const ElementHeader& root)
 {
     if (root.kind != KindStaticImage) {
-        error_ = "the root element is of kind " + std::to_string(root.kind) + ", not a static image";
-        return false;
-    }
-    const RgbImage* background = bitmaps_.find(root.bitmapId);
-    if (background == nullptr) {
-        error_ = "the background bitmap " + bitmapName(root.bitmapId) + " is missing";
+        error_ =
+            "the root element is of kind " + std::to_string(root.kind) + ", not a static image";
         return false;
     }
     // The background fixes the gauge's pixel space.
-    picture_ = RgbImage(background->width(), background->height());
-    return drawBitmap(root, root.bitmapId, "the background");
+    std::string reason;
+    if (!canvas_.start(root.bitmapId, reason)) {
+        error_ = "the background bitmap " + bitmapName(root.bitmapId) + " " + reason;
+        return false;
+    }
+    return true;
 }
 
 bool Renderer::drawChild(const host::ElementState& state, size_t number)
@@ -57,7 +54,8 @@ bool Renderer::drawChild(const host::ElementState& state, size_t number)
         return drawBitmap(element, iconStateBitmap(element.bitmapId, state.iconState),
                           what + " in state " + std::to_string(state.iconState));
     case KindString:
-        return drawText(state);
+        boxes_.push_back(textBoxOf(state, selection_));
+        return canvas_.drawText(boxes_.back(), error_);
     default:
         error_ = what + " is of unknown kind " + std::to_string(element.kind);
         return false;
@@ -66,64 +64,36 @@ bool Renderer::drawChild(const host::ElementState& state, size_t number)
 
 bool Renderer::drawBitmap(const ElementHeader& element, int32_t bitmapId, const std::string& what)
 {
-    const RgbImage* bitmap = bitmaps_.find(bitmapId);
-    if (bitmap == nullptr) {
-        error_ = "bitmap " + bitmapName(bitmapId) + " of " + what + " is missing";
-        return false;
-    }
     bool blackUndrawn = (element.imageFlags & ImageTransparent) != 0;
-    for (int32_t y = 0; y < bitmap->height(); ++y) {
-        for (int32_t x = 0; x < bitmap->width(); ++x) {
-            int64_t targetX = int64_t{element.x} + x;
-            int64_t targetY = int64_t{element.y} + y;
-            Rgb colour = bitmap->at(x, y);
-            if ((blackUndrawn && colour == kPureBlack) || targetX < 0 || targetY < 0 ||
-                targetX >= picture_.width() || targetY >= picture_.height()) {
-                continue;
-            }
-            picture_.set(static_cast<int32_t>(targetX), static_cast<int32_t>(targetY), colour);
-        }
+    std::string reason;
+    if (!canvas_.drawBitmap(bitmapId, element.x, element.y, blackUndrawn, reason)) {
+        error_ = "bitmap " + bitmapName(bitmapId) + " of " + what + " " + reason;
+        return false;
     }
     return true;
 }
 
-bool Renderer::drawText(const host::ElementState& state)
+std::string colourText(Rgb colour)
 {
-    if (!fontOpen_) {
-        if (!painter_.open(kTextFontPath, error_)) {
-            return false;
-        }
-        fontOpen_ = true;
-    }
-    const auto& element = *reinterpret_cast<const StringElement*>(state.element);
-    std::string text(state.text.data(), strnlen(state.text.data(), state.text.size()));
-    TextBox box{element.header.x,
-                element.header.y,
-                element.boxWidth,
-                element.boxHeight,
-                element.maxLength,
-                element.drawFlags,
-                text,
-                highlightedCharacters(element, text.size(), selection_),
-                colourFromWord(element.textColour),
-                colourFromWord(element.backColour),
-                colourFromWord(element.highlightColour)};
-    painter_.draw(picture_, box);
-    return true;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return text;
 }
 
 }  // namespace
 
 bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
-                 uint32_t simulatorSelection, RgbImage& picture, std::string& error)
+                 uint32_t simulatorSelection, RgbImage& picture, std::vector<TextBox>& boxes,
+                 std::string& error)
 {
     const std::vector<host::ElementState>& elements = gauge.elements();
     if (elements.empty()) {
         error = "the gauge has no elements: install it before rendering";
         return false;
     }
-    RgbImage drawn;
-    Renderer renderer(bitmaps, simulatorSelection, drawn, error);
+    std::unique_ptr<GaugeCanvas> canvas = makeGaugeCanvas(gauge, bitmaps);
+    std::vector<TextBox> drawnBoxes;
+    Renderer renderer(*canvas, simulatorSelection, drawnBoxes, error);
     if (!renderer.drawBackground(*elements[0].element)) {
         return false;
     }
@@ -132,14 +102,54 @@ bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
             return false;
         }
     }
-    picture = std::move(drawn);
+    if (!canvas->finish(picture, error)) {
+        return false;
+    }
+    boxes = std::move(drawnBoxes);
     return true;
+}
+
+bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
+                 uint32_t simulatorSelection, RgbImage& picture, std::string& error)
+{
+    std::vector<TextBox> boxes;
+    return renderGauge(gauge, bitmaps, simulatorSelection, picture, boxes, error);
 }
 
 bool renderGaugePng(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
                     uint32_t simulatorSelection, const std::string& pngPath, std::string& error)
 {
     RgbImage picture;
-    return renderGauge(gauge, bitmaps, simulatorSelection, picture, error) &&
-           writePng(picture, pngPath, error);
+    std::vector<TextBox> boxes;
+    return renderGauge(gauge, bitmaps, simulatorSelection, picture, boxes, error) &&
+           writePng(picture, pngPath, error) &&
+           writeTextBoxes(boxes, textBoxesPath(pngPath), error);
+}
+
+std::string textBoxesPath(const std::string& pngPath)
+{
+    size_t slash = pngPath.find_last_of("/\\");
+    size_t dot = pngPath.rfind('.');
+    bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? pngPath.substr(0, dot) : pngPath) + ".boxes";
+}
+
+bool writeTextBoxes(const std::vector<TextBox>& boxes, const std::string& path, std::string& error)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const TextBox& box : boxes) {
+        std::string mask;
+        for (bool highlighted : box.highlighted) {
+            mask += highlighted ? '^' : '.';
+        }
+        out << box.x << ' ' << box.y << ' ' << box.width << ' ' << box.height << ' '
+            << colourText(box.textColour) << ' ' << colourText(box.backColour) << ' '
+            << colourText(box.highlightColour) << " [" << mask << "] \"" << box.text << "\"\n";
+    }
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,8 @@
 #include "host/render/text_painter.h"
 
+#include FT_GASP_H
+#include FT_TRUETYPE_TABLES_H
+
 #include <algorithm>
 
 namespace {
@@ -62,23 +65,50 @@ bool TextPainter::open(const char* fontPath, std::string& error)
 
 int TextPainter::advance(char character)
 {
-    if (FT_Load_Char(face_, static_cast<unsigned char>(character), FT_LOAD_DEFAULT) != 0) {
+    if (FT_Load_Char(face_, static_cast<unsigned char>(character), loadFlags()) != 0) {
         return 0;
     }
     return pixels(face_->glyph->advance.x);
 }
 
+// The cell as Windows measures a TrueType face: the OS/2 table's Windows
+// ascent and descent scaled to the em and rounded, not FreeType's rounded-out
+// extent, so that both renderers give a box the same size of text.
+FontMetrics TextPainter::metrics()
+{
+    int32_t ascent = pixels(face_->size->metrics.ascender);
+    int32_t descent = -pixels(face_->size->metrics.descender);
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (os2 != nullptr && face_->units_per_EM != 0) {
+        int64_t em = face_->units_per_EM;
+        ascent = static_cast<int32_t>((int64_t{os2->usWinAscent} * pixelSize_ + em / 2) / em);
+        descent = static_cast<int32_t>((int64_t{os2->usWinDescent} * pixelSize_ + em / 2) / em);
+    }
+    return FontMetrics{ascent, descent, advance('0')};
+}
+
+// Like Windows, the face's own table of sizes (gasp) says whether a size is
+// drawn with grey edges or in plain on-off pixels.
+FT_Int32 TextPainter::loadFlags() const
+{
+    FT_Int gasp = FT_Get_Gasp(face_, static_cast<FT_UInt>(pixelSize_));
+    bool grey = gasp == FT_GASP_NO_TABLE || (gasp & FT_GASP_DO_GRAY) != 0;
+    return grey ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO;
+}
+
+void TextPainter::setPixelSize(int size)
+{
+    pixelSize_ = size;
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
+}
+
 int TextPainter::pixelSizeFor(int32_t width, int32_t height, size_t capacity)
 {
-    int size = std::max(height, 1);
-    for (; size > 1; --size) {
-        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
-        int32_t cell = pixels(face_->size->metrics.ascender) - pixels(face_->size->metrics.descender);
-        if (cell <= height && int64_t{advance('0')} * int64_t(capacity) <= width) {
-            break;
-        }
-    }
-    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
+    int size = fittedPixelSize(width, height, capacity, [this](int pixelSize) {
+        setPixelSize(pixelSize);
+        return metrics();
+    });
+    setPixelSize(size);
     return size;
 }
 
@@ -98,32 +128,17 @@ void TextPainter::draw(RgbImage& canvas, const TextBox& box)
     }
 
     pixelSizeFor(box.width, box.height, std::max(box.capacity, box.text.size()));
-    int32_t ascent = pixels(face_->size->metrics.ascender);
-    int32_t cell = ascent - pixels(face_->size->metrics.descender);
+    FontMetrics fontMetrics = metrics();
     int32_t textWidth = 0;
     for (char character : box.text) {
         textWidth += advance(character);
     }
+    TextPlacement placement = placeText(box, textWidth, fontMetrics);
+    int32_t baseline = placement.baseline;
 
-    // One line, placed as the format bits say; vertical placement other
-    // than the top needs the single-line bit, as on the host.
-    int32_t left = box.x;
-    if (box.format & TextCentre) {
-        left += (box.width - textWidth) / 2;
-    } else if (box.format & TextRight) {
-        left += box.width - textWidth;
-    }
-    int32_t top = box.y;
-    if ((box.format & TextSingleLine) && (box.format & TextVerticalCentre)) {
-        top += (box.height - cell) / 2;
-    } else if ((box.format & TextSingleLine) && (box.format & TextBottom)) {
-        top += box.height - cell;
-    }
-    int32_t baseline = top + ascent;
-
-    int32_t pen = left;
+    int32_t pen = placement.left;
     for (size_t i = 0; i < box.text.size(); ++i) {
-        if (FT_Load_Char(face_, static_cast<unsigned char>(box.text[i]), FT_LOAD_RENDER) != 0) {
+        if (FT_Load_Char(face_, static_cast<unsigned char>(box.text[i]), loadFlags() | FT_LOAD_RENDER) != 0) {
             continue;
         }
         const FT_GlyphSlot glyph = face_->glyph;

@@ -1,7 +1,9 @@
 #!/bin/bash
 # run-scenarios.sh native|wine [BUILD]: runs every scenario in scenarios/
 # through the stand-in host, each in a process of its own, then the
-# two-process exchange over "NDPassData" (scenarios/two-process/).
+# two-process exchange over "NDPassData" (scenarios/two-process/), then
+# `render` of damaged bitmaps (tests/host/damaged-bitmaps/); under Wine last
+# each picture compared with the native one of the same moment.
 #   native  the native host and modules: BUILD/native/host/zeltra-host, BUILD/native
 #   wine    the Windows host and the real deliverables under Wine:
 #           BUILD/win32/host/zeltra-host.exe with BUILD/gau/*.gau, one persistent
@@ -34,10 +36,13 @@ wine)
     ;;
 esac
 pictures=$build/scenario-pictures/$mode
+rm -rf "$pictures"
 
-# run NAME SCENARIO: one host run, its output kept; Wine's CRLF lines made plain.
+# run NAME SCENARIO [OPTION...]: one host run, its output kept; Wine's CRLF
+# lines made plain. Options given override the defaults.
 run() {
-    "${host[@]}" run "$2" --module-dir "$modules" --output-dir "$pictures" </dev/null 2>&1 | tr -d '\r'
+    "${host[@]}" run "$2" --module-dir "$modules" --output-dir "$pictures" "${@:3}" </dev/null 2>&1 |
+        tr -d '\r'
     return "${PIPESTATUS[0]}"
 }
 
@@ -66,6 +71,69 @@ wait $display_pid; display_status=$?
 report "$panel (with $display)" $panel_status "$(cat "$tmp/panel")"
 report "$display (with $panel)" $display_status "$(cat "$tmp/display")"
 rm -rf "$tmp"
+
+# A module whose bitmaps are damaged: `render` fails, naming the bitmap and
+# why. Under Wine the .gau itself is damaged (damage_module.py); natively the
+# bitmaps come from a folder, damaged alike.
+damaged() {   # damaged HOW EXPECTED
+    local dir output status
+    dir=$(mktemp -d "$build/damaged-bitmaps.XXXXXX")
+    if [ "$mode" = wine ]; then
+        python3 tests/host/damaged-bitmaps/damage_module.py "$1" "$modules/Zeltra.MCP.gau" "$dir/Zeltra.MCP.gau"
+        output=$(run "$1" tests/host/damaged-bitmaps/render.scn --module-dir "$dir" --output-dir "$dir")
+    else
+        mkdir "$dir/mcp" && cp resources/mcp/*.bmp "$dir/mcp/"
+        case "$1" in
+            zero-resources) for f in "$dir"/mcp/*.bmp; do head -c "$(stat -c %s "$f")" /dev/zero >"$f"; done ;;
+            zero-background) head -c 40 /dev/zero | dd of="$dir/mcp/bitmap_1000.bmp" conv=notrunc 2>/dev/null ;;
+            lose-background) rm "$dir/mcp/bitmap_1000.bmp" ;;
+        esac
+        output=$(run "$1" tests/host/damaged-bitmaps/render.scn --resource-dir "$dir" --output-dir "$dir")
+    fi
+    status=$?
+    rm -rf "$dir"
+    if [ "$status" != 0 ] && grep -qF "no picture of mcp: " <<<"$output" && grep -qF "$2" <<<"$output"; then
+        passed=$((passed + 1)); echo "ok   damaged bitmaps, $1: render fails"
+    else
+        failed=$((failed + 1)); sed 's/^/     /' <<<"$output"
+        echo "FAIL damaged bitmaps, $1: render must fail saying \"$2\""
+    fi
+}
+if [ "$mode" = wine ]; then
+    damaged zero-resources "has no bitmap resources"
+    damaged zero-background "bitmap 0x1000: bitmap header"
+    damaged lose-background "the background bitmap 0x1000 cannot be loaded from the module's resources"
+else
+    damaged zero-resources ".bmp: "
+    damaged zero-background "bitmap_1000.bmp: "
+    damaged lose-background "the background bitmap 0x1000 is missing"
+fi
+
+# Every picture GDI drew under Wine against the native renderer's picture of
+# the same moment (compare-pictures states the tolerance inside text boxes),
+# and the comparison tells two moments apart.
+if [ "$mode" = wine ]; then
+    compare=$build/native/tests/host/render/compare-pictures native=$build/scenario-pictures/native
+    native_list=$(cd "$native" 2>/dev/null && find . -name '*.png' | sort)
+    wine_list=$(cd "$pictures" && find . -name '*.png' | sort)
+    if [ -z "$native_list" ] || [ "$native_list" != "$wine_list" ]; then
+        failed=$((failed + 1))
+        echo "FAIL pictures: $native and $pictures must hold the same pictures (run the native pass first)"
+    fi
+    for picture in $wine_list; do
+        picture=${picture#./}
+        if output=$("$compare" "$native/$picture" "$pictures/$picture" 2>&1); then
+            passed=$((passed + 1)); echo "ok   picture $picture: GDI agrees with the native renderer"
+        else
+            failed=$((failed + 1)); sed 's/^/     /' <<<"$output"; echo "FAIL picture $picture"
+        fi
+    done
+    if "$compare" "$native/fmc-before.png" "$pictures/fmc-after.png" >/dev/null 2>&1; then
+        failed=$((failed + 1)); echo "FAIL pictures: fmc-before and fmc-after of the demonstration pass as alike"
+    else
+        passed=$((passed + 1)); echo "ok   pictures: two moments of the demonstration differ"
+    fi
+fi
 
 echo "$mode-scenarios: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -455,6 +456,46 @@ TEST(GaugeRenderer, PngFileHoldsTheRenderedPicture)
     ASSERT_EQ(image.width, 20u);
     ASSERT_EQ(image.height, 10u);
     EXPECT_EQ(std::memcmp(pixels.data(), expected.data(), pixels.size()), 0);
+
+    // Beside it, the text box: where it is, its colours, highlights and text.
+    std::ifstream boxes(std::string(ZELTRA_RENDER_OUTPUT) + "/round_trip.boxes");
+    std::string line;
+    ASSERT_TRUE(std::getline(boxes, line));
+    EXPECT_EQ(line, "8 2 10 8 FF0000 000000 0000FF [.] \"8\"");
+    EXPECT_FALSE(std::getline(boxes, line));
+}
+
+TEST(GaugeRenderer, PngFilesOfEverySizeReadBackExactly)
+{
+    // The image data goes in stored blocks of at most 65535 bytes: one row of
+    // 21845 pixels and its filter byte fill one block and one byte of the next.
+    struct Size {
+        int32_t width;
+        int32_t height;
+    };
+    for (Size size : {Size{1, 1}, Size{21845, 1}, Size{21845, 2}, Size{300, 250}}) {
+        RgbImage picture(size.width, size.height);
+        for (int32_t y = 0; y < size.height; ++y) {
+            for (int32_t x = 0; x < size.width; ++x) {
+                picture.set(x, y, Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                      static_cast<uint8_t>(x * 7 + y * 13)});
+            }
+        }
+        std::string path = std::string(ZELTRA_RENDER_OUTPUT) + "/sized.png";
+        std::string error;
+        ASSERT_TRUE(writePng(picture, path, error)) << error;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0)
+            << size.width << " x " << size.height << ": " << image.message;
+        ASSERT_EQ(image.width, static_cast<uint32_t>(size.width));
+        ASSERT_EQ(image.height, static_cast<uint32_t>(size.height));
+        EXPECT_EQ(std::memcmp(pixels.data(), picture.data(), pixels.size()), 0)
+            << size.width << " x " << size.height;
+    }
 }
 
 TEST(GaugeRenderer, UnwritablePngPathIsReported)
