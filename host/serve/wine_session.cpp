@@ -99,6 +99,9 @@ public:
             return false;
         }
         for (const auto& element : shown->at("elements")) {
+            if (!element.is_object()) {
+                continue;
+            }
             size_t number = element.value("number", size_t{0});
             if (number == 0 || number >= mirror->gauge.elements().size()) {
                 continue;

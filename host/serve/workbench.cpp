@@ -121,15 +121,21 @@ std::optional<Refusal> Workbench::run(const std::vector<std::string>& lines, boo
 json Workbench::state()
 {
     std::optional<json> answer = session_->ended().empty() ? session_->ask("state") : std::nullopt;
-    if (answer) {
+    if (answer && answer->contains("state") && (*answer)["state"].is_object()) {
         lastState_ = (*answer)["state"];
     }
-    return lastState_;
+    return lastState_.is_object() ? lastState_ : json::object();
 }
 
 bool Workbench::knownGauge(const std::string& name)
 {
+    if (!lastState_.is_object()) {
+        return false;
+    }
     for (const auto& gauge : lastState_.value("gauges", json::array())) {
+        if (!gauge.is_object()) {
+            continue;
+        }
         if (gauge.value("name", std::string()) == name && gauge.value("installed", false)) {
             return true;
         }
@@ -436,8 +442,15 @@ void Workbench::routes(httplib::Server& server)
         response.set_content(json{{"ok", false}, {"error", message}}.dump(), "application/json");
     });
     server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            refuse(response, Refusal{500, "the workbench failed on this request"});
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
+            std::string why = "unknown";
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& exception) {
+                why = exception.what();
+            } catch (...) {
+            }
+            refuse(response, Refusal{500, "the workbench failed on this request: " + why});
         });
 }
 
