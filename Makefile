@@ -1,9 +1,11 @@
 # The one entry point. CMake does the building; this file names the jobs.
-#   make run    build everything and run the gauges in the stand-in host
+#   make run    build everything and serve the workbench: both gauges in a browser page
+#   make run-wine  the same page on the real .gau files under Wine
+#   make demo   the scripted demonstration, with pictures under build/demo/
 #   make test   run every test
 #   make gau    build the two deliverables into build/gau/
 #   make dist   the deliverables, install note and licence in one zip under build/dist/
-.PHONY: all run test check-format gau dist native win32 clean
+.PHONY: all run run-wine demo test check-format gau dist native win32 clean browser-packages
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -34,14 +36,17 @@ gau: win32
 # The format check, the sanitized tests and a short run of every fuzz target
 # (below), the unit tests, the deliverables' exports and imports, then every
 # scenario twice: natively, and on the real .gau files in the Windows build of
-# the host under Wine.
-test: native check-format gau test-sanitized
+# the host under Wine; the two builds traced against each other; then the
+# workbench page in a browser, natively and under Wine.
+test: native check-format gau test-sanitized browser-packages
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 	@scripts/check-deliverables.sh $(GAU)
 	@tests/host/run-scenarios.sh native $(BUILD)
 	@scripts/ensure-packages.sh wine
 	@tests/host/run-scenarios.sh wine $(BUILD)
 	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --regressions
+	@tests/browser/run-browser-tests.sh native $(BUILD)
+	@tests/browser/run-browser-tests.sh wine $(BUILD)
 
 # Every C++ file as clang-format makes it with .clang-format (the native group
 # installs clang-format); scripts/check-format.sh --fix rewrites the ones that differ.
@@ -53,9 +58,28 @@ check-format: native
 TRACE_STEPS ?= 2000
 TRACE_SEEDS ?= 1-2
 
+# The browser tests' npm packages, pinned by tests/browser/package-lock.json.
+# Playwright drives Debian's chromium: its own browser download is skipped.
+BROWSER_MODULES := tests/browser/node_modules/@playwright/test/package.json
+browser-packages: $(BROWSER_MODULES)
+$(BROWSER_MODULES): tests/browser/package-lock.json
+	@scripts/ensure-packages.sh browser
+	@cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts \
+	    --no-audit --no-fund --loglevel=error >/dev/null
+	@touch $@
+
+# The workbench on the native modules: prints its address, runs until Ctrl-C.
+run: native gau
+	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
+
+# The same page with the real .gau files, loaded by the Windows build of the host under Wine.
+run-wine: native gau
+	@scripts/ensure-packages.sh wine
+	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT))
+
 # Both gauges in the stand-in host through the demonstration session, with
 # pictures of each before and after under build/demo/.
-run: native gau
+demo: native gau
 	@mkdir -p $(BUILD)/demo
 	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
 
@@ -86,7 +110,7 @@ clean:
 BENCH := $(BUILD)/bench
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
     --benchmark_report_aggregates_only=true
-bench: gau
+bench: gau native browser-packages
 	@scripts/ensure-packages.sh native bench
 	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
@@ -97,6 +121,10 @@ bench: gau
 	@bench/callgrind-pass.sh $(BENCH)/bench/callgrind_passes $(BENCH)/callgrind
 	@echo "Deliverables, bytes:"
 	@bench/gau-sizes.sh $(GAU)
+	@echo "Workbench, in chromium:"
+	@tests/browser/run-browser-tests.sh native $(BUILD) bench
+	@scripts/ensure-packages.sh wine
+	@tests/browser/run-browser-tests.sh wine $(BUILD) bench
 
 # ---- Sanitizers and fuzzing ---------------------------------------------------------
 #   make fuzz   run every fuzz target for FUZZ_SECONDS (600) each, one after another

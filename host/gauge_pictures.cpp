@@ -38,4 +38,10 @@ bool GaugePictures::writePng(const LoadedGauge& gauge, uint32_t simulatorSelecti
                              writeTextBoxes(boxes, textBoxesPath(path), error)));
 }
 
+bool GaugePictures::draw(const LoadedGauge& gauge, uint32_t simulatorSelection, RgbImage& picture,
+                         std::string& error) const
+{
+    return renderGauge(gauge, bitmaps_->library, simulatorSelection, picture, error);
+}
+
 }  // namespace host

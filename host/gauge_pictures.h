@@ -28,6 +28,9 @@ public:
     // path draws the picture and writes nothing.
     bool writePng(const LoadedGauge& gauge, uint32_t simulatorSelection, const std::string& path,
                   std::span<const AreaOutline> outlines, std::string& error) const;
+    // The same picture in memory.
+    bool draw(const LoadedGauge& gauge, uint32_t simulatorSelection, RgbImage& picture,
+              std::string& error) const;
 
 private:
     struct Bitmaps;

@@ -1,11 +1,14 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
 // line. It runs scenarios against the gauge modules of this build or any other.
 #include "host/name_listing.h"
+#include "host/repl/repl_session.h"
 #include "host/scenario.h"
+#include "host/serve/serve_command.h"
 #include "host/trace_session.h"
 #include "host/version.h"
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -17,6 +20,8 @@ const char kUsage[] =
     "       zeltra-host names mcp|fmc [--module-dir DIR]\n"
     "       zeltra-host trace --seed N --steps K [--digest M | --from S] [--module-dir DIR]\n"
     "                         mcp|fmc\n"
+    "       zeltra-host repl [--module-dir DIR] [--resource-dir DIR] [--output-dir DIR]\n"
+    "       zeltra-host serve [--port N] [--wine] [--web-dir DIR]\n"
     "       zeltra-host help | --help        zeltra-host --version\n"
     "\n"
     "run    Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
@@ -33,6 +38,10 @@ const char kUsage[] =
     "       Two builds given the same seed must print the same bytes. --digest M prints\n"
     "       instead one line each M steps, with a digest of the lines of those steps;\n"
     "       --from S prints the lines of step S and after only.\n"
+    "repl   Reads scenario commands on standard input, one a line, and answers each with\n"
+    "       one line of JSON; the line 'state' answers with the whole session.\n"
+    "serve  Serves the workbench page on http://127.0.0.1:8098/ (or port N) until Ctrl-C;\n"
+    "       --wine drives the real .gau files through the Windows build of the host.\n"
     "The scenario commands and their limits: host/scenario.h.\n";
 
 int usageError(const std::string& message)
@@ -62,21 +71,26 @@ int main(int argc, char** argv)
         return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR,
                                   ZELTRA_MODULE_SUFFIX, kUsage);
     }
-    if (command != "run" && command != "names") {
+    if (command != "run" && command != "names" && command != "repl" && command != "serve") {
         return usageError("unknown command " + command +
-                          "; the commands are run, names, trace and help");
+                          "; the commands are run, names, trace, repl, serve and help");
     }
     host::ScenarioOptions options;
     options.moduleDir = ZELTRA_DEFAULT_MODULE_DIR;
     options.moduleSuffix = ZELTRA_MODULE_SUFFIX;
     options.resourceDir = ZELTRA_DEFAULT_RESOURCE_DIR;
     options.outputDir = ZELTRA_DEFAULT_OUTPUT_DIR;
+    if (command == "serve") {
+        std::string buildDir = std::filesystem::path(options.moduleDir).parent_path().string();
+        return host::serveCommand(std::vector<std::string>(argv + 2, argv + argc), options,
+                                  ZELTRA_REPOSITORY_DIR, buildDir);
+    }
     std::string subject;
     for (int n = 2; n < argc; ++n) {
         std::string argument = argv[n];
-        bool takesFolder =
-            argument == "--module-dir" ||
-            (command == "run" && (argument == "--resource-dir" || argument == "--output-dir"));
+        bool takesFolder = argument == "--module-dir" ||
+                           ((command == "run" || command == "repl") &&
+                            (argument == "--resource-dir" || argument == "--output-dir"));
         if (takesFolder && n + 1 >= argc) {
             return usageError(argument + " needs a folder after it");
         }
@@ -98,6 +112,12 @@ int main(int argc, char** argv)
             return usageError("one " + std::string(command == "run" ? "scenario" : "gauge") +
                               " at a time: " + subject + " and " + argument + " given");
         }
+    }
+    if (command == "repl") {
+        if (!subject.empty()) {
+            return usageError("repl reads its commands from standard input, not " + subject);
+        }
+        return host::runRepl(options, std::cin, std::cout);
     }
     if (subject.empty()) {
         return usageError(command == "run" ? "run needs a scenario file"

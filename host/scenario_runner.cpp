@@ -124,8 +124,18 @@ void ScenarioRunner::notACommand(const std::string& message)
     }
 }
 
+void ScenarioRunner::runOne(const std::string& line)
+{
+    // Each line given alone is judged alone: a few that are no command do not
+    // make the session "not a scenario file".
+    linesNotCommands_ = 0;
+    ++line_;
+    runLine(line);
+}
+
 void ScenarioRunner::runLine(const std::string& line)
 {
+    lineFailures_.clear();
     if (line.size() > kLongestLine) {
         notACommand("a line of " + std::to_string(line.size()) + " characters, " + quoteText(line) +
                     "; a scenario line holds at most " + std::to_string(kLongestLine));
@@ -256,6 +266,7 @@ std::vector<ElementView> ScenarioRunner::viewOf(GaugeSlot& slot)
 void ScenarioRunner::fail(const std::string& message)
 {
     ++result_.failed;
+    lineFailures_.push_back(message);
     out_ << fileName_ << ":" << line_ << ": " << message << "\n";
     out_.flush();
 }
@@ -311,6 +322,12 @@ GaugeSlot* ScenarioRunner::installedGauge()
         return nullptr;
     }
     return slot;
+}
+
+bool ScenarioRunner::blockBytes(std::string& bytes, std::string& error)
+{
+    return block_.open(kNdLinkBlockName, kNdLinkBlockSize, error) &&
+           block_.read(0, bytes, kNdLinkBlockSize);
 }
 
 bool ScenarioRunner::element(const Words& words, size_t at, GaugeSlot*& slot, int& number)

@@ -55,6 +55,23 @@ public:
 
     ScenarioResult run(const std::string& text);
 
+    // One line as the next of a scenario, for a session that takes commands
+    // as they come (the repl): the same execution as run(), line by line.
+    // A command that stopped a scenario does not stop the session.
+    void runOne(const std::string& line);
+    // What the last line failed, and the key events it sent.
+    const std::vector<std::string>& lineFailures() const { return lineFailures_; }
+    const std::vector<KeyEventSent>& lineEvents() const { return commandEvents_; }
+    const ScenarioResult& result() const { return result_; }
+
+    // The session as it stands, for a program that shows it.
+    const std::vector<std::unique_ptr<GaugeSlot>>& gauges() const { return gauges_; }
+    const GaugeSlot* current() const { return current_; }
+    const SimulatedAircraft& aircraft() const { return aircraft_; }
+    const Variables& variables() const { return variables_; }
+    // The block's bytes, opened on first use; false when it cannot be opened.
+    bool blockBytes(std::string& bytes, std::string& error);
+
 private:
     struct Command {
         const char* name;
@@ -126,6 +143,7 @@ private:
     static constexpr size_t kLongestLine = 1000;
     static constexpr int kLinesNotCommandsAllowed = 5;
     int linesNotCommands_ = 0;
+    std::vector<std::string> lineFailures_;
 
     Variables variables_;
     SimulatedAircraft aircraft_{variables_};

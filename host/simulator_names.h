@@ -35,7 +35,8 @@ struct VariableInfo {
 // A variable by its name or its token number ("24" or "nav1-frequency").
 // Unknown numbers are floats; unknown names give nothing.
 std::optional<VariableInfo> findVariable(const std::string& nameOrToken);
-// Every variable with a name.
+// Every variable with a name: every variable the two gauges watch, in the
+// table's order.
 std::span<const VariableInfo> namedVariables();
 
 }  // namespace host

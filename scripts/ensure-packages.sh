@@ -2,7 +2,9 @@
 # ensure-packages.sh GROUP...: installs the Debian packages a build step needs
 # when they are missing. As root it runs apt-get; otherwise it prints the one
 # line to run and fails.
-#   native  compilers, CMake, GoogleTest, Google Benchmark, libpng, FreeType, fonts, zip, Python (bitmap tests), clang-format
+#   native  compilers, CMake, GoogleTest, Google Benchmark, libpng, FreeType, fonts, zip, Python (bitmap tests),
+#           clang-format, the workbench's HTTP and JSON libraries
+#   browser Chromium and Node.js with npm, for the workbench's browser tests
 #   cross   the MinGW-w64 i686 cross compiler for the .gau deliverables
 #   sanitize  clang with its sanitizer and libFuzzer run-times (make fuzz)
 #   bench   valgrind, for the instruction counts of make bench
@@ -11,7 +13,9 @@ set -euo pipefail
 
 packages_for() {
     case "$1" in
-        native) echo "g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev pkg-config fonts-liberation zip python3 clang-format" ;;
+        native) echo "g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev pkg-config fonts-liberation zip python3 libcpp-httplib-dev nlohmann-json3-dev clang-format" ;;
+        # npm comes with Node.js where Node.js is not Debian's own; ask for it only when missing.
+        browser) echo "chromium curl nodejs $(command -v npm >/dev/null || echo npm)" ;;
         cross) echo "g++-mingw-w64-i686-win32" ;;
         sanitize) echo "clang libclang-rt-14-dev" ;;
         bench) echo "valgrind" ;;

@@ -1,0 +1,17 @@
+// The Windows build of the host has no web server: the workbench runs
+// natively and speaks to this build through `zeltra-host repl`.
+#include "host/serve/serve_command.h"
+
+#include <iostream>
+
+namespace host {
+
+int serveCommand(const std::vector<std::string>&, ScenarioOptions, const std::string&,
+                 const std::string&)
+{
+    std::cerr << "zeltra-host serve: this build has no web server; run the native host's\n"
+                 "  serve --wine, which drives this one through zeltra-host repl\n";
+    return 2;
+}
+
+}  // namespace host

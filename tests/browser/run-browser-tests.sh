@@ -1,0 +1,80 @@
+#!/bin/bash
+# run-browser-tests.sh native|wine [BUILD] [bench]: starts the workbench
+# (zeltra-host serve, with --wine on the real .gau files), runs the Playwright
+# tests in tests/browser against it with Debian's chromium (or, with bench,
+# the timings of bench.js), and stops it. Screenshots go to
+# BUILD/browser-tests/MODE/.
+set -uo pipefail
+mode=${1:?usage: run-browser-tests.sh native|wine [BUILD]}
+build=${2:-build}
+job=${3:-test}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+build=$(readlink -m "$build")
+host=$build/native/host/zeltra-host
+export SCREENSHOT_DIR=$build/browser-tests/$mode
+[ "$job" = bench ] && SCREENSHOT_DIR=$build/browser-bench/$mode
+rm -rf "$SCREENSHOT_DIR"
+mkdir -p "$SCREENSHOT_DIR"
+
+case "$mode" in
+native)
+    port=${WORKBENCH_TEST_PORT:-8141}
+    serve=(--port "$port")
+    # Blocks of their own: the workbench's, and the replay's in another process.
+    export ZELTRA_BLOCK_NAMESPACE=browser-$$
+    export REPLAY_COMMAND="[\"$host\"]"
+    export REPLAY_ARGUMENTS="[\"--output-dir\", \"$SCREENSHOT_DIR\"]"
+    cleanup_blocks() { rm -f /dev/shm/browser-$$.* /dev/shm/browser-$$-*; }
+    ;;
+wine)
+    port=${WORKBENCH_TEST_PORT:-8142}
+    serve=(--wine --port "$port")
+    export REPLAY_COMMAND="[\"$root/scripts/win32-env.sh\", \"run\", \"$build/win32/host/zeltra-host.exe\"]"
+    export REPLAY_ARGUMENTS="[\"--module-dir\", \"$build/gau\", \"--output-dir\", \"$SCREENSHOT_DIR\"]"
+    cleanup_blocks() { :; }
+    ;;
+*)
+    echo "run-browser-tests: mode is native or wine, not $mode" >&2
+    exit 2
+    ;;
+esac
+
+"$host" serve "${serve[@]}" >"$SCREENSHOT_DIR/serve.log" 2>&1 &
+server=$!
+export WORKBENCH_PID=$server
+stop_server() {
+    kill -INT "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    cleanup_blocks
+}
+trap stop_server EXIT
+
+export WORKBENCH_URL=http://127.0.0.1:$port
+export WORKBENCH_MODE=$mode
+# Under Wine the first answer waits for Wine to start.
+for _ in $(seq 1 600); do
+    curl -sf "$WORKBENCH_URL/api/state" >/dev/null 2>&1 && break
+    kill -0 "$server" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve.log" >&2; echo "$mode-browser: the workbench did not start"; exit 1; }
+    sleep 0.5
+done
+
+# A second workbench on the busy port stops at once, naming the option.
+if [ "$job" = test ]; then
+    busy=$("$host" serve --port "$port" 2>&1 </dev/null); busy_status=$?
+    if [ $busy_status = 1 ] && grep -q -- "--port" <<<"$busy"; then
+        echo "ok   a busy port: $busy"
+    else
+        echo "FAIL a busy port: status $busy_status: $busy"; exit 1
+    fi
+fi
+
+cd tests/browser
+if [ "$job" = bench ]; then
+    node bench.js
+    exit $?
+fi
+node node_modules/@playwright/test/cli.js test --config playwright.config.js
+status=$?
+echo "$mode-browser: $([ $status = 0 ] && echo passed || echo FAILED)"
+exit $status
