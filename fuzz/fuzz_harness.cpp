@@ -93,22 +93,7 @@ FuzzHarness::FuzzHarness(const GaugeProfile& profile) : profile_(profile)
     install();
     wrapCallbacks();
 
-    for (const host::ElementState& state : gauge_.elements()) {
-        auto watch = [this](const SourceVariable& source) {
-            if (source.token != 0 &&
-                std::find(tokens_.begin(), tokens_.end(), source.token) == tokens_.end()) {
-                tokens_.push_back(source.token);
-            }
-        };
-        if (state.element->kind == KindString) {
-            for (const SourceVariable& source :
-                 reinterpret_cast<const StringElement*>(state.element)->sources) {
-                watch(source);
-            }
-        } else if (state.element->kind == KindIcon) {
-            watch(reinterpret_cast<const IconElement*>(state.element)->source);
-        }
-    }
+    tokens_ = gauge_.watchedTokens();
     while (gauge_.mouseAreas()[mouseRecords_].kind != AreaEndOfList) {
         ++mouseRecords_;
     }

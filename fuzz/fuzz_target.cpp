@@ -11,17 +11,18 @@ namespace {
 
 FuzzHarness* harness = nullptr;
 
-void values(const uint8_t* data, size_t size)
+// Each target uses one of these three.
+[[maybe_unused]] void values(const uint8_t* data, size_t size)
 {
     runValues(*harness, data, size);
 }
 
-void sequence(const uint8_t* data, size_t size)
+[[maybe_unused]] void sequence(const uint8_t* data, size_t size)
 {
     runSequence(*harness, kAllOps, data, size);
 }
 
-void block(const uint8_t* data, size_t size)
+[[maybe_unused]] void block(const uint8_t* data, size_t size)
 {
     runSequence(*harness, kBlockOps, data, size);
 }

@@ -417,6 +417,28 @@ void LoadedGauge::callHandler(const MouseArea& area)
     }
 }
 
+std::vector<uint32_t> LoadedGauge::watchedTokens() const
+{
+    std::vector<uint32_t> tokens;
+    auto watch = [&tokens](const SourceVariable& source) {
+        if (source.token != 0 &&
+            std::find(tokens.begin(), tokens.end(), source.token) == tokens.end()) {
+            tokens.push_back(source.token);
+        }
+    };
+    for (const ElementState& state : elements_) {
+        if (state.element->kind == KindString) {
+            for (const SourceVariable& source :
+                 reinterpret_cast<const StringElement*>(state.element)->sources) {
+                watch(source);
+            }
+        } else if (state.element->kind == KindIcon) {
+            watch(reinterpret_cast<const IconElement*>(state.element)->source);
+        }
+    }
+    return tokens;
+}
+
 std::string LoadedGauge::text(size_t number) const
 {
     const ElementState& state = elements_.at(number);

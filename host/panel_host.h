@@ -110,6 +110,8 @@ public:
     MouseArea* mouseAreas() const { return mouseAreas_; }
     bool mouseAreasRegistered() const { return mouseAreas_ != nullptr; }
 
+    // The simulator variables the gauge's elements watch, each once, in child order.
+    std::vector<uint32_t> watchedTokens() const;
     // The text a text box shows and the state an icon is in, by element number.
     std::string text(size_t number) const;
     uint32_t iconState(size_t number) const;

@@ -325,22 +325,7 @@ bool TraceSession::run(std::string& error)
 
 void TraceSession::collectTokensAndAreas()
 {
-    for (const ElementState& state : gauge_.elements()) {
-        auto watch = [this](const SourceVariable& source) {
-            if (source.token != 0 &&
-                std::find(tokens_.begin(), tokens_.end(), source.token) == tokens_.end()) {
-                tokens_.push_back(source.token);
-            }
-        };
-        if (state.element->kind == KindString) {
-            for (const SourceVariable& source :
-                 reinterpret_cast<const StringElement*>(state.element)->sources) {
-                watch(source);
-            }
-        } else if (state.element->kind == KindIcon) {
-            watch(reinterpret_cast<const IconElement*>(state.element)->source);
-        }
-    }
+    tokens_ = gauge_.watchedTokens();
     const MouseArea* areas = gauge_.mouseAreas();
     while (areas != nullptr && areas[mouseRecords_].kind != AreaEndOfList) {
         spanX_ = std::max(spanX_, areas[mouseRecords_].x + areas[mouseRecords_].width);
