@@ -3,7 +3,6 @@
 #include "host/render/gauge_canvas.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -72,13 +71,6 @@ bool Renderer::drawBitmap(const ElementHeader& element, int32_t bitmapId, const 
         return false;
     }
     return true;
-}
-
-std::string colourText(Rgb colour)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", colour.red, colour.green, colour.blue);
-    return text;
 }
 
 // The background and every child on a new canvas, not yet finished.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Rgb {
@@ -21,6 +22,19 @@ constexpr Rgb colourFromWord(uint32_t word)
 }
 
 constexpr Rgb kPureBlack{0, 0, 0};
+
+// Six hexadecimal digits, RRGGBB: how the text boxes' files and messages
+// write a colour.
+inline std::string colourText(Rgb colour)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t channel : {colour.red, colour.green, colour.blue}) {
+        text += kDigits[channel >> 4];
+        text += kDigits[channel & 0xF];
+    }
+    return text;
+}
 
 class RgbImage {
 public:

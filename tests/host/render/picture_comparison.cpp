@@ -82,13 +82,6 @@ bool nearSameInk(const RgbImage& picture, int32_t x, int32_t y, const Ink& ink,
     return false;
 }
 
-std::string colourText(Rgb colour)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", colour.red, colour.green, colour.blue);
-    return text;
-}
-
 std::string at(int32_t x, int32_t y)
 {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
