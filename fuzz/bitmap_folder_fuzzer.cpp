@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     ids = ownBitmaps->ids();
     gauge = new host::LoadedGauge;
-    gauge->bitmapSize = [](int32_t id) { return ownBitmaps->imageRecord(id); };
+    gauge->bitmapSizes = ownBitmaps->imageRecords();
     if (!gauge->load(ZELTRA_MCP_MODULE)) {
         std::fprintf(stderr, "%s\n", gauge->error().c_str());
         std::abort();

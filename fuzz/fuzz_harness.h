@@ -14,7 +14,7 @@
 // failed check prints what it saw and aborts, which the fuzzer reports.
 #pragma once
 
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 #include "mcp/nd_link_block.h"
 
 #include <array>

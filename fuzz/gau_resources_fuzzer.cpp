@@ -3,7 +3,7 @@
 // Windows module, so that every input reaches the resource directory tree,
 // and each bitmap found is decoded. The same bytes, as a whole module file,
 // go through the host's check of module files before loading.
-#include "host/module_file_check.h"
+#include "host/module/module_file_check.h"
 #include "host/render/bitmap_library.h"
 #include "host/render/dib_decoder.h"
 #include "host/render/module_bitmaps.h"

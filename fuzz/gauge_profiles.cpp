@@ -1,7 +1,7 @@
 #include "fuzz/gauge_profiles.h"
 
 #include "cdu/cdu_names.h"
-#include "host/name_table.h"
+#include "host/module/name_table.h"
 #include "mcp/mcp_names.h"
 #include "mcp/nd_link_block.h"
 

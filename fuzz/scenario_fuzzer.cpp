@@ -3,8 +3,8 @@
 // expectation, within the limits a scenario has. Beyond the sanitizers'
 // findings, each run must end with its closing count, and no output line may
 // be longer than a message with a short prefix of what the input held.
-#include "host/panel_host.h"
-#include "host/scenario.h"
+#include "host/module/panel_host.h"
+#include "host/scenario/scenario.h"
 #include "testing/block_object.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
 // line. It runs scenarios against the gauge modules of this build or any other.
-#include "host/name_listing.h"
-#include "host/repl/repl_session.h"
-#include "host/scenario.h"
+#include "host/scenario/name_listing.h"
+#include "host/scenario/repl_session.h"
+#include "host/scenario/scenario.h"
 #include "host/serve/serve_command.h"
-#include "host/trace_session.h"
+#include "host/trace/trace_session.h"
 #include "host/version.h"
 
 #include <cstring>
@@ -42,7 +42,7 @@ const char kUsage[] =
     "       one line of JSON; the line 'state' answers with the whole session.\n"
     "serve  Serves the workbench page on http://127.0.0.1:8098/ (or port N) until Ctrl-C;\n"
     "       --wine drives the real .gau files through the Windows build of the host.\n"
-    "The scenario commands and their limits: host/scenario.h.\n";
+    "The scenario commands and their limits: host/scenario/scenario.h.\n";
 
 int usageError(const std::string& message)
 {

@@ -6,7 +6,7 @@
 
 #include "cdu/cdu_names.h"
 #include "framework/variable_tokens.h"
-#include "host/name_table.h"
+#include "host/module/name_table.h"
 #include "testing/lean_panel.h"
 
 #include <cstring>

@@ -12,7 +12,7 @@
 
 #include "framework/linkage.h"
 #include "framework/source_value.h"
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 #include "testing/fresh_module.h"
 
 #include <bit>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/variable_tokens.h"
-#include "host/name_table.h"
+#include "host/module/name_table.h"
 #include "mcp/mcp_names.h"
 #include "testing/lean_panel.h"
 

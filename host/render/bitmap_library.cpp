@@ -129,7 +129,11 @@ host::ImageRecord BitmapLibrary::imageRecord(int32_t id) const
                              : host::ImageRecord{id, bitmap->width(), bitmap->height()};
 }
 
-std::function<host::ImageRecord(int32_t)> BitmapLibrary::sizeLookup() const
+std::map<int32_t, host::ImageRecord> BitmapLibrary::imageRecords() const
 {
-    return [this](int32_t id) { return imageRecord(id); };
+    std::map<int32_t, host::ImageRecord> records;
+    for (const auto& entry : bitmaps_) {
+        records[entry.first] = imageRecord(entry.first);
+    }
+    return records;
 }

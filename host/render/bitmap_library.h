@@ -3,7 +3,7 @@
 // resources folders keep them) or from the resources inside a built .gau.
 #pragma once
 
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 #include "host/render/rgb_image.h"
 
 #include <cstdint>
@@ -29,9 +29,8 @@ public:
     // The host's image record for a bitmap: its id and size, a size of 0 x 0
     // when the bitmap is unknown.
     host::ImageRecord imageRecord(int32_t id) const;
-    // imageRecord as LoadedGauge::bitmapSize takes it. It reads this library,
-    // which must outlive the gauge's element install.
-    std::function<host::ImageRecord(int32_t)> sizeLookup() const;
+    // Every bitmap's image record, as LoadedGauge::bitmapSizes takes them.
+    std::map<int32_t, host::ImageRecord> imageRecords() const;
 
 private:
     std::map<int32_t, RgbImage> bitmaps_;

@@ -3,7 +3,7 @@
 // with a palette is what the gauges carry; 24 bits is accepted as well.
 #pragma once
 
-#include "host/render/checked_bytes.h"
+#include "host/common/checked_bytes.h"
 #include "host/render/rgb_image.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 // which rules is the renderer's (gauge_renderer.cpp), the same on both.
 #pragma once
 
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 #include "host/render/bitmap_library.h"
 #include "host/render/rgb_image.h"
 #include "host/render/text_box.h"

@@ -6,7 +6,7 @@
 // platform's (gauge_canvas.h).
 #pragma once
 
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 #include "host/render/bitmap_library.h"
 #include "host/render/rgb_image.h"
 #include "host/render/text_box.h"

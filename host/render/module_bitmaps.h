@@ -4,7 +4,7 @@
 // language, then to the data.
 #pragma once
 
-#include "host/render/checked_bytes.h"
+#include "host/common/checked_bytes.h"
 
 #include <cstdint>
 #include <map>

@@ -4,7 +4,7 @@
 // the size the text gets and where its line starts.
 #pragma once
 
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 #include "host/render/rgb_image.h"
 
 #include <cstddef>

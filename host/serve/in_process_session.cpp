@@ -1,7 +1,7 @@
 // The native session: the repl's session in the server's own process, and
 // pictures drawn straight from the loaded gauges.
-#include "host/repl/repl_session.h"
-#include "host/scenario_runner.h"
+#include "host/scenario/repl_session.h"
+#include "host/scenario/scenario_runner.h"
 #include "host/serve/session.h"
 
 namespace host::serve {

@@ -1,7 +1,7 @@
 #include "host/serve/recorder.h"
 
-#include "host/scenario_words.h"
-#include "host/simulator_names.h"
+#include "host/aircraft/simulator_names.h"
+#include "host/scenario/scenario_words.h"
 #include "mcp/nd_link_block.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Windows build's body says so (serve_unavailable.cpp).
 #pragma once
 
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 
 #include <string>
 #include <vector>

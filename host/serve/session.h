@@ -1,11 +1,11 @@
 // Where the workbench's commands go: a scenario session that answers in the
-// repl's JSON (host/repl/repl_session.h). Natively it runs in the server's
+// repl's JSON (host/scenario/repl_session.h). Natively it runs in the server's
 // own process; for the real .gau files it is the Windows build of the host
 // under Wine, spoken to over its standard input and output.
 #pragma once
 
 #include "host/render/rgb_image.h"
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,8 +5,8 @@
 // icon states the real modules produced, laid over the records of the native
 // build of the same gauge (one source, the same tables) and painted with the
 // bitmaps read from the .gau file itself.
-#include "host/gauge_names.h"
-#include "host/gauge_pictures.h"
+#include "host/module/gauge_names.h"
+#include "host/render/gauge_pictures.h"
 #include "host/serve/session.h"
 #include "platform/child_process.h"
 
@@ -190,8 +190,7 @@ private:
         if (!mirror->pictures.loadBitmaps(gauDir_ + "/" + gaugeName + ".gau", "", "", error)) {
             return nullptr;
         }
-        GaugePictures* pictures = &mirror->pictures;
-        mirror->gauge.bitmapSize = [pictures](int32_t id) { return pictures->bitmapSize(id); };
+        mirror->gauge.bitmapSizes = mirror->pictures.bitmapSizes();
         mirror->gauge.installElements(&mirror->gauge.root());
         return (mirrors_[gaugeName] = std::move(mirror)).get();
     }

@@ -1,6 +1,6 @@
 #include "host/serve/workbench.h"
 
-#include "host/scenario_words.h"
+#include "host/scenario/scenario_words.h"
 #include "host/serve/person_units.h"
 #include "host/serve/recorder.h"
 #include "mcp/nd_link_block.h"

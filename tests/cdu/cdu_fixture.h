@@ -6,8 +6,8 @@
 #include "cdu/cdu_names.h"
 #include "framework/key_events.h"
 #include "framework/variable_tokens.h"
-#include "host/name_table.h"
-#include "host/panel_host.h"
+#include "host/module/name_table.h"
+#include "host/module/panel_host.h"
 #include "testing/fresh_module.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The seven gauge routines as the host sees them: which services each calls,
 // in which order, with which arguments, on both modules loaded from their files.
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The host's own services, against a probe gauge made for them: what it
 // highlights, how it keeps and checks texts and icon states, how a click finds
 // its area, and what it reports when a gauge misbehaves.
-#include "host/panel_host.h"
-#include "host/bounded_log.h"
+#include "host/module/panel_host.h"
+#include "host/common/bounded_log.h"
 #include "tests/host/probe_control.h"
 
 #include <gtest/gtest.h>

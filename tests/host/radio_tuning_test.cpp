@@ -1,7 +1,7 @@
 // The simulated radios step as the real ones do: whole MHz and fractions wrap
 // within their band, ADF digits wrap in both modes, transponder digits run 0
 // to 7, and every radio step is undone by the opposite step.
-#include "host/radio_tuning.h"
+#include "host/aircraft/radio_tuning.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // file:line reports, the run goes on after a failure but not after a load
 // that failed, and the host's faults and the gauge's key events reach the
 // scenario.
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 
-#include "host/bounded_log.h"
+#include "host/common/bounded_log.h"
 
 #include <gtest/gtest.h>
 

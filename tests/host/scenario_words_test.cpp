@@ -1,6 +1,6 @@
 // Scenario lines split into words with quoted texts, escapes and comments,
 // and the number forms scenarios write.
-#include "host/scenario_words.h"
+#include "host/scenario/scenario_words.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // steps that also select their item, the generic plus and minus on the
 // selected item, the transfer key's set events, the clock, the simulation rate
 // and the autopilot's modes and selected values.
-#include "host/simulated_aircraft.h"
+#include "host/aircraft/simulated_aircraft.h"
 
 #include "framework/variable_tokens.h"
 

@@ -2,8 +2,8 @@
 // host loads it, with the "NDPassData" block as the other side sees it.
 #pragma once
 
-#include "host/name_table.h"
-#include "host/panel_host.h"
+#include "host/module/name_table.h"
+#include "host/module/panel_host.h"
 #include "mcp/mcp_names.h"
 #include "testing/block_object.h"
 #include "testing/fresh_module.h"

@@ -1,7 +1,7 @@
 // The repl's answers: one JSON line for each command, the command's own
 // failures, events and faults in it, nothing changed by a command that
 // failed, and valid JSON whatever bytes a gauge or a scenario produced.
-#include "host/repl/repl_session.h"
+#include "host/scenario/repl_session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

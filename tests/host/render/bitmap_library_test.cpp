@@ -99,7 +99,7 @@ TEST(BitmapLibrary, ImageRecordsCarryTheBitmapSizeAndZeroForUnknownIds)
 {
     BitmapLibrary library;
     library.add(0x1000, filled(594, 96, kPureBlack));
-    host::ImageRecord known = library.sizeLookup()(0x1000);
+    host::ImageRecord known = library.imageRecords().at(0x1000);
     EXPECT_EQ(known.bitmapId, 0x1000);
     EXPECT_EQ(known.width, 594);
     EXPECT_EQ(known.height, 96);

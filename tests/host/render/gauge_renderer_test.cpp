@@ -78,7 +78,7 @@ public:
     {
         children_.push_back(nullptr);
         root_.header.children = children_.data();
-        gauge.bitmapSize = bitmaps.sizeLookup();
+        gauge.bitmapSizes = bitmaps.imageRecords();
         gauge.installElements(&root_.header);
         return gauge;
     }

@@ -31,7 +31,7 @@ TEST(ModuleRender, EachGaugeDrawsItsBackgroundAndEveryTextBox)
             continue;
         }
         host::LoadedGauge gauge;
-        gauge.bitmapSize = bitmaps.sizeLookup();
+        gauge.bitmapSizes = bitmaps.imageRecords();
         ASSERT_TRUE(gauge.load(freshModuleCopy(c.module))) << gauge.error();
         gauge.install();
         gauge.initialize();

@@ -1,7 +1,7 @@
 // What a scenario expects of the gauges, the simulator and the shared block.
-#include "host/scenario_runner.h"
+#include "host/scenario/scenario_runner.h"
 
-#include "host/simulator_names.h"
+#include "host/aircraft/simulator_names.h"
 
 namespace host::scenario {
 

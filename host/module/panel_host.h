@@ -133,11 +133,12 @@ public:
     // Whether element install stores image records in the static images (a
     // test can make the host leave the image words 0).
     bool setsImageWords = true;
-    // Bitmap sizes for the image records, by resource id.
-    std::function<ImageRecord(int32_t bitmapId)> bitmapSize;
+    // The image records of the bitmaps the host has loaded for the gauge, by
+    // resource id; an id missing here gets a size of 0 x 0.
+    std::map<int32_t, ImageRecord> bitmapSizes;
 
     // The newest service calls and key events (at least kRecentEntries of
-    // each, bounded over any length of session: host/bounded_log.h).
+    // each, bounded over any length of session: host/common/bounded_log.h).
     std::vector<ServiceCall> serviceCalls;
     std::vector<KeyEventSent> keyEvents;
     // What the gauge did that the host does not allow: an unused service

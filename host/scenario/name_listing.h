@@ -4,7 +4,7 @@
 // events).
 #pragma once
 
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 
 #include <ostream>
 #include <string>

@@ -1,8 +1,8 @@
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 
 #include "framework/source_value.h"
-#include "host/bounded_log.h"
-#include "host/module_file_check.h"
+#include "host/common/bounded_log.h"
+#include "host/module/module_file_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +282,8 @@ void LoadedGauge::installElements(ElementHeader* root)
             state.text.assign(text->maxLength + 1, '\0');
             text->text = state.text.data();
         } else if (state.element->kind == KindStaticImage && setsImageWords) {
-            state.image = bitmapSize ? bitmapSize(state.element->bitmapId) : ImageRecord{};
+            auto size = bitmapSizes.find(state.element->bitmapId);
+            state.image = size != bitmapSizes.end() ? size->second : ImageRecord{};
             state.image.bitmapId = state.element->bitmapId;
             reinterpret_cast<StaticImageElement*>(state.element)->image = &state.image;
         }

@@ -11,13 +11,13 @@
 //   block <120 hex digits>           "NDPassData", for the panel
 // Nothing printed depends on a pointer, on the order of a hash table or on
 // how a library prints a double: values go out as their raw bits.
-#include "host/trace_session.h"
+#include "host/trace/trace_session.h"
 
-#include "host/gauge_names.h"
-#include "host/panel_host.h"
-#include "host/seeded_random.h"
-#include "host/shared_block_view.h"
-#include "host/simulated_aircraft.h"
+#include "host/aircraft/simulated_aircraft.h"
+#include "host/module/gauge_names.h"
+#include "host/module/panel_host.h"
+#include "host/module/shared_block_view.h"
+#include "host/trace/seeded_random.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // that is no module at all, is refused with a message instead.
 #pragma once
 
-#include "host/render/checked_bytes.h"
+#include "host/common/checked_bytes.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Bitmaps and pictures through the renderer.
-#include "host/gauge_pictures.h"
+#include "host/render/gauge_pictures.h"
 
 namespace host {
 
@@ -24,6 +24,11 @@ bool GaugePictures::loadBitmaps(const std::string& modulePath, const std::string
 ImageRecord GaugePictures::bitmapSize(int32_t bitmapId) const
 {
     return bitmaps_->library.imageRecord(bitmapId);
+}
+
+std::map<int32_t, ImageRecord> GaugePictures::bitmapSizes() const
+{
+    return bitmaps_->library.imageRecords();
 }
 
 bool GaugePictures::writePng(const LoadedGauge& gauge, uint32_t simulatorSelection,

@@ -1,8 +1,8 @@
-#include "host/repl/repl_session.h"
+#include "host/scenario/repl_session.h"
 
-#include "host/repl/json_text.h"
-#include "host/scenario_runner.h"
-#include "host/simulator_names.h"
+#include "host/aircraft/simulator_names.h"
+#include "host/scenario/json_text.h"
+#include "host/scenario/scenario_runner.h"
 
 #include <iostream>
 #include <map>

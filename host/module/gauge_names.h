@@ -5,8 +5,8 @@
 // record in the list.
 #pragma once
 
-#include "host/name_table.h"
-#include "host/panel_host.h"
+#include "host/module/name_table.h"
+#include "host/module/panel_host.h"
 
 #include <string>
 

@@ -4,12 +4,12 @@
 // (scenario_expectations.cpp).
 #pragma once
 
-#include "host/gauge_names.h"
-#include "host/gauge_pictures.h"
-#include "host/scenario.h"
-#include "host/scenario_words.h"
-#include "host/shared_block_view.h"
-#include "host/simulated_aircraft.h"
+#include "host/aircraft/simulated_aircraft.h"
+#include "host/module/gauge_names.h"
+#include "host/module/shared_block_view.h"
+#include "host/render/gauge_pictures.h"
+#include "host/scenario/scenario.h"
+#include "host/scenario/scenario_words.h"
 
 #include <memory>
 #include <string>

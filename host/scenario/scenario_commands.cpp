@@ -1,9 +1,9 @@
 // The commands that drive the gauges, the simulator, the shared block and
 // the output.
-#include "host/scenario_runner.h"
+#include "host/scenario/scenario_runner.h"
 
-#include "host/bounded_log.h"
-#include "host/simulator_names.h"
+#include "host/aircraft/simulator_names.h"
+#include "host/common/bounded_log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -91,8 +91,7 @@ void ScenarioRunner::load(const Words& words)
     raw->pictures = std::make_unique<GaugePictures>();
     std::string folder = raw->names != nullptr ? raw->names->resourceFolder : "";
     if (raw->pictures->loadBitmaps(path, options_.resourceDir, folder, raw->bitmapError)) {
-        GaugePictures* pictures = raw->pictures.get();
-        raw->gauge->bitmapSize = [pictures](int32_t id) { return pictures->bitmapSize(id); };
+        raw->gauge->bitmapSizes = raw->pictures->bitmapSizes();
     } else {
         raw->pictures.reset();
     }

@@ -1,4 +1,4 @@
-#include "host/module_file_check.h"
+#include "host/module/module_file_check.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "host/name_listing.h"
+#include "host/scenario/name_listing.h"
 
-#include "host/gauge_names.h"
-#include "host/simulator_names.h"
+#include "host/aircraft/simulator_names.h"
+#include "host/module/gauge_names.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "host/radio_tuning.h"
+#include "host/aircraft/radio_tuning.h"
 
 #include <algorithm>
 

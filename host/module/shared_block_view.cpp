@@ -1,4 +1,4 @@
-#include "host/shared_block_view.h"
+#include "host/module/shared_block_view.h"
 
 #include <cstring>
 

@@ -8,8 +8,8 @@
 
 #include "framework/key_events.h"
 #include "framework/selection_ids.h"
-#include "host/panel_host.h"
-#include "host/radio_tuning.h"
+#include "host/aircraft/radio_tuning.h"
+#include "host/module/panel_host.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,9 +3,10 @@
 // these bitmaps, on Windows through GDI from the module's own resources.
 #pragma once
 
-#include "host/panel_host.h"
+#include "host/module/panel_host.h"
 #include "host/render/gauge_renderer.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
                      const std::string& resourceFolder, std::string& error);
     // A bitmap's size for the host's image record; zero when it is unknown.
     ImageRecord bitmapSize(int32_t bitmapId) const;
+    // Every bitmap's size, as LoadedGauge::bitmapSizes takes them.
+    std::map<int32_t, ImageRecord> bitmapSizes() const;
     // With outlines, each of those mouse areas drawn over the gauge. An empty
     // path draws the picture and writes nothing.
     bool writePng(const LoadedGauge& gauge, uint32_t simulatorSelection, const std::string& path,

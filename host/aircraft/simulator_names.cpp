@@ -1,9 +1,9 @@
-#include "host/simulator_names.h"
+#include "host/aircraft/simulator_names.h"
 
 #include "framework/key_events.h"
 #include "framework/variable_tokens.h"
 
-#include "host/scenario_words.h"
+#include "host/common/number_words.h"
 
 #include <cctype>
 #include <cstdio>

@@ -14,7 +14,7 @@
 // failures) and version counts the commands that ran.
 #pragma once
 
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "host/gauge_names.h"
+#include "host/module/gauge_names.h"
 
 #include "cdu/cdu_names.h"
 #include "mcp/mcp_names.h"

@@ -1,8 +1,8 @@
 // Running a scenario: line by line, each command dispatched by name, with
 // every failure and every fault the host noticed reported as file:line.
-#include "host/scenario_runner.h"
+#include "host/scenario/scenario_runner.h"
 
-#include "host/simulator_names.h"
+#include "host/aircraft/simulator_names.h"
 
 #include <algorithm>
 #include <cmath>

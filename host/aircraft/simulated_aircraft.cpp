@@ -1,7 +1,7 @@
-#include "host/simulated_aircraft.h"
+#include "host/aircraft/simulated_aircraft.h"
 
 #include "framework/variable_tokens.h"
-#include "host/bounded_log.h"
+#include "host/common/bounded_log.h"
 
 #include <algorithm>
 #include <cmath>

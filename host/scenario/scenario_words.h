@@ -1,7 +1,9 @@
 // The words of one scenario line: split at blanks, with double-quoted texts
 // that may hold blanks and escapes, and a '#' outside quotes starting a
-// comment. Also the number forms scenarios write.
+// comment. The number forms they write are host/common/number_words.h.
 #pragma once
+
+#include "host/common/number_words.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,11 +20,6 @@ struct Word {
 // Splits a line; false with error set for an unclosed quote or a bad escape.
 // Escapes inside quotes: \" \\ \n \t \0 and \xNN (two hex digits).
 bool splitWords(const std::string& line, std::vector<Word>& words, std::string& error);
-
-// 123, -5 or 0x1F (any case); nothing for other text or out of 32 bits.
-std::optional<int64_t> parseInteger(const std::string& text);
-// A decimal or 0x number, which may be a float (2.5, -0.0, 1e3).
-std::optional<double> parseNumber(const std::string& text);
 
 // Every count, duration, step and point a scenario can ask for, each with
 // its limits (kQuantityLimits in scenario_words.cpp, listed at the top of
