@@ -1,5 +1,9 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
-// line. It runs scenarios against the gauge modules of this build or any other.
+// line. It runs scenarios against the gauge modules of this build or any
+// other. Every command and option is a row of the tables below; the parser
+// and --help both read them (command_line.h).
+#include "host/command_line.h"
+#include "host/module/gauge_names.h"
 #include "host/scenario/name_listing.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario.h"
@@ -7,131 +11,189 @@
 #include "host/trace/trace_session.h"
 #include "host/version.h"
 
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace {
 
-const char kUsage[] =
-    "usage: zeltra-host run <scenario> [--module-dir DIR] [--resource-dir DIR]\n"
-    "                                  [--output-dir DIR] [--areas] [--verbose]\n"
-    "       zeltra-host names mcp|fmc [--module-dir DIR]\n"
-    "       zeltra-host trace --seed N --steps K [--digest M | --from S] [--module-dir DIR]\n"
-    "                         mcp|fmc\n"
-    "       zeltra-host repl [--module-dir DIR] [--resource-dir DIR] [--output-dir DIR]\n"
-    "       zeltra-host serve [--port N] [--wine] [--web-dir DIR]\n"
-    "       zeltra-host help | --help        zeltra-host --version\n"
-    "\n"
-    "run    Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
-    "       drives them through the simulated aircraft, prints each failed expectation as\n"
-    "       file:line and ends with 'N passed, N failed'. Exit status 0 when nothing failed.\n"
-    "       Paths in the scenario are taken from its folder; render writes its pictures\n"
-    "       under --output-dir (by default the build's pictures folder).\n"
-    "       --areas outlines every mouse area with its name on each picture.\n"
-    "       --verbose prints every command with the key events it sent and what changed.\n"
-    "names  Lists every element, mouse area, variable and key event name the scenario\n"
-    "       language takes for that gauge, with what each is.\n"
-    "trace  Plays a seeded random session of one gauge and prints, after every step,\n"
-    "       every text, icon state, highlight, returned value, key event and block byte.\n"
-    "       Two builds given the same seed must print the same bytes. --digest M prints\n"
-    "       instead one line each M steps, with a digest of the lines of those steps;\n"
-    "       --from S prints the lines of step S and after only.\n"
-    "repl   Reads scenario commands on standard input, one a line, and answers each with\n"
-    "       one line of JSON; the line 'state' answers with the whole session.\n"
-    "serve  Serves the workbench page on http://127.0.0.1:8098/ (or port N) until Ctrl-C;\n"
-    "       --wine drives the real .gau files through the Windows build of the host.\n"
-    "The scenario commands and their limits: host/scenario/scenario.h.\n";
+using host::cli::Arguments;
+using host::cli::Command;
+using host::cli::Option;
+using host::cli::Value;
 
-int usageError(const std::string& message)
+constexpr uint64_t kAny = UINT64_MAX;
+
+// clang-format off
+//                                name              short  value         value   least most   what it does
+constexpr Option kModuleDir    = {"--module-dir",   nullptr, Value::Text,  "DIR",  0, 0,     "the gauge modules: DIR/<gauge file>, or DIR/mcp/ and DIR/cdu/ as a build tree keeps them (default " ZELTRA_DEFAULT_MODULE_DIR ")"};
+constexpr Option kResourceDir  = {"--resource-dir", nullptr, Value::Text,  "DIR",  0, 0,     "the bitmaps of native modules, in DIR/mcp/ and DIR/cdu/ (default " ZELTRA_DEFAULT_RESOURCE_DIR "); a .gau file carries its own"};
+constexpr Option kOutputDir    = {"--output-dir",   nullptr, Value::Text,  "DIR",  0, 0,     "where render writes its pictures (default " ZELTRA_DEFAULT_OUTPUT_DIR ")"};
+constexpr Option kAreas        = {"--areas",        nullptr, Value::None,  nullptr, 0, 0,    "outline every mouse area with its name on each picture"};
+constexpr Option kVerbose      = {"--verbose",      "-v",    Value::None,  nullptr, 0, 0,    "print every command with the key events it sent and what changed"};
+constexpr Option kSeed         = {"--seed",         nullptr, Value::Whole, "N",    0, kAny,  "the seed of the random session (default 1)"};
+constexpr Option kSteps        = {"--steps",        nullptr, Value::Whole, "K",    0, kAny,  "how many steps it plays (default 1000)"};
+constexpr Option kDigest       = {"--digest",       nullptr, Value::Whole, "M",    1, kAny,  "print one line each M steps, with a digest of the lines of those steps, in place of the lines"};
+constexpr Option kFrom         = {"--from",         nullptr, Value::Whole, "S",    0, kAny,  "print the lines of step S and after only"};
+constexpr Option kPort         = {"--port",         nullptr, Value::Whole, "N",    1, 65535, "the port on 127.0.0.1 (default 8098)"};
+constexpr Option kWine         = {"--wine",         nullptr, Value::None,  nullptr, 0, 0,    "drive the real .gau files through the Windows build of the host under Wine"};
+constexpr Option kWebDir       = {"--web-dir",      nullptr, Value::Text,  "DIR",  0, 0,     "the page's files (default " ZELTRA_REPOSITORY_DIR "/web)"};
+constexpr Option kGauDir       = {"--gau-dir",      nullptr, Value::Text,  "DIR",  0, 0,     "with --wine: the .gau files (default the build's gau/)"};
+constexpr Option kWindowsHost  = {"--windows-host", nullptr, Value::Text,  "FILE", 0, 0,     "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
+// clang-format on
+
+constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kAreas,
+                                         &kVerbose};
+constexpr const Option* kNamesOptions[] = {&kModuleDir};
+constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir};
+constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir};
+constexpr const Option* kServeOptions[] = {&kPort,        &kWine,   &kWebDir,     &kModuleDir,
+                                           &kResourceDir, &kGauDir, &kWindowsHost};
+
+host::ScenarioOptions scenarioOptions(const Arguments& arguments)
 {
-    std::cerr << "zeltra-host: " << message << "\n(zeltra-host --help prints the usage)\n";
-    return 2;
+    host::ScenarioOptions options;
+    options.moduleDir = arguments.text(kModuleDir, ZELTRA_DEFAULT_MODULE_DIR);
+    options.resourceDir = arguments.text(kResourceDir, ZELTRA_DEFAULT_RESOURCE_DIR);
+    options.outputDir = arguments.text(kOutputDir, ZELTRA_DEFAULT_OUTPUT_DIR);
+    options.verbose = arguments.has(kVerbose);
+    options.outlineAreas = arguments.has(kAreas);
+    return options;
+}
+
+int run(const Arguments& arguments)
+{
+    host::ScenarioResult result =
+        host::runScenarioFile(arguments.operand(), scenarioOptions(arguments), std::cout);
+    std::cout.flush();
+    return result.failed == 0 ? 0 : 1;
+}
+
+int names(const Arguments& arguments)
+{
+    std::string error;
+    if (!host::printNames(arguments.operand(), scenarioOptions(arguments), std::cout, error)) {
+        std::cerr << "zeltra-host: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int trace(const Arguments& arguments)
+{
+    host::trace::TraceOptions options;
+    options.gauge = host::findGaugeNames(arguments.operand());
+    if (options.gauge == nullptr || arguments.operand() != options.gauge->shortName) {
+        std::cerr << "zeltra-host: trace takes a gauge, mcp or fmc, not " << arguments.operand()
+                  << "\n";
+        return 2;
+    }
+    options.modulePath = host::gaugeModulePath(
+        *options.gauge, arguments.text(kModuleDir, ZELTRA_DEFAULT_MODULE_DIR));
+    options.seed = arguments.whole(kSeed, options.seed);
+    options.steps = arguments.whole(kSteps, options.steps);
+    options.digestEvery = arguments.whole(kDigest, options.digestEvery);
+    options.printFrom = arguments.whole(kFrom, options.printFrom);
+    std::string error;
+    bool ran = host::trace::runTrace(options, stdout, error);
+    std::fflush(stdout);
+    if (!ran) {
+        std::cerr << "zeltra-host: trace: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int repl(const Arguments& arguments)
+{
+    return host::runRepl(scenarioOptions(arguments), std::cin, std::cout);
+}
+
+int serve(const Arguments& arguments)
+{
+    // The build folder holds this build's modules beside the other builds.
+    std::string buildDir = std::filesystem::path(ZELTRA_DEFAULT_MODULE_DIR).parent_path().string();
+    host::ServeSettings settings;
+    settings.session = scenarioOptions(arguments);
+    settings.port = static_cast<int>(arguments.whole(kPort, 8098));
+    settings.wine = arguments.has(kWine);
+    settings.webDir = arguments.text(kWebDir, ZELTRA_REPOSITORY_DIR "/web");
+    settings.gauDir = arguments.text(kGauDir, buildDir + "/gau");
+    settings.windowsHost = arguments.text(kWindowsHost, buildDir + "/win32/host/zeltra-host.exe");
+    settings.repositoryRoot = ZELTRA_REPOSITORY_DIR;
+    return host::serveCommand(settings);
+}
+
+int help(const Arguments&);
+
+int version(const Arguments&)
+{
+    std::cout << "zeltra-host " << ZELTRA_VERSION << "\n";
+    return 0;
+}
+
+// clang-format off
+constexpr Command kCommands[] = {
+    {"run", "<scenario>", "a scenario file", kRunOptions,
+     "Runs one scenario: loads the gauges it names, drives them through the simulated aircraft, "
+     "prints each failed expectation as file:line and ends with 'N passed, N failed'; the exit "
+     "status is 0 when nothing failed. Paths in the scenario are taken from its folder; render "
+     "writes its pictures under the output folder. The scenario commands and their limits: "
+     "host/scenario/scenario.h.",
+     run},
+    {"names", "mcp|fmc", "a gauge: mcp or fmc", kNamesOptions,
+     "Lists every element, mouse area, variable and key event name the scenario language takes "
+     "for that gauge, with what each is.",
+     names},
+    {"trace", "mcp|fmc", "a gauge: mcp or fmc", kTraceOptions,
+     "Plays a seeded random session of one gauge and prints, after every step, every text, icon "
+     "state, highlight, returned value, key event and block byte. Two builds given the same seed "
+     "must print the same bytes.",
+     trace},
+    {"repl", nullptr, nullptr, kReplOptions,
+     "Reads scenario commands on standard input, one a line, and answers each with one line of "
+     "JSON; the line 'state' answers with the whole session.",
+     repl},
+    {"serve", nullptr, nullptr, kServeOptions,
+     "Serves the workbench page on http://127.0.0.1:8098/ (or the port given) until Ctrl-C: both "
+     "gauges in a browser.",
+     serve},
+    {"help", nullptr, nullptr, {}, "Prints this text (also --help and -h).", help},
+    {"version", nullptr, nullptr, {}, "Prints the version (also --version).", version},
+};
+// clang-format on
+
+int help(const Arguments&)
+{
+    std::cout << host::cli::usage(kCommands, "zeltra-host");
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string command = argc > 1 ? argv[1] : "";
-    if (command.empty()) {
-        std::cerr << kUsage;
+    std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        argv[1] = const_cast<char*>("help");
+    } else if (first == "--version") {
+        argv[1] = const_cast<char*>("version");
+    }
+    if (first.empty()) {
+        std::cerr << host::cli::usage(kCommands, "zeltra-host");
         return 2;
     }
-    if (command == "help" || command == "--help" || command == "-h") {
-        std::cout << kUsage;
+    Arguments arguments;
+    std::string error;
+    if (!host::cli::parse(kCommands, std::span<char* const>(argv + 1, argc - 1), arguments,
+                          error)) {
+        std::cerr << "zeltra-host: " << error << "\n(zeltra-host --help prints the usage)\n";
+        return 2;
+    }
+    if (arguments.helpAsked()) {
+        std::cout << host::cli::usage(kCommands, "zeltra-host", &arguments.command());
         return 0;
     }
-    if (command == "--version" || command == "version") {
-        std::cout << "zeltra-host " << ZELTRA_VERSION << "\n";
-        return 0;
-    }
-    if (command == "trace") {
-        return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR,
-                                  ZELTRA_MODULE_SUFFIX, kUsage);
-    }
-    if (command != "run" && command != "names" && command != "repl" && command != "serve") {
-        return usageError("unknown command " + command +
-                          "; the commands are run, names, trace, repl, serve and help");
-    }
-    host::ScenarioOptions options;
-    options.moduleDir = ZELTRA_DEFAULT_MODULE_DIR;
-    options.moduleSuffix = ZELTRA_MODULE_SUFFIX;
-    options.resourceDir = ZELTRA_DEFAULT_RESOURCE_DIR;
-    options.outputDir = ZELTRA_DEFAULT_OUTPUT_DIR;
-    if (command == "serve") {
-        std::string buildDir = std::filesystem::path(options.moduleDir).parent_path().string();
-        return host::serveCommand(std::vector<std::string>(argv + 2, argv + argc), options,
-                                  ZELTRA_REPOSITORY_DIR, buildDir);
-    }
-    std::string subject;
-    for (int n = 2; n < argc; ++n) {
-        std::string argument = argv[n];
-        bool takesFolder = argument == "--module-dir" ||
-                           ((command == "run" || command == "repl") &&
-                            (argument == "--resource-dir" || argument == "--output-dir"));
-        if (takesFolder && n + 1 >= argc) {
-            return usageError(argument + " needs a folder after it");
-        }
-        if (argument == "--module-dir") {
-            options.moduleDir = argv[++n];
-        } else if (takesFolder && argument == "--resource-dir") {
-            options.resourceDir = argv[++n];
-        } else if (takesFolder && argument == "--output-dir") {
-            options.outputDir = argv[++n];
-        } else if (command == "run" && (argument == "--verbose" || argument == "-v")) {
-            options.verbose = true;
-        } else if (command == "run" && argument == "--areas") {
-            options.outlineAreas = true;
-        } else if (argument.rfind("-", 0) == 0) {
-            return usageError("unknown option " + argument + " for " + command);
-        } else if (subject.empty()) {
-            subject = argument;
-        } else {
-            return usageError("one " + std::string(command == "run" ? "scenario" : "gauge") +
-                              " at a time: " + subject + " and " + argument + " given");
-        }
-    }
-    if (command == "repl") {
-        if (!subject.empty()) {
-            return usageError("repl reads its commands from standard input, not " + subject);
-        }
-        return host::runRepl(options, std::cin, std::cout);
-    }
-    if (subject.empty()) {
-        return usageError(command == "run" ? "run needs a scenario file"
-                                           : "names needs a gauge: mcp or fmc");
-    }
-    if (command == "names") {
-        std::string error;
-        if (!host::printNames(subject, options, std::cout, error)) {
-            std::cerr << "zeltra-host: " << error << "\n";
-            return 1;
-        }
-        return 0;
-    }
-    host::ScenarioResult result = host::runScenarioFile(subject, options, std::cout);
-    std::cout.flush();
-    return result.failed == 0 ? 0 : 1;
+    return arguments.command().run(arguments);
 }

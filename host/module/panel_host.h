@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     // Elements by their number in the gauge's table: 0 the root, 1 the first child.
     ElementState& element(size_t number) { return elements_.at(number); }
     MouseArea* mouseAreas() const { return mouseAreas_; }
+    // The registered list's records before its end: record n (counted from
+    // 1, as the tables count them) at index n - 1. Empty while none is.
+    std::span<const MouseArea> mouseAreaRecords() const;
     bool mouseAreasRegistered() const { return mouseAreas_ != nullptr; }
 
     // The simulator variables the gauge's elements watch, each once, in child order.

@@ -67,7 +67,6 @@ namespace host {
 
 struct ScenarioOptions {
     std::string moduleDir;        // where `load mcp` and `load fmc` look
-    std::string moduleSuffix;     // ".so" natively, ".gau" on Windows
     std::string resourceDir;      // the gauges' bitmaps, for native modules
     std::string outputDir = ".";  // where `render` writes pictures named without a folder
     bool verbose = false;         // print each command with the events and changes it caused

@@ -34,10 +34,7 @@ void ScenarioRunner::load(const Words& words)
     const GaugeNames* names = findGaugeNames(what);
     std::string path = what;
     if (names != nullptr) {
-        std::string file = std::string(names->gaugeName) + options_.moduleSuffix;
-        std::string inFolder = options_.moduleDir + "/" + names->resourceFolder + "/" + file;
-        path = fs::exists(options_.moduleDir + "/" + file) ? options_.moduleDir + "/" + file
-                                                           : inFolder;
+        path = gaugeModulePath(*names, options_.moduleDir);
     } else if (!options_.loadsAnyPath) {
         fail("this run loads only mcp and fmc, not " + quoteText(what));
         return;
@@ -474,13 +471,14 @@ void ScenarioRunner::render(const Words& words)
         return;
     }
     std::vector<AreaOutline> outlines;
-    if ((words.size() == 3 || options_.outlineAreas) && slot->gauge->mouseAreas() != nullptr) {
-        const MouseArea* areas = slot->gauge->mouseAreas();
-        for (int index = 0; areas[index].kind != AreaEndOfList; ++index) {
-            if (areas[index].kind == AreaChild) {
-                outlines.push_back(AreaOutline{areas[index].x, areas[index].y, areas[index].width,
-                                               areas[index].height,
-                                               areaName(slot->names, *slot->gauge, index + 1)});
+    if (words.size() == 3 || options_.outlineAreas) {
+        std::span<const MouseArea> records = slot->gauge->mouseAreaRecords();
+        for (size_t index = 0; index < records.size(); ++index) {
+            const MouseArea& area = records[index];
+            if (area.kind == AreaChild) {
+                int record = static_cast<int>(index) + 1;
+                outlines.push_back(AreaOutline{area.x, area.y, area.width, area.height,
+                                               areaName(slot->names, *slot->gauge, record)});
             }
         }
     }

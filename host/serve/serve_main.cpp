@@ -9,52 +9,20 @@
 
 namespace host {
 
-int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions options,
-                 const std::string& repositoryRoot, const std::string& buildDir)
+int serveCommand(const ServeSettings& settings)
 {
     serve::WorkbenchOptions workbench;
-    workbench.webDir = repositoryRoot + "/web";
-    bool wine = false;
-    std::string windowsHost = buildDir + "/win32/host/zeltra-host.exe";
-    std::string gauDir = buildDir + "/gau";
-    for (size_t n = 0; n < arguments.size(); ++n) {
-        const std::string& argument = arguments[n];
-        bool hasValue = n + 1 < arguments.size();
-        if (argument == "--port" && hasValue) {
-            const std::string& text = arguments[++n];
-            char* end = nullptr;
-            long port = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || port < 1 || port > 65535) {
-                std::cerr << "zeltra-host serve: --port takes a port number 1 to 65535, not "
-                          << text << "\n";
-                return 2;
-            }
-            workbench.port = static_cast<int>(port);
-        } else if (argument == "--wine") {
-            wine = true;
-        } else if (argument == "--windows-host" && hasValue) {
-            windowsHost = arguments[++n];
-        } else if (argument == "--gau-dir" && hasValue) {
-            gauDir = arguments[++n];
-        } else if (argument == "--web-dir" && hasValue) {
-            workbench.webDir = arguments[++n];
-        } else if (argument == "--module-dir" && hasValue) {
-            options.moduleDir = arguments[++n];
-        } else if (argument == "--resource-dir" && hasValue) {
-            options.resourceDir = arguments[++n];
-        } else {
-            std::cerr << "zeltra-host serve: unexpected argument " << argument << "\n";
-            return 2;
-        }
-    }
+    workbench.port = settings.port;
+    workbench.webDir = settings.webDir;
     if (!std::filesystem::exists(workbench.webDir + "/index.html")) {
         std::cerr << "zeltra-host serve: no page in " << workbench.webDir
                   << " (give the folder with --web-dir)\n";
         return 1;
     }
     std::unique_ptr<serve::Session> session =
-        wine ? serve::makeWineSession(repositoryRoot, windowsHost, gauDir, options)
-             : serve::makeInProcessSession(options);
+        settings.wine ? serve::makeWineSession(settings.repositoryRoot, settings.windowsHost,
+                                               settings.gauDir, settings.session)
+                      : serve::makeInProcessSession(settings.session);
     if (session == nullptr) {
         return 1;
     }

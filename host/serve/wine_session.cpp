@@ -176,12 +176,7 @@ private:
             error = "no picture of " + gaugeName + ": the workbench draws only its own gauges";
             return nullptr;
         }
-        namespace fs = std::filesystem;
-        std::string file = gaugeName + native_.moduleSuffix;
-        std::string native = native_.moduleDir + "/" + names->resourceFolder + "/" + file;
-        if (!fs::exists(native)) {
-            native = native_.moduleDir + "/" + file;
-        }
+        std::string native = gaugeModulePath(*names, native_.moduleDir);
         auto mirror = std::make_unique<Mirror>();
         if (!mirror->gauge.load(native)) {
             error = "no picture of " + gaugeName + ": " + mirror->gauge.error();

@@ -23,7 +23,6 @@ ScenarioRun runScenario(const std::string& text)
 {
     host::ScenarioOptions options;
     options.moduleDir = "no-such-folder";
-    options.moduleSuffix = ".so";
     std::ostringstream out;
     ScenarioRun run;
     run.result = host::runScenarioText(
