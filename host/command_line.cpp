@@ -27,10 +27,10 @@ bool readWhole(const Option& option, const std::string& text, std::string& error
     unsigned long long value = std::strtoull(text.c_str(), &end, 10);
     if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 ||
         value < option.least || value > option.most) {
-        std::string range = option.most == UINT64_MAX
-                                ? "of " + std::to_string(option.least) + " or more"
-                                : "from " + std::to_string(option.least) + " to " +
-                                      std::to_string(option.most);
+        std::string range =
+            option.most == UINT64_MAX
+                ? "of " + std::to_string(option.least) + " or more"
+                : "from " + std::to_string(option.least) + " to " + std::to_string(option.most);
         error = std::string(option.name) + " takes a whole number " + range + ", not " + text;
         return false;
     }
@@ -158,10 +158,10 @@ bool parse(std::span<const Command> commands, std::span<char* const> words, Argu
     return true;
 }
 
-std::string usage(std::span<const Command> commands, std::string_view program,
-                  const Command* only)
+std::string usage(std::span<const Command> commands, std::string_view program, const Command* only)
 {
-    std::string out = only != nullptr ? "usage:\n" : "usage: " + std::string(program) + " <command> ...\n";
+    std::string out =
+        only != nullptr ? "usage:\n" : "usage: " + std::string(program) + " <command> ...\n";
     for (const Command& command : commands) {
         if (only != nullptr && only != &command) {
             continue;

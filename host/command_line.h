@@ -53,8 +53,7 @@ public:
     bool helpAsked() const { return helpAsked_; }
 
 private:
-    friend bool parse(std::span<const Command>, std::span<char* const>, Arguments&,
-                      std::string&);
+    friend bool parse(std::span<const Command>, std::span<char* const>, Arguments&, std::string&);
     const Command* command_ = nullptr;
     std::string operand_;
     bool helpAsked_ = false;

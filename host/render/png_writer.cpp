@@ -1,16 +1,28 @@
-// PNG files written by our own encoder, the same on every build (the Windows
-// build of the host has no libpng): 8-bit RGB, rows unfiltered, the image
-// data in stored (uncompressed) deflate blocks inside a zlib stream. The
-// files are larger than compressed ones, which does not matter for a gauge's
-// pictures, and the same pixels always give the same bytes.
-#include "host/render/gauge_renderer.h"
+#include "host/render/png_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
 constexpr size_t kStoredBlockMax = 65535;
+
+constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Every file this encoder writes says so right after its header, so that the
+// host knows a picture of its own from a file it must not overwrite.
+constexpr char kMarkKeyword[] = "Software";
+constexpr char kMarkText[] = "zeltra-host";
+// A PNG's header chunk: length, type, 13 bytes of data, CRC.
+constexpr size_t kHeaderChunkSize = 25;
+
+// The text chunk's data: the keyword, a NUL, the text.
+std::vector<uint8_t> markData()
+{
+    std::string mark = std::string(kMarkKeyword) + '\0' + kMarkText;
+    return std::vector<uint8_t>(mark.begin(), mark.end());
+}
 
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0)
 {
@@ -82,11 +94,10 @@ std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw)
 
 }  // namespace
 
-bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error)
+std::vector<uint8_t> encodePng(const RgbImage& picture)
 {
     if (picture.width() <= 0 || picture.height() <= 0) {
-        error = "cannot write " + pngPath + ": the picture is empty";
-        return false;
+        return {};
     }
     size_t rowBytes = static_cast<size_t>(picture.width()) * 3;
     std::vector<uint8_t> raw;
@@ -103,11 +114,21 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
     header.insert(header.end(),
                   {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
 
-    std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
     putChunk(file, "IHDR", header);
+    putChunk(file, "tEXt", markData());
     putChunk(file, "IDAT", storedZlib(raw));
     putChunk(file, "IEND", {});
+    return file;
+}
 
+bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error)
+{
+    std::vector<uint8_t> file = encodePng(picture);
+    if (file.empty()) {
+        error = "cannot write " + pngPath + ": the picture is empty";
+        return false;
+    }
     std::ofstream out(pngPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()),
               static_cast<std::streamsize>(file.size()));
@@ -117,4 +138,24 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
         return false;
     }
     return true;
+}
+
+bool isHostPng(const std::string& path)
+{
+    // The signature, the header chunk, then the mark's chunk without its CRC.
+    std::vector<uint8_t> mark = markData();
+    std::vector<uint8_t> markChunk;
+    putBigEndian(markChunk, static_cast<uint32_t>(mark.size()));
+    markChunk.insert(markChunk.end(), {'t', 'E', 'X', 't'});
+    markChunk.insert(markChunk.end(), mark.begin(), mark.end());
+
+    std::vector<uint8_t> start(sizeof kSignature + kHeaderChunkSize + markChunk.size());
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(start.data()),
+                 static_cast<std::streamsize>(start.size()))) {
+        return false;
+    }
+    return std::equal(std::begin(kSignature), std::end(kSignature), start.begin()) &&
+           std::equal(markChunk.begin(), markChunk.end(),
+                      start.begin() + sizeof kSignature + kHeaderChunkSize);
 }

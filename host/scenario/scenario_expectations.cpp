@@ -169,31 +169,17 @@ void ScenarioRunner::expectVariable(const Words& words)
     if (!usage(words, 4, 4, "expect variable <variable> <value>")) {
         return;
     }
-    std::optional<VariableInfo> variable = findVariable(words[2].text);
-    if (!variable) {
-        fail("no variable " + quoteText(words[2].text));
+    std::optional<VariableValue> expected = variableValue(words[2], words[3]);
+    if (!expected) {
         return;
     }
-    if (variable->integer) {
-        std::optional<int64_t> expected = parseInteger(words[3].text);
-        if (!expected) {
-            fail("variable " + words[2].text + " holds an integer, not " +
-                 quoteText(words[3].text));
-            return;
-        }
-        uint32_t actual = variables_.getInteger(variable->token);
-        check(
-            actual == static_cast<uint32_t>(*expected),
-            "variable " + words[2].text + ": expected " + words[3].text + ", holds " + hex(actual));
+    std::string said = "variable " + words[2].text + ": expected " + words[3].text + ", holds ";
+    if (expected->variable.integer) {
+        uint32_t actual = variables_.getInteger(expected->variable.token);
+        check(actual == static_cast<uint32_t>(expected->integer), said + hex(actual));
     } else {
-        std::optional<double> expected = parseNumber(words[3].text);
-        if (!expected) {
-            fail("variable " + words[2].text + " holds a number, not " + quoteText(words[3].text));
-            return;
-        }
-        double actual = variables_.getFloat(variable->token);
-        check(closeEnough(actual, *expected), "variable " + words[2].text + ": expected " +
-                                                  words[3].text + ", holds " + numberText(actual));
+        double actual = variables_.getFloat(expected->variable.token);
+        check(closeEnough(actual, expected->number), said + numberText(actual));
     }
 }
 

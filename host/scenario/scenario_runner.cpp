@@ -306,6 +306,33 @@ std::optional<double> ScenarioRunner::quantity(const Word& word, Quantity quanti
     return value;
 }
 
+std::optional<ScenarioRunner::VariableValue> ScenarioRunner::variableValue(const Word& name,
+                                                                           const Word& value)
+{
+    std::optional<VariableInfo> variable = findVariable(name.text);
+    if (!variable) {
+        fail("no variable " + quoteText(name.text));
+        return std::nullopt;
+    }
+    VariableValue read{*variable, 0, 0};
+    if (variable->integer) {
+        std::optional<int64_t> integer = parseInteger(value.text);
+        if (!integer) {
+            fail("variable " + name.text + " holds an integer, not " + quoteText(value.text));
+            return std::nullopt;
+        }
+        read.integer = *integer;
+    } else {
+        std::optional<double> number = parseNumber(value.text);
+        if (!number) {
+            fail("variable " + name.text + " holds a number, not " + quoteText(value.text));
+            return std::nullopt;
+        }
+        read.number = *number;
+    }
+    return read;
+}
+
 GaugeSlot* ScenarioRunner::currentGauge()
 {
     if (current_ == nullptr) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/aircraft/simulated_aircraft.h"
+#include "host/aircraft/simulator_names.h"
 #include "host/module/gauge_names.h"
 #include "host/module/shared_block_view.h"
 #include "host/render/gauge_pictures.h"
@@ -91,6 +92,15 @@ private:
     bool usage(const Words& words, size_t least, size_t most, const char* form);
     // A count, time or point within its limits; fails the line naming `what`.
     std::optional<double> quantity(const Word& word, Quantity quantity, const char* what);
+    // A variable and a value for it, as `set` and `expect variable` read
+    // them: a whole number for a variable kept as an integer, else any
+    // number. Fails the line when either word is not one.
+    struct VariableValue {
+        VariableInfo variable;
+        int64_t integer;
+        double number;
+    };
+    std::optional<VariableValue> variableValue(const Word& name, const Word& value);
     GaugeSlot* currentGauge();
     GaugeSlot* installedGauge();
     bool element(const Words& words, size_t at, GaugeSlot*& slot, int& number);

@@ -41,6 +41,4 @@ std::unique_ptr<Session> makeWineSession(const std::string& repositoryRoot,
                                          const std::string& windowsHost, const std::string& gauDir,
                                          const ScenarioOptions& nativeOptions);
 
-bool encodePng(const RgbImage& picture, std::vector<unsigned char>& png, std::string& error);
-
 }  // namespace host::serve

@@ -7,6 +7,7 @@
 // bitmaps read from the .gau file itself.
 #include "host/module/gauge_names.h"
 #include "host/render/gauge_pictures.h"
+#include "host/render/png_writer.h"
 #include "host/serve/session.h"
 #include "platform/child_process.h"
 
@@ -128,8 +129,11 @@ public:
             }
         }
         RgbImage image;
-        return mirror->pictures.draw(mirror->gauge, 0, image, error) &&
-               encodePng(image, png, error);
+        if (!mirror->pictures.draw(mirror->gauge, 0, image, error)) {
+            return false;
+        }
+        png = encodePng(image);
+        return true;
     }
 
     bool restart(std::string& error) override

@@ -351,6 +351,48 @@ TEST(ScenarioRunner, PathsInAScenarioAreTakenFromItsFolder)
     EXPECT_EQ(result.failed, 0) << out.str();
 }
 
+// A scenario file is passed around: what it renders stays in the output
+// folder and never takes the place of a file the host did not write.
+TEST(ScenarioRunner, RenderWritesOnlyItsOwnPicturesUnderTheOutputFolder)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path() / "out");
+    folder.write("out/notes.png", "a person's notes");
+    folder.write("out/lone.boxes", "a person's boxes");
+    std::filesystem::create_directory_symlink(folder.path(), folder.path() / "out" / "up");
+    const std::string under = "render writes under the output folder (--output-dir): ";
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"render /tmp/x.png", under + "give a path inside it, not \"/tmp/x.png\""},
+        {"render ../x.png", under + "\"../x.png\" climbs out of it"},
+        {"render a/../../x.png", under + "\"a/../../x.png\" climbs out of it"},
+        {"render up/x.png", under + "\"up/x.png\" leads out of it through a link"},
+        {"render x.txt", "render writes a .png file, not \"x.txt\""},
+        {"render notes.png",
+         "render: " + (folder.path() / "out" / "notes.png").string() +
+             " is there already and is no picture this host wrote; it is left as it is"},
+        {"render lone.png",
+         "render: " + (folder.path() / "out" / "lone.boxes").string() +
+             " is there already without the picture this host wrote beside it; it is left as "
+             "it is"},
+    };
+    host::ScenarioOptions options;
+    options.outputDir = (folder.path() / "out").string();
+    for (const auto& c : cases) {
+        std::ostringstream output;
+        host::ScenarioResult result = host::runScenarioText(
+            "probe.scn", "load " ZELTRA_PROBE_MODULE " as probe\ninstall\n" + c.line + "\n",
+            options, output);
+        EXPECT_EQ(result.failed, 1) << c.line;
+        EXPECT_EQ(reports(output.str()), std::vector<std::string>{"probe.scn:3: " + c.message})
+            << c.line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.png"));
+    EXPECT_EQ(fileBytes((folder.path() / "out" / "notes.png").string()), "a person's notes");
+}
+
 TEST(ScenarioRunner, FilesThatHoldNoScenarioFailWithoutFloodingTheOutput)
 {
     ScratchFolder folder;
