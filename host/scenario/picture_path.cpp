@@ -46,13 +46,14 @@ bool picturePath(const std::string& outputDir, const std::string& asked, fs::pat
         return false;
     }
     if (fs::path(asked).is_absolute() || fs::path(asked).has_root_name()) {
-        error = "render writes under the output folder (--output-dir): give a path inside it, not " +
-                shown;
+        error =
+            "render writes under the output folder (--output-dir): give a path inside it, not " +
+            shown;
         return false;
     }
     if (relative.empty() || *relative.begin() == "..") {
-        error = "render writes under the output folder (--output-dir): " + shown +
-                " climbs out of it";
+        error =
+            "render writes under the output folder (--output-dir): " + shown + " climbs out of it";
         return false;
     }
     path = fs::path(outputDir) / relative;
