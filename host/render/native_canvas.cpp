@@ -7,6 +7,19 @@
 
 namespace {
 
+// One painter for the process, opened at the first text: its face and what
+// it worked out for each size outlive every picture. Pictures are drawn on
+// one thread.
+TextPainter* textPainter(std::string& error)
+{
+    static TextPainter painter;
+    static bool open = false;
+    if (!open) {
+        open = painter.open(kTextFontPath, error);
+    }
+    return open ? &painter : nullptr;
+}
+
 class NativeCanvas : public GaugeCanvas {
 public:
     explicit NativeCanvas(const BitmapLibrary& bitmaps) : bitmaps_(bitmaps) {}
@@ -47,13 +60,11 @@ public:
 
     bool drawText(const TextBox& box, std::string& error) override
     {
-        if (!fontOpen_) {
-            if (!painter_.open(kTextFontPath, error)) {
-                return false;
-            }
-            fontOpen_ = true;
+        TextPainter* painter = textPainter(error);
+        if (painter == nullptr) {
+            return false;
         }
-        painter_.draw(picture_, box);
+        painter->draw(picture_, box);
         return true;
     }
 
@@ -66,8 +77,6 @@ public:
 private:
     const BitmapLibrary& bitmaps_;
     RgbImage picture_;
-    TextPainter painter_;
-    bool fontOpen_ = false;
 };
 
 }  // namespace
