@@ -41,13 +41,14 @@ constexpr Option kWine         = {"--wine",         nullptr, Value::None,  nullp
 constexpr Option kWebDir       = {"--web-dir",      nullptr, Value::Text,  "DIR",  0, 0,     "the page's files (default " ZELTRA_REPOSITORY_DIR "/web)"};
 constexpr Option kGauDir       = {"--gau-dir",      nullptr, Value::Text,  "DIR",  0, 0,     "with --wine: the .gau files (default the build's gau/)"};
 constexpr Option kWindowsHost  = {"--windows-host", nullptr, Value::Text,  "FILE", 0, 0,     "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
+constexpr Option kPictureDir   = {"--picture-dir",  nullptr, Value::Text,  "DIR",  0, 0,     "state also draws each gauge whose look changed into DIR/<gauge>.png and numbers its pictures"};
 // clang-format on
 
 constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kAreas,
                                          &kVerbose};
 constexpr const Option* kNamesOptions[] = {&kModuleDir};
 constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir};
-constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir};
+constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kPictureDir};
 constexpr const Option* kServeOptions[] = {&kPort,        &kWine,   &kWebDir,     &kModuleDir,
                                            &kResourceDir, &kGauDir, &kWindowsHost};
 
@@ -107,7 +108,8 @@ int trace(const Arguments& arguments)
 
 int repl(const Arguments& arguments)
 {
-    return host::runRepl(scenarioOptions(arguments), std::cin, std::cout);
+    return host::runRepl(scenarioOptions(arguments), arguments.text(kPictureDir, ""), std::cin,
+                         std::cout);
 }
 
 int serve(const Arguments& arguments)
