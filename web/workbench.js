@@ -48,7 +48,16 @@ function apply(state) {
   show();
 }
 
-async function post(path, body) {
+// One action at a time, in the order the person made them: two clicks in
+// quick succession must reach the host in that order, not race each other.
+let actions = Promise.resolve();
+function post(path, body) {
+  const done = actions.then(() => send(path, body));
+  actions = done.catch(() => {});
+  return done;
+}
+
+async function send(path, body) {
   let answer;
   let response;
   try {
@@ -196,21 +205,31 @@ function showTexts(figure, gauge) {
   figure.querySelector("table").replaceChildren(...rows);
 }
 
-function showGauges(state) {
+// The pictures first, so that the browser fetches them while the rest of
+// the page catches up.
+function showPictures(state) {
   for (const gauge of state.session.gauges) {
     if (!gauge.installed) continue;
     const figure = $("gauge-" + gauge.name) || buildGauge(gauge);
     const img = figure.querySelector("img");
-    img.width = gauge.width * page.scale;
-    img.height = gauge.height * page.scale;
     const version = state.pictures[gauge.name];
     if (version !== undefined && page.shownPictures[gauge.name] !== version) {
       page.shownPictures[gauge.name] = version;
       img.dataset.asked = version;
       img.src = `/api/picture/${encodeURIComponent(gauge.name)}.png?v=${version}`;
     }
+  }
+}
+
+function showGauges(state) {
+  for (const gauge of state.session.gauges) {
+    if (!gauge.installed) continue;
+    const figure = $("gauge-" + gauge.name);
+    const img = figure.querySelector("img");
+    img.width = gauge.width * page.scale;
+    img.height = gauge.height * page.scale;
     showAreas(figure, gauge);
-    showTexts(figure, gauge);
+    if (changed("texts-" + gauge.name, gauge.elements)) showTexts(figure, gauge);
   }
 }
 
@@ -239,7 +258,11 @@ function buildVariables() {
       input.type = "text";
       input.title = `${v.range}${v.unit ? " " + v.unit : ""}; Enter sets it`;
       input.addEventListener("focus", () => { page.editing = input.id; });
-      input.addEventListener("blur", () => { page.editing = null; });
+      input.addEventListener("blur", () => {
+        // What was typed and not set gives way to the value as it stands.
+        page.editing = null;
+        if (page.state) showVariables(page.state.variables);
+      });
       input.addEventListener("keydown", async (event) => {
         if (event.key !== "Enter") return;
         const ok = await post("/api/variable", { name: v.name, value: input.value.trim() });
@@ -317,7 +340,10 @@ function buildBlock() {
     button.addEventListener("mousedown", (event) => event.preventDefault());
     button.addEventListener("click", write);
     input.addEventListener("focus", () => { page.editing = input.id; });
-    input.addEventListener("blur", () => { page.editing = null; });
+    input.addEventListener("blur", () => {
+      page.editing = null;
+      if (page.state && page.state.session.block !== undefined) showBlock(page.state.session.block);
+    });
     input.addEventListener("keydown", (event) => { if (event.key === "Enter") write(); });
     fields.appendChild(element("div", { class: "field" }, label, input, button));
   }
@@ -408,16 +434,28 @@ function showRecorder(recording) {
 
 // ---- The whole page -----------------------------------------------------------------------
 
+// Whether a part of the state differs from what the page last showed of it:
+// a part that stands is not drawn again.
+const shownParts = {};
+function changed(name, part) {
+  const text = JSON.stringify(part);
+  if (shownParts[name] === text) return false;
+  shownParts[name] = text;
+  return true;
+}
+
 function show() {
   const state = page.state;
+  const session = state.session && state.session.gauges ? state.session : null;
+  if (session) showPictures(state);
   $("kind").textContent = state.kind === "wine" ? "real .gau files under Wine" : "native modules";
   showHost();
-  if (state.session && state.session.gauges) {
+  if (session) {
     showGauges(state);
-    showVariables(state.variables);
+    if (changed("variables", state.variables)) showVariables(state.variables);
     showTime(state);
-    showLog(state.session.log);
-    showBlock(state.session.block);
+    if (changed("log", session.log)) showLog(session.log);
+    if (changed("block", session.block)) showBlock(session.block);
   }
   showRecorder(state.recording);
 }
@@ -431,7 +469,10 @@ async function start() {
   page.facts = await (await fetch("/api/facts")).json();
   buildVariables();
   buildBlock();
-  const again = () => { if (page.state) show(); };
+  const again = () => {
+    for (const name of Object.keys(shownParts)) delete shownParts[name];
+    if (page.state) show();
+  };
   $("scale").addEventListener("change", () => { page.scale = Number($("scale").value); again(); });
   $("outline").addEventListener("change", again);
   $("restart").addEventListener("click", () => post("/api/restart", {}));

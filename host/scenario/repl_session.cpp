@@ -6,6 +6,7 @@
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/sent_events.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -15,7 +16,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t kLogKept = 400;
+// The log keeps its newest entries (repeats counted in one), as many as a
+// page shows at a glance and no more: every state carries them.
+constexpr size_t kLogKept = 100;
 
 // Any bytes as a JSON string, each byte one character.
 json text(std::string_view bytes)
@@ -123,6 +126,14 @@ json number(double value)
     return std::isfinite(value) ? json(value) : json();
 }
 
+// Whether a command's answer stops a request of several: it failed, and not
+// only for faults the gauges made (the command ran; the log shows them).
+bool stopsABatch(const json& answer)
+{
+    size_t faults = answer.value("faults", json::array()).size();
+    return !answer.value("ok", false) && answer.value("failures", json::array()).size() != faults;
+}
+
 }  // namespace
 
 ReplSession::ReplSession(const ScenarioOptions& options, const std::string& pictureDir)
@@ -179,6 +190,49 @@ json ReplSession::answer(const std::string& line)
     if (command == "state") {
         return {{"ok", true}, {"version", version_}, {"state", state()}};
     }
+    if (command.starts_with("{")) {
+        return batch(command);
+    }
+    return run(command);
+}
+
+json ReplSession::batch(const std::string& line)
+{
+    json request = json::parse(line, nullptr, false);
+    auto commands = request.is_object() ? request.find("commands") : request.end();
+    if (request.is_discarded() || !request.is_object() || commands == request.end() ||
+        !commands->is_array()) {
+        return {{"ok", false},
+                {"failures",
+                 json::array({"a request line is {\"commands\": [...], \"state\": true|false}"})}};
+    }
+    json answers = json::array();
+    bool ok = true;
+    for (const json& command : *commands) {
+        std::string text = command.is_string() ? command.get<std::string>() : std::string();
+        bool oneLine = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+        });
+        json answer = oneLine ? run(text)
+                              : json{{"ok", false},
+                                     {"failures", json::array({"a command is one line of text"})},
+                                     {"faults", json::array()}};
+        bool stops = stopsABatch(answer);
+        ok = ok && !stops;
+        answers.push_back(std::move(answer));
+        if (stops) {
+            break;
+        }
+    }
+    json answer = {{"ok", ok}, {"version", version_}, {"answers", std::move(answers)}};
+    if (request.value("state", false)) {
+        answer["state"] = state();
+    }
+    return answer;
+}
+
+json ReplSession::run(const std::string& command)
+{
     json clicked = clickedArea(command);
     // What each gauge and the aircraft had done wrong before this command.
     std::map<const void*, size_t> faultsBefore;

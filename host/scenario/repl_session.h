@@ -20,6 +20,16 @@
 // it to <folder>/<gauge>.png and counts it in the gauge's "picture" number,
 // so that a program reading the answer knows when to read the file again.
 //
+// A line that starts with "{" is a request of several commands at once:
+//
+//   {"commands": ["gauge mcp", "click 293 41", "update"], "state": true}
+//
+// They run in order until one fails for a reason other than a fault the
+// gauges made (a command the host refuses stops the rest); the answer holds
+// each one's answer and, when asked, the state after them:
+// {"ok":..,"version":N,"answers":[..],"state":{..}}. A command here must be
+// one line: one holding a line break or another control byte is refused.
+//
 // Texts travel byte for byte: each byte is the character of its number,
 // U+0000 to U+00FF (host/common/latin1_text.h), and the line itself is ASCII.
 #pragma once
@@ -61,6 +71,8 @@ private:
         std::string events;  // "0x10081 0x10080", "0x100AC=0x1390"
         uint64_t count;      // the same entry repeated, as a held key sends it
     };
+    nlohmann::json run(const std::string& command);
+    nlohmann::json batch(const std::string& line);
     void note(LogEntry entry);
     nlohmann::json clickedArea(const std::string& line);
     void drawPictures(nlohmann::json& gauges);

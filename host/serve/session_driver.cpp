@@ -100,16 +100,55 @@ public:
 
     std::optional<json> ask(const std::string& command) override
     {
-        std::string error;
         if (!ReplChild::isOneLine(command)) {
             lost_ = Refusal{400, "a command is one line of printable characters"};
             return std::nullopt;
         }
-        if (!driver_.child_.send(command, error)) {
+        state_.reset();
+        return send(command, command);
+    }
+
+    std::optional<json> run(const std::vector<std::string>& commands) override
+    {
+        std::string shown;
+        for (const std::string& command : commands) {
+            if (!ReplChild::isOneLine(command)) {
+                lost_ = Refusal{400, "a command is one line of printable characters"};
+                return std::nullopt;
+            }
+            shown += (shown.empty() ? "" : "; ") + command;
+        }
+        if (shown.empty()) {
+            shown = "state";
+        }
+        json request = {{"commands", commands}, {"state", true}};
+        std::optional<json> answer =
+            send(request.dump(-1, ' ', true, json::error_handler_t::replace), shown);
+        state_.reset();
+        if (answer) {
+            auto state = answer->find("state");
+            if (state != answer->end() && state->is_object()) {
+                state_ = *state;
+            }
+        }
+        return answer;
+    }
+
+    Refusal lost() const override { return lost_; }
+
+    // The state the last request brought, when nothing ran after it.
+    const std::optional<json>& state() const { return state_; }
+
+private:
+    // One line out, its answer back; shown names it in messages.
+    std::optional<json> send(const std::string& line, const std::string& shown)
+    {
+        std::string error;
+        if (!driver_.child_.send(line, error)) {
             return ended();
         }
         auto since = Clock::now();
-        HostStatus shown = starting_ ? HostStatus::Starting : HostStatus::Ready;
+        HostStatus status = starting_ ? HostStatus::Starting : HostStatus::Ready;
         for (;;) {
             json answer;
             switch (driver_.child_.receive(answer, kListenMilliseconds)) {
@@ -131,19 +170,16 @@ public:
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
             const Settings& settings = driver_.settings_;
             auto limit = starting_ ? settings.startLimit : settings.notAnsweringAfter;
-            if (waited >= limit && shown != HostStatus::NotAnswering) {
-                shown = HostStatus::NotAnswering;
-                driver_.publish(shown, "no answer to \"" + command + "\" in " + seconds(limit));
-            } else if (!starting_ && waited >= settings.busyAfter && shown == HostStatus::Ready) {
-                shown = HostStatus::Busy;
-                driver_.publish(shown, "working on \"" + command + "\"");
+            if (waited >= limit && status != HostStatus::NotAnswering) {
+                status = HostStatus::NotAnswering;
+                driver_.publish(status, "no answer to \"" + shown + "\" in " + seconds(limit));
+            } else if (!starting_ && waited >= settings.busyAfter && status == HostStatus::Ready) {
+                status = HostStatus::Busy;
+                driver_.publish(status, "working on \"" + shown + "\"");
             }
         }
     }
 
-    Refusal lost() const override { return lost_; }
-
-private:
     std::nullopt_t ended()
     {
         std::string why = driver_.child_.ended();
@@ -155,6 +191,7 @@ private:
     SessionDriver& driver_;
     bool starting_;
     Refusal lost_{503, "the host gave no answer"};
+    std::optional<json> state_;
 };
 
 SessionDriver::SessionDriver(Settings settings, std::function<std::string(const Snapshot&)> compose)
@@ -447,8 +484,13 @@ void SessionDriver::doRestart()
 
 void SessionDriver::runJob(const std::shared_ptr<Ticket>& ticket)
 {
+    auto milliseconds = [](Clock::duration time) {
+        return std::chrono::duration<double, std::milli>(time).count();
+    };
     Line line(*this, false);
+    auto started = Clock::now();
     JobResult result = ticket->job(line);
+    auto ran = Clock::now();
     bool alive = child_.ended().empty();
     bool restarting = false;
     {
@@ -456,8 +498,15 @@ void SessionDriver::runJob(const std::shared_ptr<Ticket>& ticket)
         restarting = restartWanted_ || stopping_;
     }
     if (alive && !restarting) {
-        refreshState();
+        // The job's last request brought the state with it, or it is asked for.
+        if (line.state()) {
+            takeState(*line.state());
+        } else {
+            refreshState();
+        }
     }
+    result.hostMilliseconds = milliseconds(ran - started);
+    result.stateMilliseconds = milliseconds(Clock::now() - ran);
     {
         std::lock_guard<std::mutex> guard(lock_);
         ticket->result = std::move(result);
@@ -479,10 +528,13 @@ void SessionDriver::refreshState()
         return;
     }
     auto found = answer->find("state");
-    if (found == answer->end() || !found->is_object()) {
-        return;
+    if (found != answer->end() && found->is_object()) {
+        takeState(std::move(*found));
     }
-    const json& session = *found;
+}
+
+void SessionDriver::takeState(json session)
+{
     std::map<std::string, std::shared_ptr<const std::string>> pictures;
     std::map<std::string, uint64_t> numbers;
     std::map<std::string, bool> fresh;
@@ -507,7 +559,9 @@ void SessionDriver::refreshState()
     publishWith([&](Snapshot& next) {
         next.status = HostStatus::Ready;
         next.message.clear();
-        next.session = session;
+        next.sessionText = std::make_shared<const std::string>(
+            session.dump(-1, ' ', false, json::error_handler_t::replace));
+        next.session = std::make_shared<const json>(std::move(session));
         std::map<std::string, uint64_t> versions;
         for (const auto& [name, bytes] : pictures) {
             versions[name] = fresh[name] ? next.version : next.pictureVersions[name];

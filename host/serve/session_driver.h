@@ -43,20 +43,30 @@ const char* statusName(HostStatus status);
 // (killed by signal 9): restart it". The message is the snapshot's.
 Refusal refusalFor(HostStatus status, const std::string& message);
 
-// What a job sees of the host: one command at a time.
+// What a job sees of the host.
 class HostLine {
 public:
     virtual ~HostLine() = default;
     // The answer to one command; nothing when the host ended, a restart was
     // asked for meanwhile or the command cannot travel (lost() says which).
     virtual std::optional<nlohmann::json> ask(const std::string& command) = 0;
+    // Commands as one request (repl_session.h): run in order until one is
+    // refused, answered together with the state after them, in one round
+    // trip to the host. The answer's "answers" and "state"; or nothing, as
+    // for ask().
+    virtual std::optional<nlohmann::json> run(const std::vector<std::string>& commands) = 0;
     virtual Refusal lost() const = 0;
 };
 
-// What a job came to: refused, or done with a note ("no mouse area there").
+// What a job came to: refused, or done with a note ("no mouse area there");
+// and, filled in by the driver, how long the host took over its commands and
+// the state after them, and then the state's publishing (its pictures read,
+// the page's state composed), in milliseconds.
 struct JobResult {
     std::optional<Refusal> refusal;
     std::string note;
+    double hostMilliseconds = 0;
+    double stateMilliseconds = 0;
 };
 using Job = std::function<JobResult(HostLine&)>;
 
@@ -68,7 +78,11 @@ struct Snapshot {
     // Why it ended ("killed by signal 9"), or what it is working on
     // ("working on \"update\"", "no answer to \"update\" in 5 s").
     std::string message;
-    nlohmann::json session;  // the repl's last state (an object)
+    // The repl's last state (an object) and its JSON text, shared by every
+    // snapshot that keeps them: a status alone does not copy them.
+    std::shared_ptr<const nlohmann::json> session = std::make_shared<const nlohmann::json>(
+        nlohmann::json::object());
+    std::shared_ptr<const std::string> sessionText = std::make_shared<const std::string>("{}");
     // Each gauge's picture, PNG bytes; its number from the repl (which
     // counts anew in each host); and the version of the snapshot that first
     // held it, which names it for the page across restarts.
@@ -139,6 +153,7 @@ private:
     void runJob(const std::shared_ptr<Ticket>& ticket);
     // Asks the host for its state and publishes it with any new pictures.
     void refreshState();
+    void takeState(nlohmann::json session);
     void publish(HostStatus status, std::string message);
     // A new snapshot: the current one with change made, the page composed
     // afresh, the version one higher. One publisher at a time.

@@ -92,8 +92,7 @@ std::string Workbench::compose(const Snapshot& snapshot)
                      {"commands", recorder_.commands()},
                      {"checkpoints", recorder_.checkpoints()}};
     }
-    static const json kNoSession = json::object();
-    const json& session = snapshot.session.is_object() ? snapshot.session : kNoSession;
+    const json& session = *snapshot.session;
     json page = {{"version", snapshot.version},
                  {"server", serverId_},
                  {"kind", options_.kind},
@@ -105,7 +104,7 @@ std::string Workbench::compose(const Snapshot& snapshot)
     // The session is the larger part: written as it is, not copied first.
     std::string text = jsonText(page);
     text.pop_back();
-    return text + ",\"session\":" + jsonText(session) + "}";
+    return text + ",\"session\":" + *snapshot.sessionText + "}";
 }
 
 }  // namespace host::serve

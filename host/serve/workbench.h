@@ -31,10 +31,12 @@ struct WorkbenchOptions {
 // What a fresh host runs: both gauges on one panel.
 extern const std::vector<std::string> kWorkbenchSetUp;
 
-// An HTTP answer: status and JSON text.
+// An HTTP answer: status and JSON text, and where the host's time went
+// (a Server-Timing header's value, for the page's own measurements).
 struct Answer {
     int status;
     std::string body;
+    std::string timing;
 };
 
 class Workbench {

@@ -90,7 +90,7 @@ Answer Workbench::answer(int status, const std::string& error, const std::string
     }
     // The page's state after the request, as the stream carries it, so that
     // the page shows the result without asking again.
-    return Answer{status, head + ",\"state\":" + after.page + "}"};
+    return Answer{status, head + ",\"state\":" + after.page + "}", {}};
 }
 
 Answer Workbench::perform(Job job)
@@ -102,23 +102,31 @@ Answer Workbench::perform(Job job)
     }
     std::shared_ptr<const Snapshot> after;
     JobResult result = driver_.wait(ticket, kAnswerWait, after);
-    if (result.refusal) {
-        return answer(result.refusal->status, result.refusal->message, {}, *after);
-    }
-    return answer(200, {}, result.note, *after);
+    Answer made = result.refusal
+                      ? answer(result.refusal->status, result.refusal->message, {}, *after)
+                      : answer(200, {}, result.note, *after);
+    char timing[96];
+    std::snprintf(timing, sizeof timing, "host;dur=%.3f, publish;dur=%.3f",
+                  result.hostMilliseconds, result.stateMilliseconds);
+    made.timing = timing;
+    return made;
 }
 
 JobResult Workbench::runCommands(HostLine& host, const std::vector<std::string>& commands,
                                  std::vector<std::string> recorded)
 {
-    for (const std::string& command : commands) {
-        std::optional<json> reply = host.ask(command);
-        if (!reply) {
-            return JobResult{host.lost(), {}};
+    std::optional<json> reply = host.run(commands);
+    if (!reply) {
+        return JobResult{host.lost(), {}};
+    }
+    const json& answers = reply->value("answers", json::array());
+    for (const json& answer : answers) {
+        if (!answer.value("ok", false) && !onlyGaugeFaults(answer)) {
+            return JobResult{Refusal{400, failuresOf(answer)}, {}};
         }
-        if (!reply->value("ok", false) && !onlyGaugeFaults(*reply)) {
-            return JobResult{Refusal{400, failuresOf(*reply)}, {}};
-        }
+    }
+    if (answers.size() != commands.size()) {
+        return JobResult{Refusal{400, failuresOf(*reply)}, {}};
     }
     std::lock_guard<std::mutex> guard(dataLock_);
     recorder_.add(recorded.empty() ? commands : recorded);
@@ -128,7 +136,7 @@ JobResult Workbench::runCommands(HostLine& host, const std::vector<std::string>&
 Answer Workbench::click(const json& body)
 {
     std::string gauge = textField(body, "gauge");
-    if (!installedGauge(driver_.snapshot()->session, gauge)) {
+    if (!installedGauge(*driver_.snapshot()->session, gauge)) {
         return answer(400, "no installed gauge named " + quoteText(gauge), {}, *driver_.snapshot());
     }
     std::string target;
@@ -157,31 +165,29 @@ Answer Workbench::click(const json& body)
                       *driver_.snapshot());
     }
     return perform([this, gauge, target, point, atPoint](HostLine& host) {
-        std::optional<json> chosen = host.ask("gauge " + gauge);
-        if (!chosen) {
+        std::vector<std::string> commands = {"gauge " + gauge, "click " + target, "update"};
+        std::optional<json> reply = host.run(commands);
+        if (!reply) {
             return JobResult{host.lost(), {}};
         }
-        if (!chosen->value("ok", false)) {
-            return JobResult{Refusal{400, failuresOf(*chosen)}, {}};
-        }
-        std::optional<json> clicked = host.ask("click " + target);
-        if (!clicked) {
-            return JobResult{host.lost(), {}};
-        }
-        std::string area = target;
-        if (atPoint) {
+        const json& answers = reply->value("answers", json::array());
+        for (const json& answer : answers) {
             // As on a panel, a click where no area is does nothing.
-            const json& hit = clicked->value("area", json());
-            if (!hit.is_string()) {
+            if (atPoint && answer.contains("area") && answer["area"].is_null()) {
                 return JobResult{{}, "no mouse area of " + gauge + " at " + point};
             }
-            area = hit.get<std::string>();
+            if (!answer.value("ok", false) && !onlyGaugeFaults(answer)) {
+                return JobResult{Refusal{400, failuresOf(answer)}, {}};
+            }
         }
-        if (!clicked->value("ok", false) && !onlyGaugeFaults(*clicked)) {
-            return JobResult{Refusal{400, failuresOf(*clicked)}, {}};
+        if (answers.size() != commands.size()) {
+            return JobResult{Refusal{400, failuresOf(*reply)}, {}};
         }
         // The recording names the area, as a scenario does, wherever it was clicked.
-        return runCommands(host, {"update"}, {"gauge " + gauge, "click " + area, "update"});
+        std::string area = atPoint ? answers[1].value("area", target) : target;
+        std::lock_guard<std::mutex> guard(dataLock_);
+        recorder_.add({"gauge " + gauge, "click " + area, "update"});
+        return JobResult{};
     });
 }
 
@@ -281,8 +287,8 @@ void Workbench::tick()
     }
     std::shared_ptr<const Snapshot> now = driver_.snapshot();
     double rate = 1;
-    auto variables = now->session.find("variables");
-    if (variables != now->session.end() && variables->is_object()) {
+    auto variables = now->session->find("variables");
+    if (variables != now->session->end() && variables->is_object()) {
         rate = variables->value("simulation-rate", 1.0);
     }
     if (!(rate >= 0.25 && rate <= 128)) {
@@ -335,7 +341,7 @@ Answer Workbench::record(const json& body)
             }
         }
         return perform([this](HostLine& host) {
-            std::optional<json> reply = host.ask("state");
+            std::optional<json> reply = host.run({});
             if (!reply) {
                 return JobResult{host.lost(), {}};
             }

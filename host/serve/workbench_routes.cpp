@@ -50,6 +50,12 @@ const httplib::Headers kEveryAnswer = {
      "form-action 'none'; frame-ancestors 'none'"},
 };
 
+// JSON goes out as it is: the library compresses a plain "application/json"
+// answer for a browser that accepts brotli, at a cost of tens of
+// milliseconds for a state that crosses the loopback in a fraction of one.
+// With its charset named (JSON's own) the library leaves it alone.
+constexpr char kJson[] = "application/json; charset=utf-8";
+
 // How long a stream waits for news before it says it is still there.
 constexpr std::chrono::seconds kStreamQuiet{15};
 // Threads for requests: each open page holds one for its stream.
@@ -63,12 +69,15 @@ std::string jsonText(const json& value)
 void send(httplib::Response& response, const Answer& answer)
 {
     response.status = answer.status;
-    response.set_content(answer.body, "application/json");
+    if (!answer.timing.empty()) {
+        response.set_header("Server-Timing", answer.timing);
+    }
+    response.set_content(answer.body, kJson);
 }
 
 void refuse(httplib::Response& response, int status, const std::string& message)
 {
-    send(response, Answer{status, jsonText(json{{"ok", false}, {"error", message}})});
+    send(response, Answer{status, jsonText(json{{"ok", false}, {"error", message}}), {}});
 }
 
 RequestHeaders headersOf(const httplib::Request& request)
@@ -116,10 +125,10 @@ void Workbench::routes(httplib::Server& server)
         });
     }
     server.Get("/api/facts", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(facts_, "application/json");
+        response.set_content(facts_, kJson);
     });
     server.Get("/api/state", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(driver_.snapshot()->page, "application/json");
+        response.set_content(driver_.snapshot()->page, kJson);
     });
     // Every change as it happens: the newest state first, then each newer
     // one; an older one never follows a newer.

@@ -91,7 +91,11 @@ function rawRequest(text, { body = null, chunks = 0 } = {}) {
   return new Promise((resolve) => {
     const socket = net.connect(Number(base.port), base.hostname);
     let answer = "";
-    socket.on("data", (data) => { answer += data; });
+    // The first answer whole is all a test reads: the rest is not waited for.
+    socket.on("data", (data) => {
+      answer += data;
+      if (bodyOf(answer) && bodyOf(answer).length === contentLength(answer)) socket.destroy();
+    });
     socket.on("error", () => {});
     socket.on("close", () => resolve(answer));
     socket.write(text);
@@ -119,9 +123,18 @@ function statusOf(answer) {
   return match ? Number(match[1]) : 0;
 }
 
+function contentLength(answer) {
+  const at = answer.indexOf("\r\n\r\n");
+  const length = at < 0 ? null : /\r\nContent-Length: (\d+)\r\n/i.exec(answer.slice(0, at + 2));
+  return length ? Number(length[1]) : -1;
+}
+
+// The body of the first answer (a client that goes on sending after a
+// refusal may get more).
 function bodyOf(answer) {
   const at = answer.indexOf("\r\n\r\n");
-  return at < 0 ? "" : answer.slice(at + 4);
+  const length = contentLength(answer);
+  return at < 0 || length < 0 ? "" : answer.slice(at + 4, at + 4 + length);
 }
 
 // The host's process: the server's one child, leading its own group.
@@ -463,7 +476,8 @@ test("a stopped host leaves the page answering, is reported busy then not answer
     expect((await state.json()).host.status).toBe("not-answering");
     const refused = await page.request.post("/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
     expect(refused.status()).toBe(503);
-    expect((await refused.json()).error).toMatch(/the host is not answering \(no answer to "gauge mcp" in 5 s\): restart it/);
+    expect((await refused.json()).error)
+      .toMatch(/the host is not answering \(no answer to "gauge mcp; click hdg-up; update" in 5 s\): restart it/);
     expect(Date.now() - started).toBeLessThan(1000);
     // Another tab opens and shows the same.
     const other = await context.newPage();
