@@ -80,8 +80,8 @@ struct Snapshot {
     std::string message;
     // The repl's last state (an object) and its JSON text, shared by every
     // snapshot that keeps them: a status alone does not copy them.
-    std::shared_ptr<const nlohmann::json> session = std::make_shared<const nlohmann::json>(
-        nlohmann::json::object());
+    std::shared_ptr<const nlohmann::json> session =
+        std::make_shared<const nlohmann::json>(nlohmann::json::object());
     std::shared_ptr<const std::string> sessionText = std::make_shared<const std::string>("{}");
     // Each gauge's picture, PNG bytes; its number from the repl (which
     // counts anew in each host); and the version of the snapshot that first

@@ -106,8 +106,8 @@ Answer Workbench::perform(Job job)
                       ? answer(result.refusal->status, result.refusal->message, {}, *after)
                       : answer(200, {}, result.note, *after);
     char timing[96];
-    std::snprintf(timing, sizeof timing, "host;dur=%.3f, publish;dur=%.3f",
-                  result.hostMilliseconds, result.stateMilliseconds);
+    std::snprintf(timing, sizeof timing, "host;dur=%.3f, publish;dur=%.3f", result.hostMilliseconds,
+                  result.stateMilliseconds);
     made.timing = timing;
     return made;
 }
