@@ -7,9 +7,10 @@ const { chromium } = require("@playwright/test");
 const config = require("./playwright.config.js");
 
 const clicks = Number(process.env.BENCH_CLICKS || 60);
+const otherClicks = Number(process.env.BENCH_OTHER_CLICKS || 30);
 const loads = Number(process.env.BENCH_LOADS || 7);
 const mode = process.env.WORKBENCH_MODE;
-// clang-format-free table of targets, by mode: milliseconds.
+// The targets, by mode, in milliseconds.
 const targets = {
   native: { median: 5, worst: 16, otherTab: 50 },
   wine: { median: 30, worst: null, otherTab: 50 },
@@ -63,10 +64,6 @@ function armPictureWatch(page) {
     }));
     loadTimes.push(Date.now() - start);
   }
-  const other = await context.newPage();
-  await other.goto(url + "/");
-  await other.waitForFunction(() => document.getElementById("picture-mcp")?.dataset.shown);
-
   // Where the time goes, from the page's own clocks: the click event, the
   // click's request (with the server's share, Server-Timing), the picture's
   // request, and the picture's load event.
@@ -83,15 +80,24 @@ function armPictureWatch(page) {
   // A click's timeline from its event, in the page's own clocks, and the
   // server's share of it (Server-Timing).
   const parts = { sent: [], host: [], publish: [], answered: [], asked: [], received: [], shown: [] };
-  for (let n = 0; n < clicks; ++n) {
+  // A click at a time, the page alone first, then with a second tab open
+  // beside it, which must show the same click.
+  let other = null;
+  for (let n = 0; n < clicks + otherClicks; ++n) {
+    if (n === clicks) {
+      other = await context.newPage();
+      await other.goto(url + "/");
+      await other.waitForFunction(() => document.getElementById("picture-mcp")?.dataset.shown);
+      await page.bringToFront();
+    }
     // Each click alternates the heading up and down, so the picture changes every time.
     const area = areas[n % 2];
     await armPictureWatch(page);
-    await armPictureWatch(other);
+    if (other) await armPictureWatch(other);
     await page.evaluate(() => performance.clearResourceTimings());
     await page.mouse.click(box.x + (area.x + area.width / 2) * scale, box.y + (area.y + area.height / 2) * scale);
     const shownAt = await page.evaluate(() => window.pictureShown);
-    const otherAt = await other.evaluate(() => window.pictureShown);
+    const otherAt = other ? await other.evaluate(() => window.pictureShown) : null;
     const measured = await page.evaluate(() => {
       const clickAt = performance.timeOrigin + window.lastClick;
       const entries = performance.getEntriesByType("resource");
@@ -102,8 +108,11 @@ function armPictureWatch(page) {
       return { clickAt, post: post && post.toJSON(), picture: picture && picture.toJSON(), server,
         origin: performance.timeOrigin };
     });
+    if (other) {
+      otherTimes.push(otherAt - measured.clickAt);
+      continue;
+    }
     times.push(shownAt - measured.clickAt);
-    otherTimes.push(otherAt - measured.clickAt);
     if (measured.post && measured.picture) {
       const since = (t) => measured.origin + t - measured.clickAt;
       parts.sent.push(since(measured.post.requestStart));
