@@ -49,10 +49,11 @@ async function clickArea(page, gauge, name) {
 // The pixels of a box of the gauge's picture as the page now shows it.
 async function picturePixels(page, gauge, box) {
   return page.evaluate(async ({ gauge, box }) => {
-    // The bytes of the picture the page shows now, fetched again: the page may
-    // swap its image while this reads it.
+    // The picture the page shows now, whole (a newer one may take its place
+    // meanwhile, and the caller asks again).
     const img = document.getElementById("picture-" + gauge);
-    const bitmap = await createImageBitmap(await (await fetch(img.src)).blob());
+    await img.decode();
+    const bitmap = await createImageBitmap(img);
     const canvas = document.createElement("canvas");
     canvas.width = bitmap.width;
     canvas.height = bitmap.height;
