@@ -19,7 +19,7 @@ build=${1:?usage: run-trace-diff.sh BUILD STEPS SEED... [-- GAUGE...]}
 steps=${2:?usage: run-trace-diff.sh BUILD STEPS SEED... [-- GAUGE...]}
 shift 2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 2
 
 seeds=() gauges=() regressions=0
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
