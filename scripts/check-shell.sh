@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs shellcheck over every shell script in the tree: the tracked files named
-# *.sh and those whose first line runs sh or bash. Fails on any finding;
-# .shellcheckrc says which checks are left out and why.
+# *.sh and those whose first line runs sh or bash. Fails on any finding; a
+# check left out is disabled at its line, with the reason.
 set -eu
 cd "$(dirname "$0")/.."
 if ! command -v shellcheck >/dev/null; then

@@ -3,9 +3,10 @@
 # (zeltra-host serve, with --wine on the real .gau files), runs the Playwright
 # tests in tests/browser against it with Debian's chromium (or, with bench,
 # the timings of bench.js), and stops it. Screenshots go to
-# BUILD/browser-tests/MODE/.
+# BUILD/browser-tests/MODE/. The workbench listens on WORKBENCH_TEST_PORT
+# (8141 natively, 8142 under Wine).
 set -uo pipefail
-mode=${1:?usage: run-browser-tests.sh native|wine [BUILD]}
+mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [bench]}
 build=${2:-build}
 job=${3:-test}
 root=$(cd "$(dirname "$0")/../.." && pwd)
