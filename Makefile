@@ -94,7 +94,7 @@ test-unit: native gau
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitized: sanitized
-	@cd $(SANITIZED) && ctest -L sanitize --output-on-failure
+	@cd $(SANITIZED) && ctest -L sanitize --output-on-failure -j $(JOBS)
 
 test-scenarios: native-host
 	@tests/host/run-scenarios.sh native $(BUILD)

@@ -120,7 +120,7 @@ if [ "$mode" = wine ]; then
     wine_list=$(cd "$pictures" && find . -name '*.png' | sort)
     if [ -z "$native_list" ] || [ "$native_list" != "$wine_list" ]; then
         failed=$((failed + 1))
-        echo "FAIL pictures: $native and $pictures must hold the same pictures (run the native pass first)"
+        echo "FAIL pictures: $native and $pictures must hold the same pictures (make test-scenarios makes the native ones)"
     fi
     for picture in $wine_list; do
         picture=${picture#./}
