@@ -16,7 +16,7 @@ duration() {   # duration MILLISECONDS: "42.3 s" or "3 m 07 s"
     fi
 }
 
-summary=() failed=""
+summary=() ran=() failed=""
 started=$(milliseconds_now)
 for stage in "$@"; do
     echo "=== $stage"
@@ -24,6 +24,7 @@ for stage in "$@"; do
     "$make_program" --no-print-directory "$stage"
     status=$?
     elapsed=$(($(milliseconds_now) - stage_started))
+    ran+=("$stage")
     if [ "$status" = 0 ]; then result=passed; else result=FAILED; fi
     echo "=== $stage: $result in $(duration "$elapsed")"
     summary+=("$(printf '  %-20s %10s  %s' "$stage" "$(duration "$elapsed")" "$result")")
@@ -34,7 +35,7 @@ for stage in "$@"; do
 done
 # The stages after a failure, named as not run.
 if [ -n "$failed" ]; then
-    for stage in "${@:${#summary[@]}+1}"; do
+    for stage in "${@:${#ran[@]}+1}"; do
         summary+=("$(printf '  %-20s %10s  %s' "$stage" - "not run")")
     done
 fi
@@ -44,5 +45,7 @@ printf '%s\n' "${summary[@]}"
 printf '  %-20s %10s\n' whole "$(duration $(($(milliseconds_now) - started)))"
 if [ -n "$failed" ]; then
     echo "stage $failed failed; rerun it alone with: make $failed"
+    echo "stages: $((${#ran[@]} - 1)) passed, 1 failed, $(($# - ${#ran[@]})) skipped"
     exit 1
 fi
+echo "stages: $# passed, 0 failed"
