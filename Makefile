@@ -21,7 +21,7 @@
 .PHONY: all run run-wine demo gau dist check test clean \
     test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser \
     test-browser-native test-browser-wine native native-host native-wine-tools win32 sanitized \
-    eslint-packages browser-packages
+    eslint-packages browser-packages run-wine-packages bench-packages
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -32,6 +32,11 @@ JOBS ?= $(shell nproc)
 
 all: native gau
 
+# As root each step installs the packages it needs. Not as root, a job that
+# takes several groups names every missing package of them at once, with the
+# one command line to run, before it starts: $(call packages_first,GROUP...).
+packages_first = [ "$$(id -u)" = 0 ] || scripts/ensure-packages.sh $(1)
+
 # ---- Serving and the deliverables ---------------------------------------------------
 
 # The workbench on the native modules: prints its address, runs until Ctrl-C.
@@ -39,9 +44,11 @@ run: native-host
 	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
 
 # The same page with the real .gau files, loaded by the Windows build of the host under Wine.
-run-wine: native-host gau
+run-wine: run-wine-packages native-host gau
 	@scripts/ensure-packages.sh wine
 	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT))
+run-wine-packages:
+	@$(call packages_first,native cross wine)
 
 # Both gauges in the stand-in host through the demonstration session, with
 # pictures of each before and after under build/demo/.
@@ -77,9 +84,11 @@ clean:
 
 STAGES := test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser
 test:
+	@$(call packages_first,format native cross sanitize wine browser)
 	@MAKE="$(MAKE)" scripts/run-stages.sh $(STAGES)
 
 check:
+	@$(call packages_first,format native cross browser)
 	@MAKE="$(MAKE)" scripts/run-stages.sh test-format test-unit test-scenarios test-browser-native
 
 # C++ as clang-format makes it with .clang-format (scripts/check-format.sh
@@ -187,7 +196,7 @@ BENCH := $(BUILD)/bench
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
     --benchmark_report_aggregates_only=true
 .PHONY: bench
-bench: native-host gau browser-packages
+bench: bench-packages native-host gau browser-packages
 	@scripts/ensure-packages.sh native bench
 	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
@@ -202,6 +211,8 @@ bench: native-host gau browser-packages
 	@tests/browser/run-browser-tests.sh native $(BUILD) bench
 	@scripts/ensure-packages.sh wine
 	@tests/browser/run-browser-tests.sh wine $(BUILD) bench
+bench-packages:
+	@$(call packages_first,native bench cross browser wine)
 
 # make fuzz: every fuzz target of the sanitized build for FUZZ_SECONDS each
 # (test-sanitized runs each briefly), then trace-fuzz.
