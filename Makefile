@@ -3,6 +3,7 @@
 #   make run-wine        the same page on the real .gau files under Wine (builds the Windows side)
 #   make demo            the demonstration scenario, with pictures before and after under build/demo/
 #   make gau             build the two deliverables into build/gau/
+#   make all             every native program but the benchmarks, and the deliverables (make alone)
 #   make dist            the deliverables, install note and licence in one zip under build/dist/
 #   make check           the inner loop: test-format, test-unit, test-scenarios, test-browser-native
 #   make test            every stage below in this order, each timed, then a summary of the times:
