@@ -15,7 +15,7 @@ set -uo pipefail
 mode=${1:?usage: run-scenarios.sh native|wine [BUILD]}
 build=${2:-build}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 2
 passed=0 failed=0
 
 case "$mode" in
@@ -48,12 +48,14 @@ run() {
     return "${PIPESTATUS[0]}"
 }
 
+indent() { sed 's/^/     /'; }
+
 report() {   # report SCENARIO STATUS OUTPUT
     local closing; closing=$(tail -n 1 <<<"$3")
     if [ "$2" = 0 ]; then
         passed=$((passed + 1)); echo "ok   $1 ($closing)"
     else
-        failed=$((failed + 1)); grep -v -e '^render ' -e '^wrote ' <<<"$3" | sed 's/^/     /'; echo "FAIL $1"
+        failed=$((failed + 1)); grep -v -e '^render ' -e '^wrote ' <<<"$3" | indent; echo "FAIL $1"
     fi
 }
 
@@ -86,7 +88,7 @@ damaged() {   # damaged HOW EXPECTED
     else
         mkdir "$dir/mcp" && cp resources/mcp/*.bmp "$dir/mcp/"
         case "$1" in
-            zero-resources) for f in "$dir"/mcp/*.bmp; do head -c "$(stat -c %s "$f")" /dev/zero >"$f"; done ;;
+            zero-resources) for f in "$dir"/mcp/*.bmp; do size=$(stat -c %s "$f"); head -c "$size" /dev/zero >"$f"; done ;;
             zero-background) head -c 40 /dev/zero | dd of="$dir/mcp/bitmap_1000.bmp" conv=notrunc 2>/dev/null ;;
             lose-background) rm "$dir/mcp/bitmap_1000.bmp" ;;
         esac
@@ -97,7 +99,7 @@ damaged() {   # damaged HOW EXPECTED
     if [ "$status" != 0 ] && grep -qF "no picture of mcp: " <<<"$output" && grep -qF "$2" <<<"$output"; then
         passed=$((passed + 1)); echo "ok   damaged bitmaps, $1: render fails"
     else
-        failed=$((failed + 1)); sed 's/^/     /' <<<"$output"
+        failed=$((failed + 1)); indent <<<"$output"
         echo "FAIL damaged bitmaps, $1: render must fail saying \"$2\""
     fi
 }
@@ -160,14 +162,14 @@ if [ "$mode" = wine ]; then
     wine_list=$(cd "$pictures" && find . -name '*.png' | sort)
     if [ -z "$native_list" ] || [ "$native_list" != "$wine_list" ]; then
         failed=$((failed + 1))
-        echo "FAIL pictures: $native and $pictures must hold the same pictures (run the native pass first)"
+        echo "FAIL pictures: $native and $pictures must hold the same pictures (make test-scenarios makes the native ones)"
     fi
     for picture in $wine_list; do
         picture=${picture#./}
         if output=$("$compare" "$native/$picture" "$pictures/$picture" 2>&1); then
             passed=$((passed + 1)); echo "ok   picture $picture: GDI agrees with the native renderer"
         else
-            failed=$((failed + 1)); sed 's/^/     /' <<<"$output"; echo "FAIL picture $picture"
+            failed=$((failed + 1)); indent <<<"$output"; echo "FAIL picture $picture"
         fi
     done
     if "$compare" "$native/fmc-before.png" "$pictures/fmc-after.png" >/dev/null 2>&1; then
