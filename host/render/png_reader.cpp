@@ -41,15 +41,15 @@ bool readHeader(const uint8_t* data, Header& header, std::string& error)
     constexpr uint32_t kLargestSide = 32767;
     if (header.width == 0 || header.height == 0 || header.width > kLargestSide ||
         header.height > kLargestSide) {
-        error = "a PNG of " + std::to_string(header.width) + " x " +
-                std::to_string(header.height) + " pixels: a side of 1 to 32767 is a picture";
+        error = "a PNG of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                " pixels: a side of 1 to 32767 is a picture";
         return false;
     }
     if (depth != png::kBitDepth || colourType != png::kColourTypeRgb) {
         const char* kinds[] = {"grey", "?", "RGB", "palette", "grey and alpha", "?", "RGBA"};
         std::string kind = colourType < std::size(kinds) ? kinds[colourType] : "?";
-        error = "a PNG of " + std::to_string(depth) + "-bit " + kind +
-                " pixels, not 8-bit RGB" + kOnlyOurs;
+        error = "a PNG of " + std::to_string(depth) + "-bit " + kind + " pixels, not 8-bit RGB" +
+                kOnlyOurs;
         return false;
     }
     if (data[10] != 0 || data[11] != 0) {
@@ -85,8 +85,7 @@ bool unstore(const std::vector<uint8_t>& stream, size_t most, std::vector<uint8_
         int type = (at[0] >> 1) & 3;
         if (type != 0) {
             error = "compressed (deflate blocks of type " + std::to_string(type) +
-                    "), as other programs write PNG files" + kOnlyOurs +
-                    ", in stored blocks";
+                    "), as other programs write PNG files" + kOnlyOurs + ", in stored blocks";
             return false;
         }
         size_t length = at[1] | at[2] << 8;

@@ -90,7 +90,8 @@ std::string takenNote(const RgbImage& taken, const ApprovedPictureFiles& files,
     if (files.taken.empty()) {
         return "";
     }
-    return "; the picture taken: " + shown(files.taken) + writeForALook(taken, outputDir, files.taken);
+    return "; the picture taken: " + shown(files.taken) +
+           writeForALook(taken, outputDir, files.taken);
 }
 
 PictureCheck failed(std::string message)
@@ -137,9 +138,8 @@ PictureCheck check(const RgbImage& taken, const ApprovedPictureFiles& files,
         removeEarlierLook(files);
         return PictureCheck{true, "", PictureCheck::Approval::None};
     }
-    std::string message = what + pixelsText(difference.pixels) + " from " +
-                          shown(files.approved) + ", " + whereText(difference) +
-                          takenNote(taken, files, outputDir);
+    std::string message = what + pixelsText(difference.pixels) + " from " + shown(files.approved) +
+                          ", " + whereText(difference) + takenNote(taken, files, outputDir);
     if (!files.difference.empty()) {
         message += ", the differences in red: " + shown(files.difference) +
                    writeForALook(differenceImage(approved, taken), outputDir, files.difference);
@@ -201,8 +201,8 @@ PictureCheck update(const RgbImage& taken, const ApprovedPictureFiles& files,
 
 }  // namespace
 
-ApprovedPictureFiles approvedPictureFiles(const std::string& scenarioFile,
-                                          const std::string& name, const std::string& outputDir)
+ApprovedPictureFiles approvedPictureFiles(const std::string& scenarioFile, const std::string& name,
+                                          const std::string& outputDir)
 {
     std::string folder = scenarioName(scenarioFile);
     ApprovedPictureFiles files;

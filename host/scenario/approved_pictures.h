@@ -26,8 +26,8 @@ struct ApprovedPictureFiles {
     std::filesystem::path taken;
     std::filesystem::path difference;
 };
-ApprovedPictureFiles approvedPictureFiles(const std::string& scenarioFile,
-                                          const std::string& name, const std::string& outputDir);
+ApprovedPictureFiles approvedPictureFiles(const std::string& scenarioFile, const std::string& name,
+                                          const std::string& outputDir);
 
 // Whether `expect picture` takes the name: letters, digits, '-' and '_', so
 // that its file stays in the scenario's picture folder; error says why not.

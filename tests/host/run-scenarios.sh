@@ -148,7 +148,7 @@ wrong_picture() {
     if [ -z "$problem" ]; then
         passed=$((passed + 1)); echo "ok   approved picture made wrong: fails with its pixel count, approved again"
     else
-        failed=$((failed + 1)); sed 's/^/     /' <<<"$output"; echo "FAIL approved picture made wrong: $problem"
+        failed=$((failed + 1)); indent <<<"$output"; echo "FAIL approved picture made wrong: $problem"
     fi
 }
 wrong_picture

@@ -1,8 +1,8 @@
 // The reader of the host's own PNG files: what the encoder writes comes back
 // pixel for pixel, and every other file, another program's PNG among them,
 // is refused saying what it is.
-#include "host/render/png_format.h"
 #include "host/render/png_reader.h"
+#include "host/render/png_format.h"
 #include "host/render/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +44,10 @@ struct PngParts {
     uint8_t depth = 8;
     uint8_t colourType = 2;
     uint8_t interlace = 0;
-    Bytes before;            // chunks between the header and the image data
-    uint8_t filter = 0;      // each row's filter byte
-    int extraBytes = 0;      // raw bytes added (or, negative, taken away)
-    uint8_t blockType = 0;   // of the one deflate block
+    Bytes before;           // chunks between the header and the image data
+    uint8_t filter = 0;     // each row's filter byte
+    int extraBytes = 0;     // raw bytes added (or, negative, taken away)
+    uint8_t blockType = 0;  // of the one deflate block
     bool badAdler = false;
 };
 
@@ -74,9 +74,13 @@ Bytes build(const PngParts& parts)
     } else {
         raw.resize(raw.size() - static_cast<size_t>(-parts.extraBytes));
     }
-    Bytes stream{0x78, 0x01, static_cast<uint8_t>(1 | parts.blockType << 1),
-                 static_cast<uint8_t>(raw.size()), static_cast<uint8_t>(raw.size() >> 8),
-                 static_cast<uint8_t>(~raw.size()), static_cast<uint8_t>(~raw.size() >> 8)};
+    // One block: its header byte, then the length and its complement.
+    Bytes stream{0x78, 0x01, static_cast<uint8_t>(1 | parts.blockType << 1)};
+    auto length = static_cast<uint16_t>(raw.size());
+    for (uint16_t half : {length, static_cast<uint16_t>(~length)}) {
+        stream.push_back(static_cast<uint8_t>(half));
+        stream.push_back(static_cast<uint8_t>(half >> 8));
+    }
     stream.insert(stream.end(), raw.begin(), raw.end());
     putBigEndian(stream, png::adler32(raw.data(), raw.size()) ^ (parts.badAdler ? 1 : 0));
 
