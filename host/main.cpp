@@ -29,7 +29,7 @@ constexpr uint64_t kAny = UINT64_MAX;
 //                                  name                 short    value         value    least most what it does
 constexpr Option kModuleDir      = {"--module-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "the gauge modules: DIR/<gauge file>, or DIR/mcp/ and DIR/cdu/ as a build tree keeps them (default " ZELTRA_DEFAULT_MODULE_DIR ")"};
 constexpr Option kResourceDir    = {"--resource-dir",    nullptr, Value::Text,  "DIR",   0, 0,      "the bitmaps of native modules, in DIR/mcp/ and DIR/cdu/ (default " ZELTRA_DEFAULT_RESOURCE_DIR "); a .gau file carries its own"};
-constexpr Option kOutputDir      = {"--output-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "where render writes its pictures (default " ZELTRA_DEFAULT_OUTPUT_DIR ")"};
+constexpr Option kOutputDir      = {"--output-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "where render writes its pictures, and expect picture what a mismatch leaves to look at (default " ZELTRA_DEFAULT_OUTPUT_DIR ")"};
 constexpr Option kAreas          = {"--areas",           nullptr, Value::None,  nullptr, 0, 0,      "outline every mouse area with its name on each picture"};
 constexpr Option kVerbose        = {"--verbose",         "-v",    Value::None,  nullptr, 0, 0,      "print every command with the key events it sent and what changed"};
 constexpr Option kUpdatePictures = {"--update-pictures", nullptr, Value::None,  nullptr, 0, 0,      "after you have looked at them: write the picture each 'expect picture' takes as its approved picture, in the scenario's picture folder, and say which are new and which changed"};
