@@ -26,26 +26,27 @@ using host::cli::Value;
 constexpr uint64_t kAny = UINT64_MAX;
 
 // clang-format off
-//                                name              short  value         value   least most   what it does
-constexpr Option kModuleDir    = {"--module-dir",   nullptr, Value::Text,  "DIR",  0, 0,     "the gauge modules: DIR/<gauge file>, or DIR/mcp/ and DIR/cdu/ as a build tree keeps them (default " ZELTRA_DEFAULT_MODULE_DIR ")"};
-constexpr Option kResourceDir  = {"--resource-dir", nullptr, Value::Text,  "DIR",  0, 0,     "the bitmaps of native modules, in DIR/mcp/ and DIR/cdu/ (default " ZELTRA_DEFAULT_RESOURCE_DIR "); a .gau file carries its own"};
-constexpr Option kOutputDir    = {"--output-dir",   nullptr, Value::Text,  "DIR",  0, 0,     "where render writes its pictures (default " ZELTRA_DEFAULT_OUTPUT_DIR ")"};
-constexpr Option kAreas        = {"--areas",        nullptr, Value::None,  nullptr, 0, 0,    "outline every mouse area with its name on each picture"};
-constexpr Option kVerbose      = {"--verbose",      "-v",    Value::None,  nullptr, 0, 0,    "print every command with the key events it sent and what changed"};
-constexpr Option kSeed         = {"--seed",         nullptr, Value::Whole, "N",    0, kAny,  "the seed of the random session (default 1)"};
-constexpr Option kSteps        = {"--steps",        nullptr, Value::Whole, "K",    0, kAny,  "how many steps it plays (default 1000)"};
-constexpr Option kDigest       = {"--digest",       nullptr, Value::Whole, "M",    1, kAny,  "print one line each M steps, with a digest of the lines of those steps, in place of the lines"};
-constexpr Option kFrom         = {"--from",         nullptr, Value::Whole, "S",    0, kAny,  "print the lines of step S and after only"};
-constexpr Option kPort         = {"--port",         nullptr, Value::Whole, "N",    1, 65535, "the port on 127.0.0.1 (default 8098)"};
-constexpr Option kWine         = {"--wine",         nullptr, Value::None,  nullptr, 0, 0,    "drive the real .gau files through the Windows build of the host under Wine"};
-constexpr Option kWebDir       = {"--web-dir",      nullptr, Value::Text,  "DIR",  0, 0,     "the page's files (default " ZELTRA_REPOSITORY_DIR "/web)"};
-constexpr Option kGauDir       = {"--gau-dir",      nullptr, Value::Text,  "DIR",  0, 0,     "with --wine: the .gau files (default the build's gau/)"};
-constexpr Option kWindowsHost  = {"--windows-host", nullptr, Value::Text,  "FILE", 0, 0,     "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
-constexpr Option kPictureDir   = {"--picture-dir",  nullptr, Value::Text,  "DIR",  0, 0,     "state also draws each gauge whose look changed into DIR/<gauge>.png and numbers its pictures"};
+//                                  name                 short    value         value    least most what it does
+constexpr Option kModuleDir      = {"--module-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "the gauge modules: DIR/<gauge file>, or DIR/mcp/ and DIR/cdu/ as a build tree keeps them (default " ZELTRA_DEFAULT_MODULE_DIR ")"};
+constexpr Option kResourceDir    = {"--resource-dir",    nullptr, Value::Text,  "DIR",   0, 0,      "the bitmaps of native modules, in DIR/mcp/ and DIR/cdu/ (default " ZELTRA_DEFAULT_RESOURCE_DIR "); a .gau file carries its own"};
+constexpr Option kOutputDir      = {"--output-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "where render writes its pictures, and expect picture what a mismatch leaves to look at (default " ZELTRA_DEFAULT_OUTPUT_DIR ")"};
+constexpr Option kAreas          = {"--areas",           nullptr, Value::None,  nullptr, 0, 0,      "outline every mouse area with its name on each picture"};
+constexpr Option kVerbose        = {"--verbose",         "-v",    Value::None,  nullptr, 0, 0,      "print every command with the key events it sent and what changed"};
+constexpr Option kUpdatePictures = {"--update-pictures", nullptr, Value::None,  nullptr, 0, 0,      "after you have looked at them: write the picture each 'expect picture' takes as its approved picture, in the scenario's picture folder, and say which are new and which changed"};
+constexpr Option kSeed           = {"--seed",            nullptr, Value::Whole, "N",     0, kAny,   "the seed of the random session (default 1)"};
+constexpr Option kSteps          = {"--steps",           nullptr, Value::Whole, "K",     0, kAny,   "how many steps it plays (default 1000)"};
+constexpr Option kDigest         = {"--digest",          nullptr, Value::Whole, "M",     1, kAny,   "print one line each M steps, with a digest of the lines of those steps, in place of the lines"};
+constexpr Option kFrom           = {"--from",            nullptr, Value::Whole, "S",     0, kAny,   "print the lines of step S and after only"};
+constexpr Option kPort           = {"--port",            nullptr, Value::Whole, "N",     1, 65535,  "the port on 127.0.0.1 (default 8098)"};
+constexpr Option kWine           = {"--wine",            nullptr, Value::None,  nullptr, 0, 0,      "drive the real .gau files through the Windows build of the host under Wine"};
+constexpr Option kWebDir         = {"--web-dir",         nullptr, Value::Text,  "DIR",   0, 0,      "the page's files (default " ZELTRA_REPOSITORY_DIR "/web)"};
+constexpr Option kGauDir         = {"--gau-dir",         nullptr, Value::Text,  "DIR",   0, 0,      "with --wine: the .gau files (default the build's gau/)"};
+constexpr Option kWindowsHost    = {"--windows-host",    nullptr, Value::Text,  "FILE",  0, 0,      "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
+constexpr Option kPictureDir     = {"--picture-dir",     nullptr, Value::Text,  "DIR",   0, 0,      "state also draws each gauge whose look changed into DIR/<gauge>.png and numbers its pictures"};
 // clang-format on
 
-constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kAreas,
-                                         &kVerbose};
+constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir,
+                                         &kAreas,     &kVerbose,     &kUpdatePictures};
 constexpr const Option* kNamesOptions[] = {&kModuleDir};
 constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir};
 constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kPictureDir};
@@ -60,6 +61,7 @@ host::ScenarioOptions scenarioOptions(const Arguments& arguments)
     options.outputDir = arguments.text(kOutputDir, ZELTRA_DEFAULT_OUTPUT_DIR);
     options.verbose = arguments.has(kVerbose);
     options.outlineAreas = arguments.has(kAreas);
+    options.updatePictures = arguments.has(kUpdatePictures);
     return options;
 }
 
@@ -67,6 +69,10 @@ int run(const Arguments& arguments)
 {
     host::ScenarioResult result =
         host::runScenarioFile(arguments.operand(), scenarioOptions(arguments), std::cout);
+    if (result.firstFailedLine > 0) {
+        std::cout << "to step to the first failure in the workbench: "
+                  << host::workbenchCommand(arguments.operand(), result.firstFailedLine) << "\n";
+    }
     std::cout.flush();
     return result.failed == 0 ? 0 : 1;
 }
@@ -140,9 +146,12 @@ constexpr Command kCommands[] = {
     {"run", "<scenario>", "a scenario file", kRunOptions,
      "Runs one scenario: loads the gauges it names, drives them through the simulated aircraft, "
      "prints each failed expectation as file:line and ends with 'N passed, N failed'; the exit "
-     "status is 0 when nothing failed. Paths in the scenario are taken from its folder; render "
-     "writes its pictures under the output folder. The scenario commands and their limits: "
-     "host/scenario/scenario.h.",
+     "status is 0 when nothing failed, and a failure names the command that opens the scenario "
+     "at its line in the workbench. Paths in the scenario are taken from its folder; render "
+     "writes its pictures under the output folder. 'expect picture NAME' holds the gauge's "
+     "picture against the approved NAME.png in the scenario's picture folder (scenarios/x.scn: "
+     "scenarios/x/); a mismatch writes the picture taken and the difference under the output "
+     "folder. The scenario commands and their limits: host/scenario/scenario.h.",
      run},
     {"names", "mcp|fmc", "a gauge: mcp or fmc", kNamesOptions,
      "Lists every element, mouse area, variable and key event name the scenario language takes "

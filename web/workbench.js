@@ -65,7 +65,7 @@ async function send(path, body) {
       method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
     });
     answer = await response.json();
-  } catch (failure) {
+  } catch {
     showError(response ? `the workbench answered ${response.status} without a reason`
       : "the workbench does not answer: is zeltra-host serve still running?");
     return false;

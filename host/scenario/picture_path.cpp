@@ -37,28 +37,28 @@ bool inside(const fs::path& folder, const fs::path& path)
 }  // namespace
 
 bool picturePath(const std::string& outputDir, const std::string& asked, fs::path& path,
-                 std::string& error)
+                 std::string& error, const std::string& command)
 {
     const std::string shown = quoteText(asked);
     fs::path relative = fs::path(asked).lexically_normal();
     if (!endsInPng(asked)) {
-        error = "render writes a .png file, not " + shown;
+        error = command + " writes a .png file, not " + shown;
         return false;
     }
     if (fs::path(asked).is_absolute() || fs::path(asked).has_root_name()) {
-        error =
-            "render writes under the output folder (--output-dir): give a path inside it, not " +
-            shown;
+        error = command +
+                " writes under the output folder (--output-dir): give a path inside it, not " +
+                shown;
         return false;
     }
     if (relative.empty() || *relative.begin() == "..") {
-        error =
-            "render writes under the output folder (--output-dir): " + shown + " climbs out of it";
+        error = command + " writes under the output folder (--output-dir): " + shown +
+                " climbs out of it";
         return false;
     }
     path = fs::path(outputDir) / relative;
     if (!inside(outputDir, path)) {
-        error = "render writes under the output folder (--output-dir): " + shown +
+        error = command + " writes under the output folder (--output-dir): " + shown +
                 " leads out of it through a link";
         return false;
     }
@@ -66,12 +66,12 @@ bool picturePath(const std::string& outputDir, const std::string& asked, fs::pat
     fs::path boxes = textBoxesPath(path.string());
     bool pictureThere = fs::exists(path, missing);
     if (pictureThere && (!fs::is_regular_file(path, missing) || !isHostPng(path.string()))) {
-        error = "render: " + path.string() +
+        error = command + ": " + path.string() +
                 " is there already and is no picture this host wrote; it is left as it is";
         return false;
     }
     if (!pictureThere && fs::exists(boxes, missing)) {
-        error = "render: " + boxes.string() +
+        error = command + ": " + boxes.string() +
                 " is there already without the picture this host wrote beside it; it is left "
                 "as it is";
         return false;

@@ -11,8 +11,9 @@
 namespace host::scenario {
 
 // The file to write for the path a scenario gave; false with error saying
-// why the path is refused.
+// why the path is refused, in the words of the command that asked.
 bool picturePath(const std::string& outputDir, const std::string& asked,
-                 std::filesystem::path& path, std::string& error);
+                 std::filesystem::path& path, std::string& error,
+                 const std::string& command = "render");
 
 }  // namespace host::scenario

@@ -12,6 +12,7 @@
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_words.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,7 @@ private:
     void expectVariable(const Words& words);
     void expectArea(const Words& words);
     void expectBlock(const Words& words);
+    void expectPicture(const Words& words);
 
     std::string fileName_;
     int line_ = 0;
@@ -154,6 +156,12 @@ private:
     static constexpr int kLinesNotCommandsAllowed = 5;
     int linesNotCommands_ = 0;
     std::vector<std::string> lineFailures_;
+    // The line of each `expect picture` name: one name, one moment.
+    std::map<std::string, int> pictureLines_;
+    // What --update-pictures did, for the closing lines.
+    int picturesNew_ = 0;
+    int picturesChanged_ = 0;
+    int picturesUnchanged_ = 0;
 
     Variables variables_;
     SimulatedAircraft aircraft_{variables_};

@@ -1,5 +1,5 @@
 #!/bin/bash
-# run-trace-diff.sh BUILD STEPS SEED... [--regressions] [-- GAUGE...]: plays
+# run-trace-diff.sh BUILD STEPS [SEED...] [--regressions] [-- GAUGE...]: plays
 # the seeded random session of each gauge (mcp and fmc unless named) with
 # each seed twice, with the native host and modules and with the Windows host
 # on the real .gau files under Wine, and compares what the two print, byte for
@@ -15,18 +15,28 @@
 # and the command that replays them. Ends with
 # "trace-diff: N runs, N steps, N differing"; fails when any differ.
 set -uo pipefail
-build=${1:?usage: run-trace-diff.sh BUILD STEPS SEED... [-- GAUGE...]}
-steps=${2:?usage: run-trace-diff.sh BUILD STEPS SEED... [-- GAUGE...]}
+usage="usage: run-trace-diff.sh BUILD STEPS [SEED|FIRST-LAST...] [--regressions] [-- GAUGE...]"
+[ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+build=$1
+steps=$2
 shift 2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 2
 
 seeds=() gauges=() regressions=0
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
     case $1 in
     --regressions) regressions=1 ;;
-    *-*) for ((s = ${1%-*}; s <= ${1#*-}; ++s)); do seeds+=("$s"); done ;;
-    *) seeds+=("$1") ;;
+    *)
+        if [[ $1 =~ ^[0-9]+-[0-9]+$ ]]; then
+            for ((s = ${1%-*}; s <= ${1#*-}; ++s)); do seeds+=("$s"); done
+        elif [[ $1 =~ ^[0-9]+$ ]]; then
+            seeds+=("$1")
+        else
+            echo "run-trace-diff: $1 is neither a seed nor an option; $usage" >&2
+            exit 2
+        fi
+        ;;
     esac
     shift
 done
@@ -44,7 +54,7 @@ if [ "$regressions" = 1 ]; then
         plan+=("$gauge $seed $count")
     done <tests/host/trace-regressions.txt
 fi
-[ ${#plan[@]} -eq 0 ] && { echo "run-trace-diff: no seed given" >&2; exit 2; }
+[ ${#plan[@]} -eq 0 ] && { echo "run-trace-diff: no seed given; $usage" >&2; exit 2; }
 
 native=("$build/native/host/zeltra-host")
 wine=(scripts/win32-env.sh run "$build/win32/host/zeltra-host.exe")
