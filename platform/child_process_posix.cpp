@@ -173,27 +173,24 @@ void ChildProcess::stop(int graceMilliseconds)
         input_ = -1;
     }
     int leader = pid_;
-    // Whether the group is gone, its leader reaped.
-    auto gone = [this, leader] {
-        running();
-        return pid_ < 0 && kill(-leader, 0) != 0;
-    };
-    auto waitFor = [&gone](int milliseconds) {
-        for (int waited = 0; waited < milliseconds && !gone(); waited += 10) {
+    auto waitFor = [this](int milliseconds) {
+        for (int waited = 0; waited < milliseconds && running(); waited += 10) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return gone();
+        return pid_ < 0;
     };
-    // A moment to finish on its closed input, then SIGTERM, then SIGKILL,
-    // each to its whole group: a script and what it started.
-    if (leader > 0 && !waitFor(200)) {
-        kill(-leader, SIGTERM);
-        if (!waitFor(graceMilliseconds)) {
-            kill(-leader, SIGKILL);
-            int status = 0;
-            if (pid_ > 0 && waitpid(leader, &status, 0) == leader) {
-                reaped(status);
-            }
+    // A moment to finish on its closed input, then SIGTERM to its whole
+    // group (a script and what it started), then SIGKILL to whatever of the
+    // group is still there, stopped or stuck.
+    if (leader > 0) {
+        if (!waitFor(200)) {
+            kill(-leader, SIGTERM);
+            waitFor(graceMilliseconds);
+        }
+        kill(-leader, SIGKILL);
+        int status = 0;
+        if (pid_ > 0 && waitpid(leader, &status, 0) == leader) {
+            reaped(status);
         }
     }
     pid_ = -1;
