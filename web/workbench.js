@@ -145,7 +145,9 @@ function gaugePoint(event, gauge) {
 }
 
 function buildGauge(gauge) {
-  const img = element("img", { id: "picture-" + gauge.name, alt: gauge.gauge, draggable: false });
+  // The picture is what a click waits for: fetched ahead of anything else.
+  const img = element("img", { id: "picture-" + gauge.name, alt: gauge.gauge, draggable: false,
+    fetchPriority: "high" });
   const picture = element("div", { class: "picture" }, img);
   const figure = element("figure", { class: "gauge", id: "gauge-" + gauge.name },
     element("h2", { textContent: gauge.gauge }),
