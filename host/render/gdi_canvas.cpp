@@ -39,7 +39,18 @@ struct KeptFont {
     int32_t advances[256];
 };
 
+// A picture's memory DC with its DIB section, and the DC bitmaps are drawn
+// from, for pictures of one size. The background covers the whole picture
+// first each time, so nothing of the one before stays.
+struct PictureSurface {
+    HDC dc;
+    HDC sourceDc;
+    HBITMAP picture;
+    void* bits;
+};
+
 struct GdiKept {
+    std::map<std::pair<int32_t, int32_t>, PictureSurface> surfaces;
     std::map<std::pair<HMODULE, int32_t>, LoadedBitmap> bitmaps;
     std::map<std::tuple<std::string, int32_t, uint8_t>, std::string> faces;
     std::map<std::tuple<std::string, int32_t, uint8_t, int>, KeptFont> fonts;
@@ -55,7 +66,6 @@ GdiKept& kept()
 class GdiCanvas : public GaugeCanvas {
 public:
     explicit GdiCanvas(HMODULE module) : module_(module) {}
-    ~GdiCanvas() override;
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
 
@@ -74,26 +84,10 @@ private:
     HMODULE module_;
     HDC dc_ = nullptr;
     HDC sourceDc_ = nullptr;
-    HBITMAP picture_ = nullptr;
-    HGDIOBJ originalBitmap_ = nullptr;
     void* bits_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
 };
-
-GdiCanvas::~GdiCanvas()
-{
-    if (dc_ != nullptr) {
-        SelectObject(dc_, originalBitmap_);
-        DeleteDC(dc_);
-    }
-    if (sourceDc_ != nullptr) {
-        DeleteDC(sourceDc_);
-    }
-    if (picture_ != nullptr) {
-        DeleteObject(picture_);
-    }
-}
 
 HBITMAP GdiCanvas::loadBitmap(int32_t bitmapId, BITMAP& info, std::string& reason)
 {
@@ -128,21 +122,37 @@ bool GdiCanvas::start(int32_t backgroundId, std::string& reason)
     width_ = info.bmWidth;
     height_ = info.bmHeight;
 
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width_;
-    format.bmiHeader.biHeight = -height_;  // top row first
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    sourceDc_ = CreateCompatibleDC(nullptr);
-    picture_ = CreateDIBSection(dc_, &format, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (dc_ == nullptr || sourceDc_ == nullptr || picture_ == nullptr) {
-        reason = "has no picture to be drawn in: " + windowsError("CreateDIBSection");
-        return false;
+    auto size = std::make_pair(width_, height_);
+    auto known = kept().surfaces.find(size);
+    if (known == kept().surfaces.end()) {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width_;
+        format.bmiHeader.biHeight = -height_;  // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        PictureSurface made{CreateCompatibleDC(nullptr), CreateCompatibleDC(nullptr), nullptr,
+                            nullptr};
+        if (made.dc != nullptr) {
+            made.picture =
+                CreateDIBSection(made.dc, &format, DIB_RGB_COLORS, &made.bits, nullptr, 0);
+        }
+        if (made.dc == nullptr || made.sourceDc == nullptr || made.picture == nullptr) {
+            reason = "has no picture to be drawn in: " + windowsError("CreateDIBSection");
+            for (HDC dc : {made.dc, made.sourceDc}) {
+                if (dc != nullptr) {
+                    DeleteDC(dc);
+                }
+            }
+            return false;
+        }
+        SelectObject(made.dc, made.picture);
+        known = kept().surfaces.emplace(size, made).first;
     }
-    originalBitmap_ = SelectObject(dc_, picture_);
+    dc_ = known->second.dc;
+    sourceDc_ = known->second.sourceDc;
+    bits_ = known->second.bits;
     return drawBitmap(backgroundId, 0, 0, false, reason);
 }
 

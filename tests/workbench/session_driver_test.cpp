@@ -134,11 +134,11 @@ TEST(SessionDriver, ASlowHostIsBusyThenNotAnsweringWhileTheStateAnswersAndAResta
     int first = driver.hostId();
 
     std::optional<host::serve::Refusal> refused;
-    auto stuck = driver.submit([](HostLine& host) { return JobResult{
-                                                        host.ask("sleep") ? std::nullopt
-                                                                          : std::optional(host.lost()),
-                                                        {}}; },
-                               refused);
+    auto stuck = driver.submit(
+        [](HostLine& host) {
+            return JobResult{host.ask("sleep") ? std::nullopt : std::optional(host.lost()), {}};
+        },
+        refused);
     ASSERT_TRUE(stuck) << refused->message;
     EXPECT_TRUE(becomes(driver, HostStatus::Busy, 2s));
     EXPECT_TRUE(becomes(driver, HostStatus::NotAnswering, 2s));
