@@ -69,6 +69,16 @@ struct Highlight {
 
 constexpr Highlight kNoHighlight{-1, -1};
 
+// The x87 precision (24, 53 or 64 bits) the simulator's process leaves its
+// gauges in, for every LoadedGauge: set around each call into a gauge, the
+// host's own control word back for the host's services and after the call.
+// 0, the start, leaves the FPU as the host has it. Only where the platform
+// can set it (fpuPrecisionSettable()); elsewhere nothing changes.
+void setGaugeFpuPrecision(int bits);
+int gaugeFpuPrecision();
+// The command line's form of it: "24", "53" or "64"; 0 for any other text.
+int parseFpuPrecision(const std::string& text);
+
 // A gauge loaded from a module file, with the host's state for it.
 class LoadedGauge {
 public:
