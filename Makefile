@@ -72,10 +72,11 @@ $(BROWSER_MODULES): tests/browser/package-lock.json
 run: native gau
 	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
 
-# The same page with the real .gau files, loaded by the Windows build of the host under Wine.
+# The same page with the real .gau files, loaded by the Windows build of the host under Wine;
+# FPU=24 runs them with the x87 precision the simulator's process may leave (24, 53 or 64).
 run-wine: native gau
 	@scripts/ensure-packages.sh wine
-	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT))
+	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT)) $(if $(FPU),--fpu $(FPU))
 
 # Both gauges in the stand-in host through the demonstration session, with
 # pictures of each before and after under build/demo/.

@@ -1,5 +1,6 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
 // line. It runs scenarios against the gauge modules of this build or any other.
+#include "host/module/panel_host.h"
 #include "host/scenario/name_listing.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario.h"
@@ -7,6 +8,7 @@
 #include "host/trace/trace_session.h"
 #include "host/version.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -16,12 +18,12 @@ namespace {
 
 const char kUsage[] =
     "usage: zeltra-host run <scenario> [--module-dir DIR] [--resource-dir DIR]\n"
-    "                                  [--output-dir DIR] [--areas] [--verbose]\n"
+    "                                  [--output-dir DIR] [--areas] [--verbose] [--fpu B]\n"
     "       zeltra-host names mcp|fmc [--module-dir DIR]\n"
     "       zeltra-host trace --seed N --steps K [--digest M | --from S] [--module-dir DIR]\n"
-    "                         mcp|fmc\n"
-    "       zeltra-host repl [--module-dir DIR] [--resource-dir DIR] [--output-dir DIR]\n"
-    "       zeltra-host serve [--port N] [--wine] [--web-dir DIR]\n"
+    "                         [--fpu B] mcp|fmc\n"
+    "       zeltra-host repl [--module-dir DIR] [--resource-dir DIR] [--output-dir DIR] [--fpu B]\n"
+    "       zeltra-host serve [--port N] [--wine [--fpu B]] [--web-dir DIR]\n"
     "       zeltra-host help | --help        zeltra-host --version\n"
     "\n"
     "run    Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
@@ -42,12 +44,43 @@ const char kUsage[] =
     "       one line of JSON; the line 'state' answers with the whole session.\n"
     "serve  Serves the workbench page on http://127.0.0.1:8098/ (or port N) until Ctrl-C;\n"
     "       --wine drives the real .gau files through the Windows build of the host.\n"
+    "--fpu  The Windows build only: every call into a gauge runs with the x87 precision\n"
+    "       set to B bits (24, 53 or 64), as the simulator's process may leave it (Direct3D\n"
+    "       sets 24); the host's own work keeps its own. Without it the gauges run in the\n"
+    "       host's (64 bits).\n"
     "The scenario commands and their limits: host/scenario/scenario.h.\n";
 
 int usageError(const std::string& message)
 {
     std::cerr << "zeltra-host: " << message << "\n(zeltra-host --help prints the usage)\n";
     return 2;
+}
+
+// --fpu 24|53|64 among the arguments of a command that runs gauges: taken out
+// of them and set for every call into a gauge. Returns 0, or the exit status
+// after a message.
+int takeFpuPrecision(int& argc, char** argv)
+{
+    for (int n = 2; n < argc; ++n) {
+        if (std::strcmp(argv[n], "--fpu") != 0) {
+            continue;
+        }
+        int bits = n + 1 < argc ? host::parseFpuPrecision(argv[n + 1]) : 0;
+        if (bits == 0) {
+            return usageError("--fpu takes the x87 precision in bits: 24, 53 or 64");
+        }
+        if (!fpuPrecisionSettable()) {
+            std::cerr << "zeltra-host: --fpu sets the x87 precision the simulator leaves its "
+                         "gauges in; this build has no such setting (its gauges compute in SSE "
+                         "registers): give it to the Windows build, zeltra-host.exe\n";
+            return 2;
+        }
+        host::setGaugeFpuPrecision(bits);
+        std::copy(argv + n + 2, argv + argc, argv + n);
+        argc -= 2;
+        --n;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -66,6 +99,11 @@ int main(int argc, char** argv)
     if (command == "--version" || command == "version") {
         std::cout << "zeltra-host " << ZELTRA_VERSION << "\n";
         return 0;
+    }
+    if (command == "run" || command == "repl" || command == "trace") {
+        if (int status = takeFpuPrecision(argc, argv); status != 0) {
+            return status;
+        }
     }
     if (command == "trace") {
         return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR,

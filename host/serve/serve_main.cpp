@@ -2,6 +2,7 @@
 // the real .gau files in the Windows build of the host under Wine.
 #include "host/serve/serve_command.h"
 
+#include "host/module/panel_host.h"
 #include "host/serve/workbench.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions opti
     bool wine = false;
     std::string windowsHost = buildDir + "/win32/host/zeltra-host.exe";
     std::string gauDir = buildDir + "/gau";
+    std::vector<std::string> windowsHostOptions;  // passed on to the Windows host's repl
     for (size_t n = 0; n < arguments.size(); ++n) {
         const std::string& argument = arguments[n];
         bool hasValue = n + 1 < arguments.size();
@@ -32,6 +34,15 @@ int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions opti
             workbench.port = static_cast<int>(port);
         } else if (argument == "--wine") {
             wine = true;
+        } else if (argument == "--fpu" && hasValue) {
+            const std::string& text = arguments[++n];
+            if (parseFpuPrecision(text) == 0) {
+                std::cerr << "zeltra-host serve: --fpu takes the x87 precision in bits: 24, 53 "
+                             "or 64, not "
+                          << text << "\n";
+                return 2;
+            }
+            windowsHostOptions = {"--fpu", text};
         } else if (argument == "--windows-host" && hasValue) {
             windowsHost = arguments[++n];
         } else if (argument == "--gau-dir" && hasValue) {
@@ -47,13 +58,20 @@ int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions opti
             return 2;
         }
     }
+    if (!windowsHostOptions.empty() && !wine) {
+        std::cerr << "zeltra-host serve: --fpu sets the x87 precision of the gauges in the "
+                     "Windows host; it goes with --wine (the native modules compute in SSE "
+                     "registers and have no such setting)\n";
+        return 2;
+    }
     if (!std::filesystem::exists(workbench.webDir + "/index.html")) {
         std::cerr << "zeltra-host serve: no page in " << workbench.webDir
                   << " (give the folder with --web-dir)\n";
         return 1;
     }
     std::unique_ptr<serve::Session> session =
-        wine ? serve::makeWineSession(repositoryRoot, windowsHost, gauDir, options)
+        wine ? serve::makeWineSession(repositoryRoot, windowsHost, gauDir, windowsHostOptions,
+                                      options)
              : serve::makeInProcessSession(options);
     if (session == nullptr) {
         return 1;
