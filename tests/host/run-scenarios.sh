@@ -1,5 +1,5 @@
 #!/bin/bash
-# run-scenarios.sh native|wine [BUILD]: runs every scenario in scenarios/
+# run-scenarios.sh native|wine [BUILD] [--fpu B]: runs every scenario in scenarios/
 # through the stand-in host, each in a process of its own, then the
 # two-process exchange over "NDPassData" (scenarios/two-process/), then
 # `render` of damaged bitmaps (tests/host/damaged-bitmaps/); under Wine last
@@ -7,11 +7,20 @@
 #   native  the native host and modules: BUILD/native/host/zeltra-host, BUILD/native
 #   wine    the Windows host and the real deliverables under Wine:
 #           BUILD/win32/host/zeltra-host.exe with BUILD/gau/*.gau, one persistent
-#           wineserver for the whole batch (scripts/win32-env.sh)
+#           wineserver for the whole batch (scripts/win32-env.sh); --fpu B runs
+#           every call into a gauge at that x87 precision (24, 53 or 64 bits),
+#           as the simulator's process may leave it, and writes the pictures
+#           beside the others (wine-fpuB)
 # Prints each scenario's failures and ends with "MODE-scenarios: N passed, N failed".
 set -uo pipefail
-mode=${1:?usage: run-scenarios.sh native|wine [BUILD]}
+usage="usage: run-scenarios.sh native|wine [BUILD] [--fpu 24|53|64]"
+mode=${1:?$usage}
 build=${2:-build}
+fpu=() label=$mode
+if [ $# -gt 2 ]; then
+    [ "$3" = --fpu ] && [ "$mode" = wine ] && [[ "${4:-}" =~ ^(24|53|64)$ ]] || { echo "$usage (--fpu with wine)" >&2; exit 2; }
+    fpu=(--fpu "$4") label=wine-fpu$4
+fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 passed=0 failed=0
@@ -35,13 +44,13 @@ wine)
     exit 2
     ;;
 esac
-pictures=$build/scenario-pictures/$mode
+pictures=$build/scenario-pictures/$label
 rm -rf "$pictures"
 
 # run NAME SCENARIO [OPTION...]: one host run, its output kept; Wine's CRLF
 # lines made plain. Options given override the defaults.
 run() {
-    "${host[@]}" run "$2" --module-dir "$modules" --output-dir "$pictures" "${@:3}" </dev/null 2>&1 |
+    "${host[@]}" run "$2" "${fpu[@]}" --module-dir "$modules" --output-dir "$pictures" "${@:3}" </dev/null 2>&1 |
         tr -d '\r'
     return "${PIPESTATUS[0]}"
 }
@@ -135,5 +144,5 @@ if [ "$mode" = wine ]; then
     fi
 fi
 
-echo "$mode-scenarios: $passed passed, $failed failed"
+echo "$label-scenarios: $passed passed, $failed failed"
 [ "$failed" = 0 ]
