@@ -44,7 +44,8 @@ test: native check-format gau test-sanitized browser-packages
 	@tests/host/run-scenarios.sh native $(BUILD)
 	@scripts/ensure-packages.sh wine
 	@tests/host/run-scenarios.sh wine $(BUILD)
-	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --regressions
+	@for bits in $(WINE_FPU); do tests/host/run-scenarios.sh wine $(BUILD) --fpu $$bits || exit 1; done
+	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --fpu "host $(WINE_FPU)" --regressions
 	@tests/browser/run-browser-tests.sh native $(BUILD)
 	@tests/browser/run-browser-tests.sh wine $(BUILD)
 
@@ -57,6 +58,10 @@ check-format: native
 # (make fuzz runs them long, seed after seed: make trace-fuzz).
 TRACE_STEPS ?= 2000
 TRACE_SEEDS ?= 1-2
+# The x87 precisions the gauge calls also run at under Wine, besides the
+# Windows host's own (64 bits, as MinGW's start-up leaves it): 24, which
+# Direct3D leaves in the simulator's process, and 53.
+WINE_FPU ?= 24 53
 
 # The browser tests' npm packages, pinned by tests/browser/package-lock.json.
 # Playwright drives Debian's chromium: its own browser download is skipped.
@@ -148,10 +153,11 @@ fuzz: sanitized trace-fuzz
 	@fuzz/run-fuzzers.sh $(SANITIZED)/fuzz $(FUZZ_SECONDS)
 
 # The native build and the real .gau under Wine, compared over a million
-# steps or more: FUZZ_TRACE_SEEDS for each gauge, FUZZ_TRACE_STEPS each.
+# steps or more at each x87 precision: FUZZ_TRACE_SEEDS for each gauge,
+# FUZZ_TRACE_STEPS each.
 .PHONY: trace-fuzz
 FUZZ_TRACE_STEPS ?= 100000
 FUZZ_TRACE_SEEDS ?= 1001-1005
 trace-fuzz: native gau
 	@scripts/ensure-packages.sh wine
-	@tests/host/run-trace-diff.sh $(BUILD) $(FUZZ_TRACE_STEPS) $(FUZZ_TRACE_SEEDS)
+	@tests/host/run-trace-diff.sh $(BUILD) $(FUZZ_TRACE_STEPS) $(FUZZ_TRACE_SEEDS) --fpu "host $(WINE_FPU)"
