@@ -258,6 +258,11 @@ LoadedGauge::LoadedGauge() = default;
 
 LoadedGauge::~LoadedGauge()
 {
+    // The session ends as the simulator closes a panel: an installed gauge is
+    // killed, so it lets go of what it holds (the panel's block), then unloaded.
+    if (installed_) {
+        kill();
+    }
     if (module_ != nullptr) {
         InGauge exit;
         unloadModule(module_);
@@ -308,6 +313,7 @@ void LoadedGauge::install(uint32_t installArgument)
     Serving serving(this);
     InGauge call;
     header_->install(installArgument);
+    installed_ = true;
 }
 
 void LoadedGauge::initialize()
@@ -343,6 +349,7 @@ void LoadedGauge::kill()
     Serving serving(this);
     InGauge call;
     header_->kill();
+    installed_ = false;
 }
 
 // ---- What the services do ------------------------------------------------------------------

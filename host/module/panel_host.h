@@ -95,7 +95,8 @@ public:
     // The loaded module itself (on Windows its module handle), null before load.
     LoadedModule module() const { return module_; }
 
-    // The seven gauge routines, called through the gauge header.
+    // The seven gauge routines, called through the gauge header. A gauge
+    // still installed when this object goes is killed first.
     void query();
     void install(uint32_t installArgument = 0);
     void initialize();
@@ -175,6 +176,7 @@ private:
 
     std::string path_;
     LoadedModule module_ = nullptr;
+    bool installed_ = false;  // installed and not killed since
     GaugeHeader* header_ = nullptr;
     MouseArea* mouseAreas_ = nullptr;
     std::vector<ElementState> elements_;
