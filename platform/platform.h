@@ -37,7 +37,9 @@ int formatText(char* out, const char* format, ...);
 // Handles and views are opaque; a null value means "none".
 using SharedBlockHandle = void*;
 
-// Creates the block (zero-filled) or opens it when another module made it first.
+// Opens the block while another user has it open, or creates it zero-filled
+// when no one has. It lives as long as its users: the last close removes it,
+// so a new session starts from zeros. Null when it cannot be had.
 SharedBlockHandle createSharedBlock(const char* name, uint32_t size);
 // Maps the whole block; null when that fails.
 void* mapSharedBlock(SharedBlockHandle block, uint32_t size);
