@@ -5,6 +5,9 @@
 #include "host/module/panel_host.h"
 #include "host/serve/workbench.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -19,6 +22,7 @@ int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions opti
     std::string windowsHost = buildDir + "/win32/host/zeltra-host.exe";
     std::string gauDir = buildDir + "/gau";
     std::vector<std::string> windowsHostOptions;  // passed on to the Windows host's repl
+    bool sharedBlock = false;
     for (size_t n = 0; n < arguments.size(); ++n) {
         const std::string& argument = arguments[n];
         bool hasValue = n + 1 < arguments.size();
@@ -34,6 +38,8 @@ int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions opti
             workbench.port = static_cast<int>(port);
         } else if (argument == "--wine") {
             wine = true;
+        } else if (argument == "--shared-block") {
+            sharedBlock = true;
         } else if (argument == "--fpu" && hasValue) {
             const std::string& text = arguments[++n];
             if (parseFpuPrecision(text) == 0) {
@@ -63,6 +69,18 @@ int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions opti
                      "Windows host; it goes with --wine (the native modules compute in SSE "
                      "registers and have no such setting)\n";
         return 2;
+    }
+    if (sharedBlock && wine) {
+        std::cerr << "zeltra-host serve: --shared-block is the native workbench's; under Wine the "
+                     "block is the Wine session's, which every program in it shares\n";
+        return 2;
+    }
+    // "NDPassData" lives while someone has it open, and two workbenches on one
+    // machine would write into each other's: each has one of its own, unless
+    // it joins the machine's block to talk to a display in another process.
+    if (!wine && !sharedBlock) {
+        std::string own = "workbench-" + std::to_string(getpid());
+        setenv("ZELTRA_BLOCK_NAMESPACE", own.c_str(), 1);
     }
     if (!std::filesystem::exists(workbench.webDir + "/index.html")) {
         std::cerr << "zeltra-host serve: no page in " << workbench.webDir
