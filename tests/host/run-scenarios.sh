@@ -29,9 +29,9 @@ case "$mode" in
 native)
     host=("$build/native/host/zeltra-host")
     modules=$build/native
-    # Each run gets blocks of its own: natively "NDPassData" outlives its users.
+    # Blocks of this run's own, apart from the machine's "NDPassData"; each
+    # goes with its last user, as on Windows.
     export ZELTRA_BLOCK_NAMESPACE=scenarios-$$
-    trap 'rm -f /dev/shm/scenarios-$$.* /dev/shm/scenarios-$$-*' EXIT
     ;;
 wine)
     host=(scripts/win32-env.sh run "$build/win32/host/zeltra-host.exe")

@@ -64,10 +64,11 @@ wine=(scripts/win32-env.sh run "$build/win32/host/zeltra-host.exe")
 for program in "${native[0]}" "$build/win32/host/zeltra-host.exe" "$build/gau/Zeltra.MCP.gau"; do
     [ -e "$program" ] || { echo "run-trace-diff: $program is missing (make native gau)" >&2; exit 2; }
 done
-# Natively the block outlives its users: each run here gets its own.
+# Natively blocks of this batch's own, apart from the machine's "NDPassData";
+# each goes with its last user, as on Windows.
 export ZELTRA_BLOCK_NAMESPACE=trace-$$
 scripts/win32-env.sh start || exit 1
-trap 'rm -f /dev/shm/trace-$$.*; scripts/win32-env.sh stop' EXIT
+trap 'scripts/win32-env.sh stop' EXIT
 
 # Both sides print a digest each $digest steps; at the first block that
 # differs, both play again printing that block's lines in full.

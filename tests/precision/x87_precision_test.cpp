@@ -115,7 +115,6 @@ void expectTexts(const char* modulePath, host::NameTable elementNames,
 class X87PrecisionTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(useOwnBlockNamespace("x87_precision_tests")); }
-    void TearDown() override { removeBlock(); }
 };
 
 // Without this the other tests would prove nothing: the setting reaches the
