@@ -86,7 +86,8 @@ TEST_F(SharedBlock, ProcessesOpeningAndClosingAtOnceAlwaysMeetOneBlockAndLeaveNo
     ASSERT_TRUE(inChildren(kProcesses, [this](int) {
         for (int round = 0; round < kRounds; ++round) {
             SharedBlockHandle block = createSharedBlock(kName, kSize);
-            char* view = block != nullptr ? static_cast<char*>(mapSharedBlock(block, kSize)) : nullptr;
+            char* view =
+                block != nullptr ? static_cast<char*>(mapSharedBlock(block, kSize)) : nullptr;
             if (view == nullptr) {
                 __atomic_add_fetch(&truth_->failedOpens, 1, __ATOMIC_SEQ_CST);
                 if (block != nullptr) {
@@ -119,7 +120,8 @@ TEST_F(SharedBlock, WhileOneProcessHoldsItEveryOpenMeetsThatBlock)
     ASSERT_TRUE(inChildren(3, [this](int) {
         for (int round = 0; round < 500; ++round) {
             SharedBlockHandle mine = createSharedBlock(kName, kSize);
-            auto* seen = mine != nullptr ? static_cast<char*>(mapSharedBlock(mine, kSize)) : nullptr;
+            auto* seen =
+                mine != nullptr ? static_cast<char*>(mapSharedBlock(mine, kSize)) : nullptr;
             if (seen == nullptr || std::memcmp(seen, "held", 4) != 0) {
                 __atomic_add_fetch(&truth_->mismatches, 1, __ATOMIC_SEQ_CST);
             }
