@@ -81,6 +81,21 @@ report "$panel (with $display)" $panel_status "$(cat "$tmp/panel")"
 report "$display (with $panel)" $display_status "$(cat "$tmp/display")"
 rm -rf "$tmp"
 
+# The x87 precision each kind of call (a refresh, a click, install) runs a
+# gauge at: what --fpu asks under Wine, the Windows host's own 64 bits
+# without it, and none natively (tests/precision/fpu_probe).
+if [ "$mode" = wine ]; then
+    probe=$build/win32/tests/precision/fpu_probe/Zeltra.FpuProbe.gau bits=${fpu[1]:-64}
+else
+    probe=$build/native/tests/precision/fpu_probe/Zeltra.FpuProbe.so bits=--
+fi
+tmp=$(mktemp -d)
+printf 'load %s\ninstall\nclick area 2\nupdate\n' "$(readlink -f "$probe")" >"$tmp/fpu.scn"
+printf 'expect text %s "%s"\n' 1 "$bits" 2 "$bits" 3 "$bits" >>"$tmp/fpu.scn"
+output=$(run fpu "$tmp/fpu.scn"); status=$?
+rm -rf "$tmp"
+report "gauge calls at the x87 precision $bits" $status "$output"
+
 # A module whose bitmaps are damaged: `render` fails, naming the bitmap and
 # why. Under Wine the .gau itself is damaged (damage_module.py); natively the
 # bitmaps come from a folder, damaged alike.
