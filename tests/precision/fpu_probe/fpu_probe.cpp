@@ -72,8 +72,7 @@ constinit StringElement installLine = stringElement({0, 20}, 0, kNoFailures, {0,
     installLineText, {20, 10, kLineLength}, kColours, DrawTopLeft, nullptr);   // 3 at install
 // clang-format on
 
-ElementHeader* children[] = {&refreshLine.header, &clickLine.header, &installLine.header,
-                             nullptr};
+ElementHeader* children[] = {&refreshLine.header, &clickLine.header, &installLine.header, nullptr};
 
 constinit StaticImageElement background =
     staticImage(0x1000, {0, 0}, ImageTransparent, nullptr, children);
