@@ -1,93 +1,70 @@
 # The one entry point. CMake does the building; this file names the jobs.
-#   make run    build everything and serve the workbench: both gauges in a browser page
-#   make run-wine  the same page on the real .gau files under Wine
-#   make demo   the scripted demonstration, with pictures under build/demo/
-#   make test   run every test
-#   make gau    build the two deliverables into build/gau/
-#   make dist   the deliverables, install note and licence in one zip under build/dist/
-.PHONY: all run run-wine demo test check-format gau dist native win32 clean browser-packages
+#   make run             build the host and the native modules, serve the workbench (PORT=8098)
+#   make run-wine        the same page on the real .gau files under Wine (builds the Windows side)
+#   make demo            the demonstration scenario, with pictures before and after under build/demo/
+#   make gau             build the two deliverables into build/gau/
+#   make all             every native program but the benchmarks, and the deliverables (make alone)
+#   make dist            the deliverables, install note and licence in one zip under build/dist/
+#   make check           the inner loop: test-format, test-unit, test-scenarios, test-browser-native
+#   make test            every stage below in this order, each timed, then a summary of the times:
+#     make test-format      clang-format, shellcheck and ESLint over the tree; builds nothing
+#     make test-unit        the unit tests of the native build (ctest), which also read the .gau files
+#     make test-sanitized   the unit tests under ASan and UBSan, and a short run of every fuzz target
+#     make test-scenarios   every scenario on the native host and modules
+#     make test-wine        the deliverables' exports and imports, every scenario on the .gau under Wine,
+#                           also at the x87 precisions WINE_FPU (24 53)
+#     make test-trace       the native build and the .gau traced step for step (TRACE_STEPS, TRACE_SEEDS),
+#                           at the Windows host's own x87 precision and at WINE_FPU
+#     make test-browser     the workbench page in chromium: test-browser-native, test-browser-wine
+#   make bench           what a refresh costs, instructions per pass, the deliverables' sizes, page times
+#   make fuzz            every fuzz target for FUZZ_SECONDS (600) each, then make trace-fuzz
+#   make trace-fuzz      native against the .gau over a million steps at each x87 precision
+#                        (FUZZ_TRACE_STEPS, FUZZ_TRACE_SEEDS)
+#   make clean           remove build/
+# BUILD (build) names the build folder, JOBS (nproc) the compile jobs.
+.PHONY: all run run-wine demo gau dist check test clean \
+    test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser \
+    test-browser-native test-browser-wine native native-host native-wine-tools win32 sanitized \
+    eslint-packages browser-packages run-wine-packages bench-packages
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
 GAU := $(BUILD)/gau
+SANITIZED := $(BUILD)/fuzz
 JOBS ?= $(shell nproc)
-# The native tests read the deliverables and the Windows build's modules.
-SIBLING_BUILDS = -DZELTRA_GAU_DIR=$(abspath $(GAU)) -DZELTRA_WIN32_BUILD_DIR=$(abspath $(WIN32))
 
 all: native gau
 
-native:
-	@scripts/ensure-packages.sh native
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SIBLING_BUILDS) >/dev/null
-	@cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory
+# As root each step installs the packages it needs. Not as root, a job that
+# takes several groups names every missing package of them at once, with the
+# one command line to run, before it starts: $(call packages_first,GROUP...).
+packages_first = [ "$$(id -u)" = 0 ] || scripts/ensure-packages.sh $(1)
 
-win32:
-	@scripts/ensure-packages.sh cross
-	@cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-	@cmake --build $(WIN32) -j $(JOBS) -- --no-print-directory
+# ---- Serving and the deliverables ---------------------------------------------------
+
+# The workbench on the native modules: prints its address, runs until Ctrl-C.
+run: native-host
+	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
+
+# The same page with the real .gau files, loaded by the Windows build of the host under Wine;
+# FPU=24 runs them at the x87 precision the simulator's process may leave (24, 53 or 64).
+run-wine: run-wine-packages native-host gau
+	@scripts/ensure-packages.sh wine
+	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT)) $(if $(FPU),--fpu $(FPU))
+run-wine-packages:
+	@$(call packages_first,native cross wine)
+
+# Both gauges in the stand-in host through the demonstration session, with
+# pictures of each before and after under build/demo/.
+demo: native-host
+	@mkdir -p $(BUILD)/demo
+	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
 
 gau: win32
 	@mkdir -p $(GAU)
 	@cp $(WIN32)/mcp/Zeltra.MCP.gau $(WIN32)/cdu/Zeltra.FMC.gau $(GAU)/
 	@echo "Deliverables: $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau"
-
-# The format check, the sanitized tests and a short run of every fuzz target
-# (below), the unit tests, the deliverables' exports and imports, then every
-# scenario twice: natively, and on the real .gau files in the Windows build of
-# the host under Wine; the two builds traced against each other; then the
-# workbench page in a browser, natively and under Wine.
-test: native check-format gau test-sanitized browser-packages
-	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
-	@scripts/check-deliverables.sh $(GAU)
-	@tests/host/run-scenarios.sh native $(BUILD)
-	@scripts/ensure-packages.sh wine
-	@tests/host/run-scenarios.sh wine $(BUILD)
-	@for bits in $(WINE_FPU); do tests/host/run-scenarios.sh wine $(BUILD) --fpu $$bits || exit 1; done
-	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --fpu "host $(WINE_FPU)" --regressions
-	@tests/browser/run-browser-tests.sh native $(BUILD)
-	@tests/browser/run-browser-tests.sh wine $(BUILD)
-
-# Every C++ file as clang-format makes it with .clang-format (the native group
-# installs clang-format); scripts/check-format.sh --fix rewrites the ones that differ.
-check-format: native
-	@scripts/check-format.sh
-
-# The seeded random sessions that make test compares, native against Wine
-# (make fuzz runs them long, seed after seed: make trace-fuzz).
-TRACE_STEPS ?= 2000
-TRACE_SEEDS ?= 1-2
-# The x87 precisions the gauge calls also run at under Wine, besides the
-# Windows host's own (64 bits, as MinGW's start-up leaves it): 24, which
-# Direct3D leaves in the simulator's process, and 53.
-WINE_FPU ?= 24 53
-
-# The browser tests' npm packages, pinned by tests/browser/package-lock.json.
-# Playwright drives Debian's chromium: its own browser download is skipped.
-BROWSER_MODULES := tests/browser/node_modules/@playwright/test/package.json
-browser-packages: $(BROWSER_MODULES)
-$(BROWSER_MODULES): tests/browser/package-lock.json
-	@scripts/ensure-packages.sh browser
-	@cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts \
-	    --no-audit --no-fund --loglevel=error >/dev/null
-	@touch $@
-
-# The workbench on the native modules: prints its address, runs until Ctrl-C.
-run: native gau
-	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
-
-# The same page with the real .gau files, loaded by the Windows build of the host under Wine;
-# FPU=24 runs them with the x87 precision the simulator's process may leave (24, 53 or 64).
-run-wine: native gau
-	@scripts/ensure-packages.sh wine
-	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT)) $(if $(FPU),--fpu $(FPU))
-
-# Both gauges in the stand-in host through the demonstration session, with
-# pictures of each before and after under build/demo/.
-demo: native gau
-	@mkdir -p $(BUILD)/demo
-	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
 
 # The version is written once, in CMakeLists.txt's project(); the package and
 # its install note carry it.
@@ -95,7 +72,7 @@ VERSION := $(shell sed -n 's/^project.Zeltra VERSION \([0-9.]*\).*/\1/p' CMakeLi
 DIST := $(BUILD)/dist
 PACKAGE := Zeltra-gauges-$(VERSION)
 dist: gau
-	@command -v zip >/dev/null || scripts/ensure-packages.sh native
+	@scripts/ensure-packages.sh native
 	@rm -rf $(DIST)/$(PACKAGE) $(DIST)/$(PACKAGE).zip
 	@mkdir -p $(DIST)/$(PACKAGE)
 	@cp $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau $(DIST)/$(PACKAGE)/
@@ -108,15 +85,131 @@ dist: gau
 clean:
 	rm -rf $(BUILD)
 
-# make bench: what one refresh costs and what the deliverables weigh. Builds
-# with full optimisation into $(BUILD)/bench, runs the benchmarks (median of
-# five runs each), counts instructions per pass and per click under
-# callgrind, and prints the sizes of the two .gau files by section.
-.PHONY: bench
+# ---- The tests, in stages ----------------------------------------------------------
+
+STAGES := test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser
+test:
+	@$(call packages_first,format native cross sanitize wine browser)
+	@MAKE="$(MAKE)" scripts/run-stages.sh $(STAGES)
+
+check:
+	@$(call packages_first,format native cross browser)
+	@MAKE="$(MAKE)" scripts/run-stages.sh test-format test-unit test-scenarios test-browser-native
+
+# C++ as clang-format makes it with .clang-format (scripts/check-format.sh
+# --fix rewrites), shell scripts as shellcheck wants them, the page's
+# JavaScript as ESLint wants it.
+test-format: eslint-packages
+	@scripts/check-format.sh
+	@scripts/check-shell.sh
+	@scripts/check-javascript.sh
+
+test-unit: native gau
+	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitized: sanitized
+	@cd $(SANITIZED) && ctest -L sanitize --output-on-failure -j $(JOBS)
+
+test-scenarios: native-host
+	@tests/host/run-scenarios.sh native $(BUILD)
+
+# The x87 precisions the gauge calls also run at under Wine, besides the
+# Windows host's own (64 bits, as MinGW's start-up leaves it): 24, which
+# Direct3D leaves in the simulator's process, and 53.
+WINE_FPU ?= 24 53
+
+# The Wine pass compares its pictures with those of test-scenarios.
+test-wine: native-wine-tools gau
+	@scripts/check-deliverables.sh $(GAU)
+	@scripts/ensure-packages.sh wine
+	@tests/host/run-scenarios.sh wine $(BUILD)
+	@for bits in $(WINE_FPU); do tests/host/run-scenarios.sh wine $(BUILD) --fpu $$bits || exit 1; done
+
+# The seeded random sessions that test-trace compares, native against Wine
+# (make trace-fuzz runs them long, seed after seed).
+TRACE_STEPS ?= 2000
+TRACE_SEEDS ?= 1-2
+test-trace: native-host gau
+	@scripts/ensure-packages.sh wine
+	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --fpu "host $(WINE_FPU)" \
+	    --regressions
+
+test-browser: test-browser-native test-browser-wine
+
+test-browser-native: native-host browser-packages
+	@tests/browser/run-browser-tests.sh native $(BUILD)
+
+test-browser-wine: native-host gau browser-packages
+	@scripts/ensure-packages.sh wine
+	@tests/browser/run-browser-tests.sh wine $(BUILD)
+
+# ---- Builds ---------------------------------------------------------------------------
+
+# The native tests read the deliverables and the Windows build's modules.
+SIBLING_BUILDS = -DZELTRA_GAU_DIR=$(abspath $(GAU)) -DZELTRA_WIN32_BUILD_DIR=$(abspath $(WIN32))
+# $(call native_build,CMAKE-TARGET...): those targets of the native build, or
+# all of them (every program but the benchmarks) when none is named.
+native_build = scripts/ensure-packages.sh native && \
+    cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SIBLING_BUILDS) >/dev/null && \
+    cmake --build $(NATIVE) -j $(JOBS) $(if $(1),--target $(1)) -- --no-print-directory
+
+native:
+	@$(call native_build)
+
+# What serving and the scenarios need: the host and the two native modules,
+# and the gauge that shows the x87 precision it runs at.
+native-host:
+	@$(call native_build,zeltra-host Zeltra.FpuProbe)
+
+# What the Wine pass needs beside the .gau files: the native picture comparison.
+native-wine-tools:
+	@$(call native_build,zeltra-host compare-pictures)
+
+win32:
+	@scripts/ensure-packages.sh cross
+	@cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	    -DCMAKE_BUILD_TYPE=MinSizeRel --no-warn-unused-cli >/dev/null
+	@cmake --build $(WIN32) -j $(JOBS) -- --no-print-directory
+
+# build/fuzz: clang, AddressSanitizer and UndefinedBehaviorSanitizer, with only
+# what test-sanitized runs: the test programs it names and the fuzz targets.
+sanitized:
+	@scripts/ensure-packages.sh native sanitize
+	@cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ -DZELTRA_SANITIZE=ON \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(SANITIZED) -j $(JOBS) --target sanitized_tests -- --no-print-directory
+
+# ESLint, pinned by tools/eslint/package-lock.json.
+ESLINT_MODULES := tools/eslint/node_modules/eslint/package.json
+eslint-packages: $(ESLINT_MODULES)
+	@scripts/ensure-packages.sh format
+$(ESLINT_MODULES): tools/eslint/package-lock.json
+	@scripts/ensure-packages.sh format
+	@cd tools/eslint && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null
+	@touch $@
+
+# The browser tests' npm packages, pinned by tests/browser/package-lock.json.
+# Playwright drives Debian's chromium: its own browser download is skipped.
+BROWSER_MODULES := tests/browser/node_modules/@playwright/test/package.json
+browser-packages: $(BROWSER_MODULES)
+	@scripts/ensure-packages.sh browser
+$(BROWSER_MODULES): tests/browser/package-lock.json
+	@scripts/ensure-packages.sh browser
+	@cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts \
+	    --no-audit --no-fund --loglevel=error >/dev/null
+	@touch $@
+
+# ---- Benchmarks and fuzzing -----------------------------------------------------------
+
+# make bench: builds with full optimisation into $(BUILD)/bench, runs the
+# benchmarks (median of five runs each), counts instructions per pass and per
+# click under callgrind, prints the sizes of the two .gau files by section and
+# times the workbench page natively and under Wine.
 BENCH := $(BUILD)/bench
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
     --benchmark_report_aggregates_only=true
-bench: gau native browser-packages
+.PHONY: bench
+bench: bench-packages native-host gau browser-packages
 	@scripts/ensure-packages.sh native bench
 	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
@@ -131,33 +224,22 @@ bench: gau native browser-packages
 	@tests/browser/run-browser-tests.sh native $(BUILD) bench
 	@scripts/ensure-packages.sh wine
 	@tests/browser/run-browser-tests.sh wine $(BUILD) bench
+bench-packages:
+	@$(call packages_first,native bench cross browser wine)
 
-# ---- Sanitizers and fuzzing ---------------------------------------------------------
-#   make fuzz   run every fuzz target for FUZZ_SECONDS (600) each, one after another
-# build/fuzz is built with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
-# make test also runs the native tests there and every fuzz target briefly.
-.PHONY: sanitized test-sanitized fuzz
-SANITIZED := $(BUILD)/fuzz
+# make fuzz: every fuzz target of the sanitized build for FUZZ_SECONDS each
+# (test-sanitized runs each briefly), then trace-fuzz.
+.PHONY: fuzz trace-fuzz
 FUZZ_SECONDS ?= 600
-
-sanitized:
-	@scripts/ensure-packages.sh native sanitize
-	@cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ -DZELTRA_SANITIZE=ON \
-	    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(SANITIZED) -j $(JOBS) -- --no-print-directory
-
-test-sanitized: sanitized
-	@cd $(SANITIZED) && ctest -L sanitize --output-on-failure
-
 fuzz: sanitized trace-fuzz
 	@fuzz/run-fuzzers.sh $(SANITIZED)/fuzz $(FUZZ_SECONDS)
 
 # The native build and the real .gau under Wine, compared over a million
 # steps or more at each x87 precision: FUZZ_TRACE_SEEDS for each gauge,
 # FUZZ_TRACE_STEPS each.
-.PHONY: trace-fuzz
 FUZZ_TRACE_STEPS ?= 100000
 FUZZ_TRACE_SEEDS ?= 1001-1005
-trace-fuzz: native gau
+trace-fuzz: native-host gau
 	@scripts/ensure-packages.sh wine
-	@tests/host/run-trace-diff.sh $(BUILD) $(FUZZ_TRACE_STEPS) $(FUZZ_TRACE_SEEDS) --fpu "host $(WINE_FPU)"
+	@tests/host/run-trace-diff.sh $(BUILD) $(FUZZ_TRACE_STEPS) $(FUZZ_TRACE_SEEDS) \
+	    --fpu "host $(WINE_FPU)"

@@ -1,3 +1,17 @@
+# The folder that the host searches for the gauge modules by default: the
+# build's own, where each sits in its gauge's folder (mcp/, cdu/).
+set(ZELTRA_MODULE_DIR "${PROJECT_BINARY_DIR}")
+
+# zeltra_uses_modules(TARGET): TARGET loads the two gauge modules of this
+# build, found at ZELTRA_MCP_MODULE and ZELTRA_FMC_MODULE, and builds after them.
+function(zeltra_uses_modules target)
+  target_compile_definitions(${target} PRIVATE
+    ZELTRA_MCP_MODULE="$<TARGET_FILE:Zeltra.MCP>"
+    ZELTRA_FMC_MODULE="$<TARGET_FILE:Zeltra.FMC>"
+  )
+  add_dependencies(${target} Zeltra.MCP Zeltra.FMC)
+endfunction()
+
 # gauge_module(NAME SOURCES... [RESOURCES rc-file]): one gauge as a module the
 # host loads. Natively a shared library named NAME.so; on Windows NAME.gau, a
 # DLL with no C runtime that imports only KERNEL32 and USER32 and exports just

@@ -1,7 +1,7 @@
 #include "fuzz/fuzz_drivers.h"
 
-#include "fuzz/hostile_values.h"
 #include "fuzz/input_reader.h"
+#include "host/trace/hostile_values.h"
 
 #include <algorithm>
 
@@ -23,7 +23,8 @@ uint32_t tokenAt(FuzzHarness& harness, uint8_t index)
 uint64_t taggedValue(InputReader& input)
 {
     uint8_t tag = input.byte();
-    return tag < kHostileValueCount ? kHostileValues[tag] : input.u64();
+    std::span<const host::HostileValue> hostile = host::hostileValues();
+    return tag < hostile.size() ? hostile[tag].bits : input.u64();
 }
 
 void clickRecordAt(FuzzHarness& harness, uint8_t index)
@@ -78,7 +79,8 @@ void runSequence(FuzzHarness& harness, const OpSet& ops, const uint8_t* data, si
             break;
         case Op::SetHostile: {
             uint32_t token = tokenAt(harness, input.byte());
-            harness.setVariable(token, kHostileValues[input.byte() % kHostileValueCount]);
+            std::span<const host::HostileValue> hostile = host::hostileValues();
+            harness.setVariable(token, hostile[input.byte() % hostile.size()].bits);
             break;
         }
         case Op::SetRaw: {

@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_harness.h"
 
+#include "host/module/gauge_names.h"
 #include "testing/block_object.h"
 
 #include <sys/mman.h>
@@ -84,7 +85,9 @@ std::string hexBytes(const uint8_t* bytes, size_t length)
 FuzzHarness::FuzzHarness(const GaugeProfile& profile) : profile_(profile)
 {
     activeHarness = this;
-    if (profile_.usesBlock) {
+    const host::GaugeNames* names = host::findGaugeNames(profile_.name);
+    bool usesBlock = names != nullptr && names->usesBlock();
+    if (usesBlock) {
         useOwnBlock(profile_.name);
     }
     if (!gauge_.load(profile_.modulePath)) {
@@ -94,12 +97,9 @@ FuzzHarness::FuzzHarness(const GaugeProfile& profile) : profile_(profile)
     wrapCallbacks();
 
     tokens_ = gauge_.watchedTokens();
-    while (gauge_.mouseAreas()[mouseRecords_].kind != AreaEndOfList) {
-        ++mouseRecords_;
-    }
-    ++mouseRecords_;
+    mouseRecords_ = gauge_.mouseAreaRecords().size() + 1;
 
-    if (profile_.usesBlock) {
+    if (usesBlock) {
         // The other side of the block, opened as the display would open it.
         blockHandle_ = createSharedBlock(kNdLinkBlockName, kNdLinkBlockSize);
         if (blockHandle_ != nullptr) {

@@ -24,9 +24,8 @@
 class FuzzHarness;
 
 struct GaugeProfile {
-    const char* name;
+    const char* name;  // the gauge name; whether it uses the block is in its names (gauge_names.h)
     const char* modulePath;
-    bool usesBlock;
     // Brings the module's state back to what loading it gives, through its own
     // controls and variables, so that each input starts alike and a finding
     // replays from its input alone.

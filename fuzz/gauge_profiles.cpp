@@ -14,9 +14,6 @@ using host::named;
 // ---- The mode control panel ------------------------------------------------------------
 constexpr size_t kMcpSpdButton = named(kMcpAreaNames, "spd");
 
-// The block as install leaves it on a fresh machine: the load settings.
-constexpr NdLinkBlock kMcpLoadBlock = {{}, "MapMode=0", "Item=0x1E", "Range=320", {}};
-
 // SPD sets the speed window back to airspeed; an update with every variable
 // 0 clears the four lamp interlocks; the block's load texts become the EFIS
 // settings and texts at the same update.
@@ -129,7 +126,7 @@ void resetCdu(FuzzHarness& harness)
 }  // namespace
 
 // clang-format off
-//                                 name          module             block  reset     texts           fields
-const GaugeProfile kMcpProfile = {"Zeltra.MCP", ZELTRA_MCP_MODULE, true,  resetMcp, mcpTextIsValid, mcpFieldIsValid};
-const GaugeProfile kCduProfile = {"Zeltra.FMC", ZELTRA_FMC_MODULE, false, resetCdu, cduTextIsValid, nullptr};
+//                                 name          module             reset     texts           fields
+const GaugeProfile kMcpProfile = {"Zeltra.MCP", ZELTRA_MCP_MODULE, resetMcp, mcpTextIsValid, mcpFieldIsValid};
+const GaugeProfile kCduProfile = {"Zeltra.FMC", ZELTRA_FMC_MODULE, resetCdu, cduTextIsValid, nullptr};
 // clang-format on

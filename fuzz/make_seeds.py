@@ -17,7 +17,7 @@ ALL = {name: i for i, name in enumerate(
 BLOCK = {name: i for i, name in enumerate(["update", "write_block", "write_field", "click"])}
 
 RAW_TAG = 0xFF                       # beyond the hostile table: eight raw bytes follow
-HOSTILE_SAMPLE = range(0, 72)        # indices into kHostileValues
+HOSTILE_SAMPLE = range(0, 73)        # indices into host/trace/hostile_values.cpp
 MCP_RECORDS = 52
 CDU_RECORDS = 62
 

@@ -36,7 +36,7 @@ for name in "${names[@]}"; do
         gau_resources|bitmap_folder) max_len=16384 ;;
         *) max_len=1024 ;;
     esac
-    options=(-max_total_time="$seconds" -timeout=10 -max_len=$max_len -print_final_stats=1
+    options=(-max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1
              -artifact_prefix="$folder/findings/$name-")
     case $name in
         mcp_*) options+=(-dict="$here/ndpassdata.dict") ;;

@@ -65,7 +65,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         }
     }
     options.moduleDir = ZELTRA_MODULE_DIR;
-    options.moduleSuffix = ".so";
     options.resourceDir = "";      // no bitmaps: the renderer has a target of its own
     options.outputDir = "";        // pictures are drawn, never written
     options.loadsAnyPath = false;  // an input names no file to load

@@ -1,5 +1,9 @@
 // zeltra-host: the stand-in for the simulator's panel system, on the command
-// line. It runs scenarios against the gauge modules of this build or any other.
+// line. It runs scenarios against the gauge modules of this build or any
+// other. Every command and option is a row of the tables below; the parser
+// and --help both read them (command_line.h).
+#include "host/command_line.h"
+#include "host/module/gauge_names.h"
 #include "host/module/panel_host.h"
 #include "host/scenario/name_listing.h"
 #include "host/scenario/repl_session.h"
@@ -8,80 +12,224 @@
 #include "host/trace/trace_session.h"
 #include "host/version.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace {
 
-const char kUsage[] =
-    "usage: zeltra-host run <scenario> [--module-dir DIR] [--resource-dir DIR]\n"
-    "                                  [--output-dir DIR] [--areas] [--verbose] [--fpu B]\n"
-    "       zeltra-host names mcp|fmc [--module-dir DIR]\n"
-    "       zeltra-host trace --seed N --steps K [--digest M | --from S] [--module-dir DIR]\n"
-    "                         [--fpu B] mcp|fmc\n"
-    "       zeltra-host repl [--module-dir DIR] [--resource-dir DIR] [--output-dir DIR] [--fpu B]\n"
-    "       zeltra-host serve [--port N] [--wine [--fpu B] | --shared-block] [--web-dir DIR]\n"
-    "       zeltra-host help | --help        zeltra-host --version\n"
-    "\n"
-    "run    Runs one scenario: loads the gauges it names (from DIR or DIR/mcp, DIR/cdu),\n"
-    "       drives them through the simulated aircraft, prints each failed expectation as\n"
-    "       file:line and ends with 'N passed, N failed'. Exit status 0 when nothing failed.\n"
-    "       Paths in the scenario are taken from its folder; render writes its pictures\n"
-    "       under --output-dir (by default the build's pictures folder).\n"
-    "       --areas outlines every mouse area with its name on each picture.\n"
-    "       --verbose prints every command with the key events it sent and what changed.\n"
-    "names  Lists every element, mouse area, variable and key event name the scenario\n"
-    "       language takes for that gauge, with what each is.\n"
-    "trace  Plays a seeded random session of one gauge and prints, after every step,\n"
-    "       every text, icon state, highlight, returned value, key event and block byte.\n"
-    "       Two builds given the same seed must print the same bytes. --digest M prints\n"
-    "       instead one line each M steps, with a digest of the lines of those steps;\n"
-    "       --from S prints the lines of step S and after only.\n"
-    "repl   Reads scenario commands on standard input, one a line, and answers each with\n"
-    "       one line of JSON; the line 'state' answers with the whole session.\n"
-    "serve  Serves the workbench page on http://127.0.0.1:8098/ (or port N) until Ctrl-C;\n"
-    "       --wine drives the real .gau files through the Windows build of the host.\n"
-    "       Natively each workbench has an \"NDPassData\" of its own; --shared-block joins\n"
-    "       the machine's, to talk to a navigation display in another process.\n"
-    "--fpu  The Windows build only: every call into a gauge runs with the x87 precision\n"
-    "       set to B bits (24, 53 or 64), as the simulator's process may leave it (Direct3D\n"
-    "       sets 24); the host's own work keeps its own. Without it the gauges run in the\n"
-    "       host's (64 bits).\n"
-    "The scenario commands and their limits: host/scenario/scenario.h.\n";
+using host::cli::Arguments;
+using host::cli::Command;
+using host::cli::Option;
+using host::cli::Value;
 
-int usageError(const std::string& message)
+constexpr uint64_t kAny = UINT64_MAX;
+
+// clang-format off
+//                                  name                 short    value         value    least most what it does
+constexpr Option kModuleDir      = {"--module-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "the gauge modules: DIR/<gauge file>, or DIR/mcp/ and DIR/cdu/ as a build tree keeps them (default " ZELTRA_DEFAULT_MODULE_DIR ")"};
+constexpr Option kResourceDir    = {"--resource-dir",    nullptr, Value::Text,  "DIR",   0, 0,      "the bitmaps of native modules, in DIR/mcp/ and DIR/cdu/ (default " ZELTRA_DEFAULT_RESOURCE_DIR "); a .gau file carries its own"};
+constexpr Option kOutputDir      = {"--output-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "where render writes its pictures, and expect picture what a mismatch leaves to look at (default " ZELTRA_DEFAULT_OUTPUT_DIR ")"};
+constexpr Option kAreas          = {"--areas",           nullptr, Value::None,  nullptr, 0, 0,      "outline every mouse area with its name on each picture"};
+constexpr Option kVerbose        = {"--verbose",         "-v",    Value::None,  nullptr, 0, 0,      "print every command with the key events it sent and what changed"};
+constexpr Option kUpdatePictures = {"--update-pictures", nullptr, Value::None,  nullptr, 0, 0,      "after you have looked at them: write the picture each 'expect picture' takes as its approved picture, in the scenario's picture folder, and say which are new and which changed"};
+constexpr Option kSeed           = {"--seed",            nullptr, Value::Whole, "N",     0, kAny,   "the seed of the random session (default 1)"};
+constexpr Option kSteps          = {"--steps",           nullptr, Value::Whole, "K",     0, kAny,   "how many steps it plays (default 1000)"};
+constexpr Option kDigest         = {"--digest",          nullptr, Value::Whole, "M",     1, kAny,   "print one line each M steps, with a digest of the lines of those steps, in place of the lines"};
+constexpr Option kFrom           = {"--from",            nullptr, Value::Whole, "S",     0, kAny,   "print the lines of step S and after only"};
+constexpr Option kPort           = {"--port",            nullptr, Value::Whole, "N",     1, 65535,  "the port on 127.0.0.1 (default 8098)"};
+constexpr Option kWine           = {"--wine",            nullptr, Value::None,  nullptr, 0, 0,      "drive the real .gau files through the Windows build of the host under Wine"};
+constexpr Option kWebDir         = {"--web-dir",         nullptr, Value::Text,  "DIR",   0, 0,      "the page's files (default " ZELTRA_REPOSITORY_DIR "/web)"};
+constexpr Option kGauDir         = {"--gau-dir",         nullptr, Value::Text,  "DIR",   0, 0,      "with --wine: the .gau files (default the build's gau/)"};
+constexpr Option kWindowsHost    = {"--windows-host",    nullptr, Value::Text,  "FILE",  0, 0,      "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
+constexpr Option kFpu            = {"--fpu",             nullptr, Value::Whole, "B",     24, 64,    "the Windows build (serve: with --wine): every call into a gauge runs with the x87 precision set to B bits, 24, 53 or 64, as the simulator's process may leave it (Direct3D sets 24); the host's own work keeps its own (64 bits). The native build has no such setting"};
+constexpr Option kSharedBlock    = {"--shared-block",    nullptr, Value::None,  nullptr, 0, 0,      "join the machine's \"NDPassData\", to talk to a navigation display in another process, instead of a block of this workbench's own (native only: under Wine the block is the Wine session's)"};
+// clang-format on
+
+constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir,    &kOutputDir, &kAreas,
+                                         &kVerbose,   &kUpdatePictures, &kFpu};
+constexpr const Option* kNamesOptions[] = {&kModuleDir};
+constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir, &kFpu};
+constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu};
+constexpr const Option* kServeOptions[] = {&kPort,        &kWine,        &kWebDir,
+                                           &kModuleDir,   &kResourceDir, &kGauDir,
+                                           &kWindowsHost, &kFpu,         &kSharedBlock};
+
+// --fpu B: 24, 53 or 64, or 0 when not given; -1 after a message for any other.
+int fpuPrecision(const Arguments& arguments)
 {
-    std::cerr << "zeltra-host: " << message << "\n(zeltra-host --help prints the usage)\n";
-    return 2;
+    if (!arguments.has(kFpu)) {
+        return 0;
+    }
+    uint64_t bits = arguments.whole(kFpu, 0);
+    if (bits != 24 && bits != 53 && bits != 64) {
+        std::cerr << "zeltra-host: --fpu takes the x87 precision in bits: 24, 53 or 64\n";
+        return -1;
+    }
+    return static_cast<int>(bits);
 }
 
-// --fpu 24|53|64 among the arguments of a command that runs gauges: taken out
-// of them and set for every call into a gauge. Returns 0, or the exit status
-// after a message.
-int takeFpuPrecision(int& argc, char** argv)
+// --fpu for a command that runs gauges here: set for every call into a gauge.
+// False after a message where this build has no such setting.
+bool takeFpuPrecision(const Arguments& arguments)
 {
-    for (int n = 2; n < argc; ++n) {
-        if (std::strcmp(argv[n], "--fpu") != 0) {
-            continue;
-        }
-        int bits = n + 1 < argc ? host::parseFpuPrecision(argv[n + 1]) : 0;
-        if (bits == 0) {
-            return usageError("--fpu takes the x87 precision in bits: 24, 53 or 64");
-        }
-        if (!fpuPrecisionSettable()) {
-            std::cerr << "zeltra-host: --fpu sets the x87 precision the simulator leaves its "
-                         "gauges in; this build has no such setting (its gauges compute in SSE "
-                         "registers): give it to the Windows build, zeltra-host.exe\n";
-            return 2;
-        }
-        host::setGaugeFpuPrecision(bits);
-        std::copy(argv + n + 2, argv + argc, argv + n);
-        argc -= 2;
-        --n;
+    int bits = fpuPrecision(arguments);
+    if (bits <= 0) {
+        return bits == 0;
     }
+    if (!fpuPrecisionSettable()) {
+        std::cerr << "zeltra-host: --fpu sets the x87 precision the simulator leaves its gauges "
+                     "in; this build has no such setting (its gauges compute in SSE registers): "
+                     "give it to the Windows build, zeltra-host.exe\n";
+        return false;
+    }
+    host::setGaugeFpuPrecision(bits);
+    return true;
+}
+
+host::ScenarioOptions scenarioOptions(const Arguments& arguments)
+{
+    host::ScenarioOptions options;
+    options.moduleDir = arguments.text(kModuleDir, ZELTRA_DEFAULT_MODULE_DIR);
+    options.resourceDir = arguments.text(kResourceDir, ZELTRA_DEFAULT_RESOURCE_DIR);
+    options.outputDir = arguments.text(kOutputDir, ZELTRA_DEFAULT_OUTPUT_DIR);
+    options.verbose = arguments.has(kVerbose);
+    options.outlineAreas = arguments.has(kAreas);
+    options.updatePictures = arguments.has(kUpdatePictures);
+    return options;
+}
+
+int run(const Arguments& arguments)
+{
+    if (!takeFpuPrecision(arguments)) {
+        return 2;
+    }
+    host::ScenarioResult result =
+        host::runScenarioFile(arguments.operand(), scenarioOptions(arguments), std::cout);
+    if (result.firstFailedLine > 0) {
+        std::cout << "to step to the first failure in the workbench: "
+                  << host::workbenchCommand(arguments.operand(), result.firstFailedLine) << "\n";
+    }
+    std::cout.flush();
+    return result.failed == 0 ? 0 : 1;
+}
+
+int names(const Arguments& arguments)
+{
+    std::string error;
+    if (!host::printNames(arguments.operand(), scenarioOptions(arguments), std::cout, error)) {
+        std::cerr << "zeltra-host: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int trace(const Arguments& arguments)
+{
+    if (!takeFpuPrecision(arguments)) {
+        return 2;
+    }
+    host::trace::TraceOptions options;
+    options.gauge = host::findGaugeNames(arguments.operand());
+    if (options.gauge == nullptr || arguments.operand() != options.gauge->shortName) {
+        std::cerr << "zeltra-host: trace takes a gauge, mcp or fmc, not " << arguments.operand()
+                  << "\n";
+        return 2;
+    }
+    options.modulePath = host::gaugeModulePath(
+        *options.gauge, arguments.text(kModuleDir, ZELTRA_DEFAULT_MODULE_DIR));
+    options.seed = arguments.whole(kSeed, options.seed);
+    options.steps = arguments.whole(kSteps, options.steps);
+    options.digestEvery = arguments.whole(kDigest, options.digestEvery);
+    options.printFrom = arguments.whole(kFrom, options.printFrom);
+    std::string error;
+    bool ran = host::trace::runTrace(options, stdout, error);
+    std::fflush(stdout);
+    if (!ran) {
+        std::cerr << "zeltra-host: trace: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int repl(const Arguments& arguments)
+{
+    if (!takeFpuPrecision(arguments)) {
+        return 2;
+    }
+    return host::runRepl(scenarioOptions(arguments), std::cin, std::cout);
+}
+
+int serve(const Arguments& arguments)
+{
+    // The build folder holds this build's modules beside the other builds.
+    std::string buildDir = std::filesystem::path(ZELTRA_DEFAULT_MODULE_DIR).parent_path().string();
+    host::ServeSettings settings;
+    settings.session = scenarioOptions(arguments);
+    settings.port = static_cast<int>(arguments.whole(kPort, 8098));
+    settings.wine = arguments.has(kWine);
+    settings.webDir = arguments.text(kWebDir, ZELTRA_REPOSITORY_DIR "/web");
+    settings.gauDir = arguments.text(kGauDir, buildDir + "/gau");
+    settings.windowsHost = arguments.text(kWindowsHost, buildDir + "/win32/host/zeltra-host.exe");
+    settings.repositoryRoot = ZELTRA_REPOSITORY_DIR;
+    settings.sharedBlock = arguments.has(kSharedBlock);
+    int bits = fpuPrecision(arguments);
+    if (bits < 0) {
+        return 2;
+    }
+    if (bits > 0) {
+        settings.windowsHostOptions = {"--fpu", std::to_string(bits)};
+    }
+    return host::serveCommand(settings);
+}
+
+int help(const Arguments&);
+
+int version(const Arguments&)
+{
+    std::cout << "zeltra-host " << ZELTRA_VERSION << "\n";
+    return 0;
+}
+
+// clang-format off
+constexpr Command kCommands[] = {
+    {"run", "<scenario>", "a scenario file", kRunOptions,
+     "Runs one scenario: loads the gauges it names, drives them through the simulated aircraft, "
+     "prints each failed expectation as file:line and ends with 'N passed, N failed'; the exit "
+     "status is 0 when nothing failed, and a failure names the command that opens the scenario "
+     "at its line in the workbench. Paths in the scenario are taken from its folder; render "
+     "writes its pictures under the output folder. 'expect picture NAME' holds the gauge's "
+     "picture against the approved NAME.png in the scenario's picture folder (scenarios/x.scn: "
+     "scenarios/x/); a mismatch writes the picture taken and the difference under the output "
+     "folder. The scenario commands and their limits: host/scenario/scenario.h.",
+     run},
+    {"names", "mcp|fmc", "a gauge: mcp or fmc", kNamesOptions,
+     "Lists every element, mouse area, variable and key event name the scenario language takes "
+     "for that gauge, with what each is.",
+     names},
+    {"trace", "mcp|fmc", "a gauge: mcp or fmc", kTraceOptions,
+     "Plays a seeded random session of one gauge and prints, after every step, every text, icon "
+     "state, highlight, returned value, key event and block byte. Two builds given the same seed "
+     "must print the same bytes.",
+     trace},
+    {"repl", nullptr, nullptr, kReplOptions,
+     "Reads scenario commands on standard input, one a line, and answers each with one line of "
+     "JSON; the line 'state' answers with the whole session.",
+     repl},
+    {"serve", nullptr, nullptr, kServeOptions,
+     "Serves the workbench page on http://127.0.0.1:8098/ (or the port given) until Ctrl-C: both "
+     "gauges in a browser. Natively each workbench has an \"NDPassData\" of its own, which "
+     "goes when it ends.",
+     serve},
+    {"help", nullptr, nullptr, {}, "Prints this text (also --help and -h).", help},
+    {"version", nullptr, nullptr, {}, "Prints the version (also --version).", version},
+};
+// clang-format on
+
+int help(const Arguments&)
+{
+    std::cout << host::cli::usage(kCommands, "zeltra-host");
     return 0;
 }
 
@@ -89,89 +237,26 @@ int takeFpuPrecision(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    std::string command = argc > 1 ? argv[1] : "";
-    if (command.empty()) {
-        std::cerr << kUsage;
+    std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        argv[1] = const_cast<char*>("help");
+    } else if (first == "--version") {
+        argv[1] = const_cast<char*>("version");
+    }
+    if (first.empty()) {
+        std::cerr << host::cli::usage(kCommands, "zeltra-host");
         return 2;
     }
-    if (command == "help" || command == "--help" || command == "-h") {
-        std::cout << kUsage;
+    Arguments arguments;
+    std::string error;
+    if (!host::cli::parse(kCommands, std::span<char* const>(argv + 1, argc - 1), arguments,
+                          error)) {
+        std::cerr << "zeltra-host: " << error << "\n(zeltra-host --help prints the usage)\n";
+        return 2;
+    }
+    if (arguments.helpAsked()) {
+        std::cout << host::cli::usage(kCommands, "zeltra-host", &arguments.command());
         return 0;
     }
-    if (command == "--version" || command == "version") {
-        std::cout << "zeltra-host " << ZELTRA_VERSION << "\n";
-        return 0;
-    }
-    if (command == "run" || command == "repl" || command == "trace") {
-        if (int status = takeFpuPrecision(argc, argv); status != 0) {
-            return status;
-        }
-    }
-    if (command == "trace") {
-        return host::traceCommand(argc - 2, argv + 2, ZELTRA_DEFAULT_MODULE_DIR,
-                                  ZELTRA_MODULE_SUFFIX, kUsage);
-    }
-    if (command != "run" && command != "names" && command != "repl" && command != "serve") {
-        return usageError("unknown command " + command +
-                          "; the commands are run, names, trace, repl, serve and help");
-    }
-    host::ScenarioOptions options;
-    options.moduleDir = ZELTRA_DEFAULT_MODULE_DIR;
-    options.moduleSuffix = ZELTRA_MODULE_SUFFIX;
-    options.resourceDir = ZELTRA_DEFAULT_RESOURCE_DIR;
-    options.outputDir = ZELTRA_DEFAULT_OUTPUT_DIR;
-    if (command == "serve") {
-        std::string buildDir = std::filesystem::path(options.moduleDir).parent_path().string();
-        return host::serveCommand(std::vector<std::string>(argv + 2, argv + argc), options,
-                                  ZELTRA_REPOSITORY_DIR, buildDir);
-    }
-    std::string subject;
-    for (int n = 2; n < argc; ++n) {
-        std::string argument = argv[n];
-        bool takesFolder = argument == "--module-dir" ||
-                           ((command == "run" || command == "repl") &&
-                            (argument == "--resource-dir" || argument == "--output-dir"));
-        if (takesFolder && n + 1 >= argc) {
-            return usageError(argument + " needs a folder after it");
-        }
-        if (argument == "--module-dir") {
-            options.moduleDir = argv[++n];
-        } else if (takesFolder && argument == "--resource-dir") {
-            options.resourceDir = argv[++n];
-        } else if (takesFolder && argument == "--output-dir") {
-            options.outputDir = argv[++n];
-        } else if (command == "run" && (argument == "--verbose" || argument == "-v")) {
-            options.verbose = true;
-        } else if (command == "run" && argument == "--areas") {
-            options.outlineAreas = true;
-        } else if (argument.rfind("-", 0) == 0) {
-            return usageError("unknown option " + argument + " for " + command);
-        } else if (subject.empty()) {
-            subject = argument;
-        } else {
-            return usageError("one " + std::string(command == "run" ? "scenario" : "gauge") +
-                              " at a time: " + subject + " and " + argument + " given");
-        }
-    }
-    if (command == "repl") {
-        if (!subject.empty()) {
-            return usageError("repl reads its commands from standard input, not " + subject);
-        }
-        return host::runRepl(options, std::cin, std::cout);
-    }
-    if (subject.empty()) {
-        return usageError(command == "run" ? "run needs a scenario file"
-                                           : "names needs a gauge: mcp or fmc");
-    }
-    if (command == "names") {
-        std::string error;
-        if (!host::printNames(subject, options, std::cout, error)) {
-            std::cerr << "zeltra-host: " << error << "\n";
-            return 1;
-        }
-        return 0;
-    }
-    host::ScenarioResult result = host::runScenarioFile(subject, options, std::cout);
-    std::cout.flush();
-    return result.failed == 0 ? 0 : 1;
+    return arguments.command().run(arguments);
 }

@@ -5,6 +5,8 @@
 // tables; nothing of this reaches the module.
 #pragma once
 
+#include "mcp/nd_link_block.h"
+
 // clang-format off
 inline constexpr const char* kMcpElementNames[] = {
     "legend",         //  1 legend overlay
@@ -92,3 +94,8 @@ inline constexpr const char* kMcpAreaNames[] = {
     nullptr,              // 52 end of list
 };
 // clang-format on
+
+// What the tools know of the panel beside its names: it opens "NDPassData"
+// at install, and from a fresh load publishes these three texts there (a
+// test of the panel holds it to them).
+inline constexpr NdLinkBlock kMcpLoadBlock = {{}, "MapMode=0", "Item=0x1E", "Range=320", {}};

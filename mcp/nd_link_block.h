@@ -23,6 +23,10 @@ struct NdLinkBlock {
 
 constexpr uint32_t kNdLinkBlockSize = sizeof(NdLinkBlock);
 
+// The part of each field before its value, in block order: "MapMode=0",
+// "Item=0x1E", "Range=320".
+inline constexpr const char* kNdLinkFieldPrefixes[] = {"MapMode=", "Item=0x", "Range="};
+
 // Where each field sits in the block.
 enum NdLinkField : uint32_t {
     FieldMapMode = offsetof(NdLinkBlock, mapMode),

@@ -4,6 +4,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+const char kModuleSuffix[] = ".gau";
+
 namespace {
 char lastError[80];
 }
@@ -46,6 +48,8 @@ const char* moduleLoadError()
 
 #else
 #include <dlfcn.h>
+
+const char kModuleSuffix[] = ".so";
 
 namespace {
 const char* lastError = "";

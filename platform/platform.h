@@ -48,6 +48,8 @@ void closeSharedBlock(SharedBlockHandle block);
 
 // ---- Module loading (used by the stand-in host and the tests) -------------------
 using LoadedModule = void*;
+// A gauge module's file ending: ".gau" for the real deliverables, ".so" natively.
+extern const char kModuleSuffix[];
 LoadedModule loadModule(const char* path);
 void* findModuleSymbol(LoadedModule module, const char* name);
 void unloadModule(LoadedModule module);

@@ -15,23 +15,20 @@ if [ "${1:-}" = "--fix" ]; then
 fi
 formatter=${CLANG_FORMAT:-clang-format}
 if ! command -v "$formatter" >/dev/null; then
-    echo "check-format: $formatter not found (scripts/ensure-packages.sh native)" >&2
+    echo "check-format: $formatter not found (scripts/ensure-packages.sh format)" >&2
     exit 2
 fi
 
-differing=0
-for file in $(git ls-files -- "$@" | grep -E '\.(cpp|h)$'); do
-    if ! "$formatter" --style=file "$file" | cmp -s - "$file"; then
-        if [ "$fix" = yes ]; then
-            "$formatter" --style=file -i "$file"
-            echo "formatted: $file"
-        else
-            echo "$file"
-            differing=$((differing + 1))
-        fi
-    fi
-done
-if [ "$differing" -gt 0 ]; then
-    echo "check-format: $differing file(s) differ from .clang-format (--fix rewrites them)" >&2
-    exit 1
+# One clang-format for every file: its warnings name the files that differ.
+differing=$(git ls-files -- "$@" | grep -E '\.(cpp|h)$' |
+    xargs -r -d '\n' "$formatter" --style=file --dry-run 2>&1 |
+    sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+[ -z "$differing" ] && exit 0
+if [ "$fix" = yes ]; then
+    echo "$differing" | xargs -d '\n' "$formatter" --style=file -i
+    echo "$differing" | sed 's/^/formatted: /'
+    exit 0
 fi
+echo "$differing"
+echo "check-format: $(echo "$differing" | wc -l) file(s) differ from .clang-format (--fix rewrites them)" >&2
+exit 1

@@ -1,59 +1,61 @@
 #!/bin/bash
-# ensure-packages.sh GROUP...: installs the Debian packages a build step needs
-# when they are missing. As root it runs apt-get; otherwise it prints the one
-# line to run and fails.
-#   native  compilers, CMake, GoogleTest, Google Benchmark, libpng, FreeType, fonts, zip, Python (bitmap tests),
-#           clang-format, the workbench's HTTP and JSON libraries
-#   browser Chromium and Node.js with npm, for the workbench's browser tests
-#   cross   the MinGW-w64 i686 cross compiler for the .gau deliverables
-#   sanitize  clang with its sanitizer and libFuzzer run-times (make fuzz)
-#   bench   valgrind, for the instruction counts of make bench
-#   wine    32-bit Wine to run the deliverables (see scripts/win32-env.sh)
+# ensure-packages.sh GROUP...: installs the Debian packages that the groups
+# need (scripts/packages.sh lists them) when some are missing. As root it
+# installs them all with one apt-get; otherwise it prints every missing
+# package of every group and the one command line to run as root, and fails.
+# The wine group also makes 32-bit programs run (scripts/win32-env.sh binfmt).
 set -euo pipefail
+here=$(dirname "$0")
+# shellcheck source=scripts/packages.sh
+. "$here/packages.sh"
 
-packages_for() {
-    case "$1" in
-        native) echo "g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libfreetype-dev pkg-config fonts-liberation zip python3 libcpp-httplib-dev nlohmann-json3-dev clang-format" ;;
-        # npm comes with Node.js where Node.js is not Debian's own; ask for it only when missing.
-        browser) echo "chromium curl nodejs $(command -v npm >/dev/null || echo npm)" ;;
-        cross) echo "g++-mingw-w64-i686-win32" ;;
-        sanitize) echo "clang libclang-rt-14-dev" ;;
-        bench) echo "valgrind" ;;
-        wine) echo "" ;;   # handled by win32-env.sh, which needs i386 and backports
-        *) echo "ensure-packages: unknown group $1" >&2; exit 2 ;;
-    esac
-}
-
-installed() {
-    dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'
-}
-
-missing=()
+missing=() wine=no
 for group in "$@"; do
-    if [ "$group" = wine ]; then
-        exec_wine=1
-        continue
-    fi
-    for package in $(packages_for "$group"); do
+    packages=$(group_packages "$group") || { echo "ensure-packages: unknown group $group" >&2; exit 2; }
+    for package in $packages; do
         installed "$package" || missing+=("$package")
     done
+    if [ "$group" = wine ]; then
+        wine=yes
+        # qemu-user where 32-bit programs need it, wine64 when asked for.
+        extra=$("$here/win32-env.sh" extra-packages)
+        for package in $extra; do missing+=("$package"); done
+    fi
 done
+# A package named twice (nodejs in two groups) is installed once.
+mapfile -t missing < <(printf '%s\n' ${missing[@]+"${missing[@]}"} | awk 'NF && !seen[$0]++')
+
+add_i386=no
+if [ "$wine" = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    add_i386=yes
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" != 0 ]; then
-        echo "Missing packages. Run as root:" >&2
-        echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        command="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+        [ "$add_i386" = yes ] && command="dpkg --add-architecture i386 && $command"
+        # A package from backports needs its source first, which this script adds.
+        [[ "${missing[*]}" == *-backports* ]] && command="$0 $*"
+        echo "ensure-packages: missing for $*: ${missing[*]}. Run as root:" >&2
+        echo "  $command" >&2
         exit 1
     fi
     echo "Installing ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
-    if ! apt-get install -y -q --no-install-recommends "${missing[@]}" >/tmp/zeltra-apt.log 2>&1; then
+    update=no
+    if [ "$wine" = yes ]; then
+        [ "$add_i386" = yes ] && { dpkg --add-architecture i386; update=yes; }
+        [ "$("$here/win32-env.sh" add-backports)" = added ] && update=yes
+    fi
+    log=${TMPDIR:-/tmp}/zeltra-apt.log
+    install() { apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" >"$log" 2>&1; }
+    # Lists may be missing or old on a fresh machine even when nothing else changed.
+    if [ "$update" = yes ] || ! install; then
         apt-get update -q >/dev/null
-        apt-get install -y -q --no-install-recommends "${missing[@]}" >/tmp/zeltra-apt.log 2>&1 ||
-            { tail -n 20 /tmp/zeltra-apt.log >&2; exit 1; }
+        install || { tail -n 20 "$log" >&2; echo "ensure-packages: apt-get failed (log: $log)" >&2; exit 1; }
     fi
 fi
 
-if [ "${exec_wine:-0}" = 1 ]; then
-    exec "$(dirname "$0")/win32-env.sh" setup
+if [ "$wine" = yes ]; then
+    exec "$here/win32-env.sh" binfmt
 fi

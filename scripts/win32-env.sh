@@ -5,8 +5,10 @@
 # minute per Wine process) registered in binfmt_misc.
 #
 # Sub-commands (all idempotent; `setup` needs root):
-#   setup              packages + binfmt (= `packages` then `binfmt`)
-#   packages           apt: i386 multiarch, cross compiler, wine32, and (only if needed) qemu-user
+#   setup              the packages (scripts/ensure-packages.sh wine: i386 multiarch, wine32 and
+#                      where needed qemu-user), then binfmt
+#   extra-packages     the missing packages the wine group needs here beyond its list: qemu-user, wine64
+#   add-backports      add bookworm-backports to apt's sources when its qemu-user is needed
 #   binfmt             make 32-bit ELF executable: nothing if native, else register qemu-i386
 #   prefix             create (or reuse) the cached Wine prefix under build/
 #   start              start one persistent wineserver for the prefix and boot it (for a batch of runs)
@@ -67,67 +69,40 @@ wine_env() {
 }
 
 # ---------------------------------------------------------------------------------------------
-# packages
+# packages: the wine group of scripts/packages.sh, installed by scripts/ensure-packages.sh,
+# with what this machine and the knobs add to it
+# shellcheck source=scripts/packages.sh
+. "$HERE/packages.sh"
 codename() { ( . /etc/os-release; echo "${VERSION_CODENAME:-unknown}" ); }
-installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
 qemu_fast_enough() {   # qemu >= 8.1 replaced the per-page flag table that makes Wine's mmaps crawl
     local v; v=$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null) || return 1
     dpkg --compare-versions "$v" ge 1:8.1
 }
+# bookworm's qemu-user 7.2 spends ~45 s of CPU per Wine process start (page_find_alloc /
+# mmap_find_vma); bookworm-backports has qemu-user 10 (static binaries, no extra deps).
+backports_qemu() { [ "$(codename)" = bookworm ] && [ "${WIN32ENV_SLOW_QEMU:-0}" != 1 ]; }
 
-packages_present() {   # everything in place already: nothing to do, and no root needed
-    dpkg --print-foreign-architectures | grep -qx i386 || return 1
-    local p
-    for p in g++-mingw-w64-i686-win32 wine wine32:i386; do installed "$p" || return 1; done
-    if [ "$ARCH" = win64 ] && ! installed wine64; then return 1; fi
+cmd_extra_packages() {   # the missing packages beyond the wine group: wine64, a qemu-user
+    local extra=()
+    [ "$ARCH" = win64 ] && ! installed wine64 && extra+=(wine64)
     if ! native_i386; then
-        if [ "${WIN32ENV_SLOW_QEMU:-0}" = 1 ]; then installed qemu-user || return 1
-        else qemu_fast_enough || return 1; fi
+        if backports_qemu; then qemu_fast_enough || extra+=(qemu-user/bookworm-backports)
+        else installed qemu-user || extra+=(qemu-user); fi
     fi
-    return 0
+    echo "${extra[*]}"
 }
 
-cmd_packages() {
-    if packages_present; then log "packages: all present"; return 0; fi
-    [ "$(id -u)" = 0 ] || die "packages: some are missing; run as root: $SELF setup"
-    export DEBIAN_FRONTEND=noninteractive
-    local need_update=0 pkgs=() cn; cn=$(codename)
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        dpkg --add-architecture i386; need_update=1
-    fi
-    local qemu_package=""
-    if ! native_i386; then
-        if [ "$cn" = bookworm ] && [ "${WIN32ENV_SLOW_QEMU:-0}" != 1 ]; then
-            # bookworm's qemu-user 7.2 spends ~45 s of CPU per Wine process start (page_find_alloc /
-            # mmap_find_vma); bookworm-backports has qemu-user 10 (static binaries, no extra deps).
-            if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-                cat > /etc/apt/sources.list.d/win32env-bookworm-backports.sources <<'EOF'
+cmd_add_backports() {   # root: adds bookworm-backports when the qemu-user needs it; prints "added"
+    if native_i386 || ! backports_qemu || qemu_fast_enough; then return 0; fi
+    grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
+    cat > /etc/apt/sources.list.d/win32env-bookworm-backports.sources <<'SOURCES'
 Types: deb
 URIs: http://deb.debian.org/debian
 Suites: bookworm-backports
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-                need_update=1
-            fi
-            qemu_fast_enough || qemu_package="qemu-user/bookworm-backports"
-        else
-            installed qemu-user || qemu_package="qemu-user"
-        fi
-    fi
-    for p in g++-mingw-w64-i686-win32 wine wine32:i386; do installed "$p" || pkgs+=("$p"); done
-    [ "$ARCH" = win64 ] && { installed wine64 || pkgs+=(wine64); }
-    [ -n "$qemu_package" ] && pkgs+=("$qemu_package")
-    if [ ${#pkgs[@]} -eq 0 ]; then log "packages: all present"; return 0; fi
-    # apt lists can be missing on a fresh machine even when nothing else changed
-    if [ $need_update = 1 ] || ! apt-cache show wine32:i386 >/dev/null 2>&1; then
-        local t=$(now_ms); apt-get update -q >/dev/null || die "apt-get update failed"
-        log "apt-get update: $(( $(now_ms) - t )) ms"
-    fi
-    local t=$(now_ms)
-    apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${pkgs[@]}" >"${TMPDIR:-/tmp}/win32-env-apt.log" 2>&1 \
-        || { tail -n 30 "${TMPDIR:-/tmp}/win32-env-apt.log" >&2; die "apt-get install failed (log: ${TMPDIR:-/tmp}/win32-env-apt.log)"; }
-    log "apt-get install ${pkgs[*]}: $(( $(now_ms) - t )) ms"
+SOURCES
+    echo added
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -160,7 +135,7 @@ cmd_binfmt() {
     if [ -z "$(i386_entries)" ] && i386_runs; then
         log "binfmt: 32-bit ELF runs natively, qemu not needed"; return 0
     fi
-    [ -x "$QEMU" ] || die "binfmt: $QEMU missing (run: $0 packages)"
+    [ -x "$QEMU" ] || die "binfmt: $QEMU missing (run: $0 setup)"
     if [ ! -e "$BINFMT/register" ]; then
         [ "$(id -u)" = 0 ] || die "binfmt: binfmt_misc not mounted and not root"
         mount -t binfmt_misc binfmt_misc "$BINFMT" 2>/dev/null || die \
@@ -213,7 +188,8 @@ create_prefix_locked() {
     if [ -f "$PREFIX/system.reg" ] && ! grep -q "^#arch=$ARCH" "$PREFIX/system.reg"; then
         log "prefix: $PREFIX has another arch, recreating"; rm -rf "$PREFIX"
     fi
-    local t=$(now_ms) was_running=0
+    local t was_running=0
+    t=$(now_ms)
     server_running 9>&- && was_running=1
     # explicit `wineboot --init` (not "first run creates it"): under a slow emulator the first
     # process of a new prefix can time out waiting and die with "could not load kernel32.dll"
@@ -231,7 +207,8 @@ cmd_start() {
         # client) is still winding down from an earlier `run`: let it go, then start a persistent one
         timeout 60 "$WINESERVER_BIN" -w 2>/dev/null || true
     fi
-    local t=$(now_ms)
+    local t
+    t=$(now_ms)
     # -p: persistent. Redirect stdio: a server (and the services it boots) holding the caller's
     # stdout pipe makes `$(...)`, `| tee` etc. hang until the server exits.
     "$WINESERVER_BIN" -p </dev/null >/dev/null 2>&1 || die "start: wineserver -p failed"
@@ -266,7 +243,7 @@ cmd_env() {
 cmd_status() {
     wine_env
     echo "debian: $(cat /etc/debian_version) ($(codename)), foreign archs: $(dpkg --print-foreign-architectures | tr '\n' ' ')"
-    for p in g++-mingw-w64-i686-win32 wine wine32:i386 wine64 qemu-user; do
+    for p in $(group_packages wine) wine64 qemu-user; do
         printf '  %-26s %s\n' "$p" "$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null | grep . || echo -)"; done
     echo "i386 binfmt entries: $(i386_entries | tr '\n' ' ')"
     i386_runs && echo "32-bit ELF: runs" || echo "32-bit ELF: does NOT run"
@@ -276,8 +253,9 @@ cmd_status() {
 
 # ---------------------------------------------------------------------------------------------
 case "${1:-}" in
-    setup)    shift; cmd_packages; cmd_binfmt ;;
-    packages) cmd_packages ;;
+    setup)    exec "$HERE/ensure-packages.sh" wine ;;
+    extra-packages) cmd_extra_packages ;;
+    add-backports)  cmd_add_backports ;;
     binfmt)   cmd_binfmt ;;
     prefix)   cmd_prefix ;;
     start)    cmd_start ;;

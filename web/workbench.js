@@ -297,7 +297,7 @@ async function refresh() {
   try {
     const response = await fetch("/api/state");
     state = await response.json();
-  } catch (failure) {
+  } catch {
     $("ended").hidden = false;
     $("ended-text").textContent = "The workbench does not answer: is zeltra-host serve still running?";
     return;

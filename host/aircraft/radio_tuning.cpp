@@ -34,8 +34,8 @@ uint32_t wrapStep(uint32_t value, uint32_t lowest, uint32_t highest, Direction d
 uint32_t stepVhfWhole(uint32_t frequency, VhfBand band, Direction direction)
 {
     // Whole MHz without the leading 1: 08..17 for NAV, 18..36 for COM.
-    uint32_t lowest = band == VhfBand::Nav ? 8 : 18;
-    uint32_t highest = band == VhfBand::Nav ? 17 : 36;
+    uint32_t lowest = band == VhfBand::Nav ? kNavLowestWhole : kComLowestWhole;
+    uint32_t highest = band == VhfBand::Nav ? kNavHighestWhole : kComHighestWhole;
     uint32_t whole = digitAt(frequency, 3) * 10 + digitAt(frequency, 2);
     whole = wrapStep(whole, lowest, highest, direction);
     return (frequency & 0xFFu) | ((whole / 10) << 12) | ((whole % 10) << 8);
@@ -44,7 +44,8 @@ uint32_t stepVhfWhole(uint32_t frequency, VhfBand band, Direction direction)
 uint32_t stepVhfFraction(uint32_t frequency, Direction direction)
 {
     uint32_t hundredths = digitAt(frequency, 1) * 10 + digitAt(frequency, 0);
-    hundredths = direction == Direction::Up ? (hundredths + 5) % 100 : (hundredths + 95) % 100;
+    hundredths = direction == Direction::Up ? (hundredths + 5) % 100
+                                            : (hundredths + kHighestHundredths) % 100;
     return (frequency & 0xFF00u) | ((hundredths / 10) << 4) | (hundredths % 10);
 }
 
@@ -61,7 +62,9 @@ AdfTuning stepAdfDigit(AdfTuning tuning, AdfDigit digit, bool extended, Directio
 
     switch (digit) {
     case AdfDigit::Hundreds: {
-        uint32_t position = wrapStep(thousands * 10 + hundreds, 2, extended ? 16 : 9, direction);
+        uint32_t position =
+            wrapStep(thousands * 10 + hundreds, kAdfLowestHundreds,
+                     extended ? kAdfHighestHundredsExtended : kAdfHighestHundreds, direction);
         hundreds = position % 10;
         thousands = position / 10;
         break;
@@ -101,9 +104,10 @@ uint32_t stepTransponderDigit(uint32_t code, int digit, Direction direction)
     int n = 4 - digit;  // digit 1 is the thousands, the highest of the four
     uint32_t value = digitAt(code, n);
     if (direction == Direction::Up) {
-        value = value >= 7 ? 0 : value + 1;
+        value = value >= kTransponderHighestDigit ? 0 : value + 1;
     } else {
-        value = (value == 0 || value > 7) ? 7 : value - 1;
+        value =
+            (value == 0 || value > kTransponderHighestDigit) ? kTransponderHighestDigit : value - 1;
     }
     return withDigit(code, n, value) & 0xFFFF;
 }

@@ -16,6 +16,14 @@ enum class Direction { Down, Up };
 // frequency without its leading 1 (0x1390 is 113.90 MHz).
 enum class VhfBand { Nav, Com };
 
+// The bands in whole MHz without the leading 1; in each the fraction runs
+// .00 to .95 in steps of .05.
+constexpr uint32_t kNavLowestWhole = 8;    // 108 MHz
+constexpr uint32_t kNavHighestWhole = 17;  // 117 MHz
+constexpr uint32_t kComLowestWhole = 18;   // 118 MHz
+constexpr uint32_t kComHighestWhole = 36;  // 136 MHz
+constexpr uint32_t kHighestHundredths = 95;
+
 // Whole MHz: wraps from the top of the band to the bottom and back; the
 // fraction stays.
 uint32_t stepVhfWhole(uint32_t frequency, VhfBand band, Direction direction);
@@ -34,6 +42,12 @@ struct AdfTuning {
 
 enum class AdfDigit { Hundreds, Tens, Units };
 
+// The hundreds of kHz the ADF tunes: 2 to 9 in normal mode (200 to 999
+// kHz), with the thousands 2 to 16 in extended mode.
+constexpr uint32_t kAdfLowestHundreds = 2;
+constexpr uint32_t kAdfHighestHundreds = 9;
+constexpr uint32_t kAdfHighestHundredsExtended = 16;
+
 // Hundreds (with the thousands in extended mode) wrap over the band; tens wrap
 // 0 to 9 without carry; units wrap 0 to 9 without carry, or in extended mode
 // the tenths step by 5 with a carry into the units.
@@ -41,6 +55,7 @@ AdfTuning stepAdfDigit(AdfTuning tuning, AdfDigit digit, bool extended, Directio
 
 // Transponder digit 1 (thousands, the leftmost) to 4 of a four-digit BCD
 // code; each digit runs 0 to 7 and wraps.
+constexpr uint32_t kTransponderHighestDigit = 7;
 uint32_t stepTransponderDigit(uint32_t code, int digit, Direction direction);
 
 // The simulation rate doubles and halves between these bounds.

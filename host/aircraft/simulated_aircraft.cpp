@@ -71,16 +71,15 @@ struct SelectedValueStep {
     KeyEventId decrease;
     uint32_t token;
     double step;
-    double lowest;
-    double highest;
+    ValueRange range;
 };
 
 constexpr SelectedValueStep kSelectedValueSteps[] = {
     // clang-format off
-    // increase                  decrease                   token                        step  lowest  highest
-    {KeyAltitudeBugIncrease,     KeyAltitudeBugDecrease,    TokenSelectedAltitude,       100,  0,      50000},
-    {KeyVerticalSpeedIncrease,   KeyVerticalSpeedDecrease,  TokenSelectedVerticalSpeed,  100,  -9900,  9900},
-    {KeyAirspeedIncrease,        KeyAirspeedDecrease,       TokenSelectedAirspeed,       1,    0,      999},
+    // increase                  decrease                   token                        step  range
+    {KeyAltitudeBugIncrease,     KeyAltitudeBugDecrease,    TokenSelectedAltitude,       100,  kSelectedAltitudeRange},
+    {KeyVerticalSpeedIncrease,   KeyVerticalSpeedDecrease,  TokenSelectedVerticalSpeed,  100,  kSelectedVerticalSpeedRange},
+    {KeyAirspeedIncrease,        KeyAirspeedDecrease,       TokenSelectedAirspeed,       1,    kSelectedAirspeedRange},
     // clang-format on
 };
 
@@ -396,8 +395,7 @@ bool SimulatedAircraft::applyAutopilotEvent(KeyEventId event)
     }
     for (const SelectedValueStep& step : kSelectedValueSteps) {
         if (step.increase == event || step.decrease == event) {
-            stepValue(step.token, step.increase == event ? step.step : -step.step, step.lowest,
-                      step.highest);
+            stepValue(step.token, step.increase == event ? step.step : -step.step, step.range);
             return true;
         }
     }
@@ -441,7 +439,8 @@ bool SimulatedAircraft::applyAutopilotEvent(KeyEventId event)
         // it, so no conversion leaves the range of a 32-bit whole number,
         // where the two builds' libraries differ.
         double mach = variables_.getFloat(TokenSelectedMach);
-        mach = mach >= 0.0 ? std::min(mach, 0.99) : 0.0;
+        mach = mach >= kSelectedMachRange.lowest ? std::min(mach, kSelectedMachRange.highest)
+                                                 : kSelectedMachRange.lowest;
         int32_t hundredths = static_cast<int32_t>(std::lround(mach * 100));
         hundredths += event == KeyMachIncrease ? 1 : -1;
         hundredths = std::clamp(hundredths, 0, 99);
@@ -463,10 +462,10 @@ void SimulatedAircraft::setFlag(uint32_t token, bool on)
     variables_.setFloat(token, on ? 1.0 : 0.0);
 }
 
-void SimulatedAircraft::stepValue(uint32_t token, double step, double lowest, double highest)
+void SimulatedAircraft::stepValue(uint32_t token, double step, ValueRange range)
 {
     double value = std::round(variables_.getFloat(token) / std::fabs(step)) * std::fabs(step);
-    variables_.setFloat(token, std::clamp(value + step, lowest, highest));
+    variables_.setFloat(token, std::clamp(value + step, range.lowest, range.highest));
 }
 
 void SimulatedAircraft::stepAngle(uint32_t token, double step)

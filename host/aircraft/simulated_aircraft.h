@@ -20,6 +20,16 @@ namespace host {
 // host's own choice, outside every selection list.
 constexpr uint32_t SelectVor2Course = 15;
 
+// The ranges the autopilot's selected values step within.
+struct ValueRange {
+    double lowest;
+    double highest;
+};
+constexpr ValueRange kSelectedAltitudeRange = {0, 50000};
+constexpr ValueRange kSelectedVerticalSpeedRange = {-9900, 9900};
+constexpr ValueRange kSelectedAirspeedRange = {0, 999};
+constexpr ValueRange kSelectedMachRange = {0, 0.99};
+
 class SimulatedAircraft {
 public:
     // A parked airliner with its radios tuned and its autopilot off; every
@@ -61,7 +71,7 @@ private:
     void stepTransponder(int digit, Direction direction);
     void toggle(uint32_t token);
     void setFlag(uint32_t token, bool on);
-    void stepValue(uint32_t token, double step, double lowest, double highest);
+    void stepValue(uint32_t token, double step, ValueRange range);
     void stepAngle(uint32_t token, double step);
     void writeClock();
     bool adfExtended() const;

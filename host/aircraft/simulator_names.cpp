@@ -3,6 +3,8 @@
 #include "framework/key_events.h"
 #include "framework/variable_tokens.h"
 
+#include "host/aircraft/radio_tuning.h"
+#include "host/aircraft/simulated_aircraft.h"
 #include "host/common/number_words.h"
 
 #include <cctype>
@@ -87,45 +89,67 @@ constexpr KeyEventInfo kEventNames[] = {
     // clang-format on
 };
 
+// The person's bounds of the radios, from the bands the aircraft tunes.
+constexpr double kNavLowest = 100 + kNavLowestWhole;
+constexpr double kNavHighest = 100 + kNavHighestWhole + kHighestHundredths / 100.0;
+constexpr double kComLowest = 100 + kComLowestWhole;
+constexpr double kComHighest = 100 + kComHighestWhole + kHighestHundredths / 100.0;
+constexpr double kAdfLowest = kAdfLowestHundreds * 100;
+constexpr double kAdfHighest = kAdfHighestHundreds * 100 + 99;
+constexpr double kSquawkHighest = kTransponderHighestDigit * 1111;
+
+// The selected values' bounds, from the ranges the autopilot steps them in.
+constexpr double kAltitudeLowest = kSelectedAltitudeRange.lowest;
+constexpr double kAltitudeHighest = kSelectedAltitudeRange.highest;
+constexpr double kVerticalSpeedLowest = kSelectedVerticalSpeedRange.lowest;
+constexpr double kVerticalSpeedHighest = kSelectedVerticalSpeedRange.highest;
+constexpr double kAirspeedLowest = kSelectedAirspeedRange.lowest;
+constexpr double kAirspeedHighest = kSelectedAirspeedRange.highest;
+constexpr double kMachLowest = kSelectedMachRange.lowest;
+constexpr double kMachHighest = kSelectedMachRange.highest;
+
+using enum PersonUnit;
+
+// Every variable the two gauges watch, in the order the workbench shows them.
+// clang-format off
 constexpr VariableInfo kVariables[] = {
-    // name                        token                        integer
-    // clang-format off
-    {"clock-hours",                TokenClockHours,             false},
-    {"clock-minutes",              TokenClockMinutes,           false},
-    {"clock-seconds",              TokenClockSeconds,           false},
-    {"adf-frequency",              TokenAdfFrequency,           true},
-    {"adf-extended",               TokenAdfExtendedAvailable,   false},
-    {"adf-extension",              TokenAdfExtension,           true},
-    {"com-frequency",              TokenComFrequency,           true},
-    {"nav1-frequency",             TokenNav1Frequency,          true},
-    {"nav2-frequency",             TokenNav2Frequency,          true},
-    {"transponder",                TokenTransponderCode,        true},
-    {"vor1-course",                TokenVor1Course,             false},
-    {"autopilot",                  TokenAutopilotEngaged,       false},
-    {"wing-leveler",               TokenWingLeveler,            false},
-    {"nav1-hold",                  TokenNav1Hold,               false},
-    {"heading-hold",               TokenHeadingHold,            false},
-    {"selected-heading",           TokenSelectedHeading,        false},
-    {"altitude-hold",              TokenAltitudeHold,           false},
-    {"selected-altitude",          TokenSelectedAltitude,       false},
-    {"attitude-hold",              TokenAttitudeHold,           false},
-    {"approach-hold",              TokenApproachHold,           false},
-    {"localizer-hold",             TokenLocalizerHold,          false},
-    {"back-course-hold",           TokenBackCourseHold,         false},
-    {"yaw-damper",                 TokenYawDamper,              false},
-    {"airspeed-hold",              TokenAirspeedHold,           false},
-    {"selected-airspeed",          TokenSelectedAirspeed,       false},
-    {"mach-hold",                  TokenMachHold,               false},
-    {"selected-mach",              TokenSelectedMach,           false},
-    {"vertical-speed-hold",        TokenVerticalSpeedHold,      false},
-    {"selected-vertical-speed",    TokenSelectedVerticalSpeed,  false},
-    {"autothrottle-armed",         TokenAutothrottleArmed,      false},
-    {"takeoff-power",              TokenTakeoffPowerActive,     false},
-    {"instruments-available",      TokenInstrumentsAvailable,   false},
-    {"display-units",              TokenDisplayUnits,           false},
-    {"simulation-rate",            TokenSimulationRate,         false},
-    // clang-format on
+    // name                      token                        integer  label                    group        unit          lowest                 highest                    decimals
+    {"nav1-frequency",           TokenNav1Frequency,          true,    "NAV1",                  "Radios",    NavMegahertz, kNavLowest,            kNavHighest,               2},
+    {"nav2-frequency",           TokenNav2Frequency,          true,    "NAV2",                  "Radios",    NavMegahertz, kNavLowest,            kNavHighest,               2},
+    {"com-frequency",            TokenComFrequency,           true,    "COM",                   "Radios",    ComMegahertz, kComLowest,            kComHighest,               2},
+    {"adf-frequency",            TokenAdfFrequency,           true,    "ADF kHz",               "Radios",    AdfKilohertz, kAdfLowest,            kAdfHighest,               0},
+    {"adf-extended",             TokenAdfExtendedAvailable,   false,   "ADF 500 Hz tuning",     "Radios",    Flag,         0,                     1,                         0},
+    {"adf-extension",            TokenAdfExtension,           true,    "ADF extension word",    "Radios",    RawHex,       0,                     0xFFFF,                    0},
+    {"transponder",              TokenTransponderCode,        true,    "Transponder",           "Radios",    Squawk,       0,                     kSquawkHighest,            0},
+    {"vor1-course",              TokenVor1Course,             false,   "VOR1 course °",         "Radios",    Number,       0,                     359,                       0},
+    {"selected-heading",         TokenSelectedHeading,        false,   "Heading °",             "Selected",  Number,       0,                     359,                       0},
+    {"selected-altitude",        TokenSelectedAltitude,       false,   "Altitude ft",           "Selected",  Number,       kAltitudeLowest,       kAltitudeHighest,          0},
+    {"selected-airspeed",        TokenSelectedAirspeed,       false,   "Airspeed kt",           "Selected",  Number,       kAirspeedLowest,       kAirspeedHighest,          0},
+    {"selected-mach",            TokenSelectedMach,           false,   "Mach",                  "Selected",  Number,       kMachLowest,           kMachHighest,              2},
+    {"selected-vertical-speed",  TokenSelectedVerticalSpeed,  false,   "Vertical speed ft/min", "Selected",  Number,       kVerticalSpeedLowest,  kVerticalSpeedHighest,     0},
+    {"autopilot",                TokenAutopilotEngaged,       false,   "Autopilot engaged",     "Autopilot", Flag,         0,                     1,                         0},
+    {"heading-hold",             TokenHeadingHold,            false,   "Heading hold",          "Autopilot", Flag,         0,                     1,                         0},
+    {"altitude-hold",            TokenAltitudeHold,           false,   "Altitude hold",         "Autopilot", Flag,         0,                     1,                         0},
+    {"airspeed-hold",            TokenAirspeedHold,           false,   "Airspeed hold",         "Autopilot", Flag,         0,                     1,                         0},
+    {"mach-hold",                TokenMachHold,               false,   "Mach hold",             "Autopilot", Flag,         0,                     1,                         0},
+    {"vertical-speed-hold",      TokenVerticalSpeedHold,      false,   "Vertical speed hold",   "Autopilot", Flag,         0,                     1,                         0},
+    {"nav1-hold",                TokenNav1Hold,               false,   "NAV1 hold",             "Autopilot", Flag,         0,                     1,                         0},
+    {"localizer-hold",           TokenLocalizerHold,          false,   "Localizer hold",        "Autopilot", Flag,         0,                     1,                         0},
+    {"approach-hold",            TokenApproachHold,           false,   "Approach hold",         "Autopilot", Flag,         0,                     1,                         0},
+    {"back-course-hold",         TokenBackCourseHold,         false,   "Back course hold",      "Autopilot", Flag,         0,                     1,                         0},
+    {"attitude-hold",            TokenAttitudeHold,           false,   "Attitude hold",         "Autopilot", Flag,         0,                     1,                         0},
+    {"wing-leveler",             TokenWingLeveler,            false,   "Wing leveler",          "Autopilot", Flag,         0,                     1,                         0},
+    {"yaw-damper",               TokenYawDamper,              false,   "Yaw damper",            "Autopilot", Flag,         0,                     1,                         0},
+    {"autothrottle-armed",       TokenAutothrottleArmed,      false,   "Autothrottle armed",    "Autopilot", Flag,         0,                     1,                         0},
+    {"takeoff-power",            TokenTakeoffPowerActive,     false,   "Take-off power",        "Autopilot", Flag,         0,                     1,                         0},
+    {"clock-hours",              TokenClockHours,             false,   "Clock hours",           "Time",      Number,       0,                     23,                        0},
+    {"clock-minutes",            TokenClockMinutes,           false,   "Clock minutes",         "Time",      Number,       0,                     59,                        0},
+    {"clock-seconds",            TokenClockSeconds,           false,   "Clock seconds",         "Time",      Number,       0,                     59,                        0},
+    {"simulation-rate",          TokenSimulationRate,         false,   "Simulation rate",       "Time",      Rate,         kSlowestSimulationRate,kFastestSimulationRate,    2},
+    {"instruments-available",    TokenInstrumentsAvailable,   false,   "Instruments available", "Aircraft",  Flag,         0,                     1,                         0},
+    {"display-units",            TokenDisplayUnits,           false,   "Display units",         "Aircraft",  Number,       0,                     2,                         0},
 };
+// clang-format on
 
 }  // namespace
 
@@ -152,7 +176,8 @@ std::optional<VariableInfo> findVariable(const std::string& nameOrToken)
         }
     }
     if (isNumber && number != 0 && number <= 0xFFFFFFFFul) {
-        return VariableInfo{"", static_cast<uint32_t>(number), false};
+        return VariableInfo{
+            "", static_cast<uint32_t>(number), false, "", "", PersonUnit::RawHex, 0, 0, 0};
     }
     return std::nullopt;
 }
@@ -196,6 +221,16 @@ std::optional<KeyEventId> findKeyEvent(const std::string& wordOrNumber)
 std::span<const VariableInfo> namedVariables()
 {
     return kVariables;
+}
+
+const VariableInfo* findNamedVariable(const std::string& name)
+{
+    for (const VariableInfo& variable : kVariables) {
+        if (name == variable.name) {
+            return &variable;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace host

@@ -26,10 +26,30 @@ std::string keyEventWord(const KeyEventInfo& info);
 // for an unknown word.
 std::optional<KeyEventId> findKeyEvent(const std::string& wordOrNumber);
 
+// How a person reads and types a variable (the workbench, serve/person_units.h).
+enum class PersonUnit {
+    NavMegahertz,  // RadioBcd of the NAV band: "113.90"
+    ComMegahertz,  // RadioBcd of the COM band: "118.05"
+    AdfKilohertz,  // AdfBcd: "344"
+    Squawk,        // four octal digits in BCD: "7700"
+    Flag,          // on / off
+    Number,        // a plain number within bounds
+    Rate,          // the simulation rate: a power of two within bounds
+    RawHex,        // a word shown in hexadecimal
+};
+
 struct VariableInfo {
     const char* name;  // as scenarios write it: "nav1-frequency"
     uint32_t token;
     bool integer;  // kept as an integer in the first four bytes, else a 64-bit float
+    // As a person sees it: what it is called, where it is shown, its unit,
+    // the values a person may type and, for a Number, its decimals.
+    const char* label;
+    const char* group;
+    PersonUnit unit;
+    double lowest;
+    double highest;
+    int decimals;
 };
 
 // A variable by its name or its token number ("24" or "nav1-frequency").
@@ -38,5 +58,7 @@ std::optional<VariableInfo> findVariable(const std::string& nameOrToken);
 // Every variable with a name: every variable the two gauges watch, in the
 // table's order.
 std::span<const VariableInfo> namedVariables();
+// A variable with a name, by that name only; null for any other text.
+const VariableInfo* findNamedVariable(const std::string& name);
 
 }  // namespace host

@@ -3,37 +3,28 @@
 #include "cdu/cdu_names.h"
 #include "mcp/mcp_names.h"
 
+#include "host/common/number_words.h"
+
 #include <cstdlib>
+#include <filesystem>
 
 namespace host {
 
 namespace {
 
+// clang-format off
 constexpr GaugeNames kGauges[] = {
-    {"mcp", "Zeltra.MCP", "mcp", kMcpElementNames, kMcpAreaNames},
-    {"fmc", "Zeltra.FMC", "cdu", kCduElementNames, kCduAreaNames},
+    // short  gauge         folder  elements          areas          block at load
+    {"mcp",   "Zeltra.MCP", "mcp",  kMcpElementNames, kMcpAreaNames, &kMcpLoadBlock},
+    {"fmc",   "Zeltra.FMC", "cdu",  kCduElementNames, kCduAreaNames, nullptr},
 };
+// clang-format on
 
-// A plain decimal number, or -1.
-int parseNumber(const std::string& text)
+// An element or record number as a scenario writes it, or -1 for a name.
+int listNumber(const std::string& text)
 {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 0 || value > 100000) {
-        return -1;
-    }
-    return static_cast<int>(value);
-}
-
-int recordCount(const LoadedGauge& gauge)
-{
-    int count = 0;
-    if (gauge.mouseAreas() != nullptr) {
-        while (gauge.mouseAreas()[count].kind != AreaEndOfList) {
-            ++count;
-        }
-    }
-    return count;
+    std::optional<int64_t> value = parseInteger(text);
+    return value && *value >= 0 && *value <= 100000 ? static_cast<int>(*value) : -1;
 }
 
 }  // namespace
@@ -48,9 +39,19 @@ const GaugeNames* findGaugeNames(const std::string& name)
     return nullptr;
 }
 
+std::string gaugeModulePath(const GaugeNames& names, const std::string& moduleDir)
+{
+    std::string file = std::string(names.gaugeName) + kModuleSuffix;
+    std::string direct = moduleDir + "/" + file;
+    std::error_code missing;
+    return std::filesystem::exists(direct, missing)
+               ? direct
+               : moduleDir + "/" + names.resourceFolder + "/" + file;
+}
+
 int findElement(const GaugeNames* names, const std::string& nameOrNumber)
 {
-    int number = parseNumber(nameOrNumber);
+    int number = listNumber(nameOrNumber);
     if (number >= 0 || names == nullptr) {
         return number;
     }
@@ -70,11 +71,11 @@ std::string elementName(const GaugeNames* names, size_t number)
 int findAreaRecord(const GaugeNames* names, const LoadedGauge& gauge,
                    const std::string& nameOrNumber)
 {
-    int number = parseNumber(nameOrNumber);
+    int number = listNumber(nameOrNumber);
     if (number < 0 && names != nullptr) {
         number = static_cast<int>(numberOfName(names->areas, nameOrNumber));
     }
-    return number > 0 && number <= recordCount(gauge) ? number : -1;
+    return number > 0 && number <= static_cast<int>(gauge.mouseAreaRecords().size()) ? number : -1;
 }
 
 std::string areaName(const GaugeNames* names, const LoadedGauge& /*gauge*/, int record)

@@ -7,6 +7,7 @@
 
 #include "host/module/name_table.h"
 #include "host/module/panel_host.h"
+#include "mcp/nd_link_block.h"
 
 #include <string>
 
@@ -18,10 +19,19 @@ struct GaugeNames {
     const char* resourceFolder;  // resources/<folder>/ holds its bitmaps
     NameTable elements;          // by child number from 1
     NameTable areas;             // by mouse record from 1
+    // "NDPassData" as the gauge publishes it from a fresh load; null for a
+    // gauge that does not use the block.
+    const NdLinkBlock* loadBlock;
+    bool usesBlock() const { return loadBlock != nullptr; }
 };
 
 // By the short name ("mcp" or "fmc") or the gauge name; null if neither.
 const GaugeNames* findGaugeNames(const std::string& name);
+
+// The gauge's module file in a folder of modules: the gauge name with this
+// platform's ending, in moduleDir itself (as build/gau holds the
+// deliverables) or else in its folder there (as a build tree holds them).
+std::string gaugeModulePath(const GaugeNames& names, const std::string& moduleDir);
 
 // An element by name or number; -1 when the name is unknown.
 int findElement(const GaugeNames* names, const std::string& nameOrNumber);

@@ -209,11 +209,6 @@ int gaugeFpuPrecision()
     return gaugePrecision;
 }
 
-int parseFpuPrecision(const std::string& text)
-{
-    return text == "24" ? 24 : text == "53" ? 53 : text == "64" ? 64 : 0;
-}
-
 // ---- Variables ---------------------------------------------------------------------
 
 void Variables::setFloat(uint32_t token, double value)
@@ -472,18 +467,25 @@ void LoadedGauge::sendKeyEvent(KeyEventId event, uint32_t value)
 
 // ---- Clicks ------------------------------------------------------------------------------
 
+std::span<const MouseArea> LoadedGauge::mouseAreaRecords() const
+{
+    size_t count = 0;
+    while (mouseAreas_ != nullptr && mouseAreas_[count].kind != AreaEndOfList) {
+        ++count;
+    }
+    return {mouseAreas_, count};
+}
+
 int LoadedGauge::findArea(int32_t x, int32_t y) const
 {
-    if (mouseAreas_ == nullptr) {
-        return -1;
-    }
     // Children are tried in list order; the first whose box holds the point
     // takes the click. Parents only group and carry tooltips.
-    for (int index = 0; mouseAreas_[index].kind != AreaEndOfList; ++index) {
-        const MouseArea& area = mouseAreas_[index];
+    std::span<const MouseArea> records = mouseAreaRecords();
+    for (size_t index = 0; index < records.size(); ++index) {
+        const MouseArea& area = records[index];
         if (area.kind == AreaChild && x >= area.x && x < area.x + area.width && y >= area.y &&
             y < area.y + area.height) {
-            return index + 1;
+            return static_cast<int>(index) + 1;
         }
     }
     return -1;

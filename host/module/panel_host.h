@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,6 @@ constexpr Highlight kNoHighlight{-1, -1};
 // can set it (fpuPrecisionSettable()); elsewhere nothing changes.
 void setGaugeFpuPrecision(int bits);
 int gaugeFpuPrecision();
-// The command line's form of it: "24", "53" or "64"; 0 for any other text.
-int parseFpuPrecision(const std::string& text);
 
 // A gauge loaded from a module file, with the host's state for it.
 class LoadedGauge {
@@ -119,6 +118,9 @@ public:
     // Elements by their number in the gauge's table: 0 the root, 1 the first child.
     ElementState& element(size_t number) { return elements_.at(number); }
     MouseArea* mouseAreas() const { return mouseAreas_; }
+    // The registered list's records before its end: record n (counted from
+    // 1, as the tables count them) at index n - 1. Empty while none is.
+    std::span<const MouseArea> mouseAreaRecords() const;
     bool mouseAreasRegistered() const { return mouseAreas_ != nullptr; }
 
     // The simulator variables the gauge's elements watch, each once, in child order.

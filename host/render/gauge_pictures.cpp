@@ -1,6 +1,8 @@
 // Bitmaps and pictures through the renderer.
 #include "host/render/gauge_pictures.h"
 
+#include "host/render/png_writer.h"
+
 namespace host {
 
 struct GaugePictures::Bitmaps {

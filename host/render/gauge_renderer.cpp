@@ -1,6 +1,7 @@
 #include "host/render/gauge_renderer.h"
 
 #include "host/render/gauge_canvas.h"
+#include "host/render/png_writer.h"
 
 #include <algorithm>
 #include <fstream>

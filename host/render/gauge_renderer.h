@@ -51,9 +51,6 @@ bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& b
                           uint32_t simulatorSelection, std::span<const AreaOutline> areas,
                           RgbImage& picture, std::vector<TextBox>& boxes, std::string& error);
 
-// An 8-bit RGB PNG, written by our own encoder on every build (png_writer.cpp).
-bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error);
-
 // "mcp-before.png" -> "mcp-before.boxes"
 std::string textBoxesPath(const std::string& pngPath);
 // One line a box: "x y width height text back highlight" (colours as six

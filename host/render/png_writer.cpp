@@ -1,47 +1,14 @@
-// PNG files written by our own encoder, the same on every build (the Windows
-// build of the host has no libpng): 8-bit RGB, rows unfiltered, the image
-// data in stored (uncompressed) deflate blocks inside a zlib stream. The
-// files are larger than compressed ones, which does not matter for a gauge's
-// pictures, and the same pixels always give the same bytes.
-#include "host/render/gauge_renderer.h"
+#include "host/render/png_writer.h"
 
-#include <array>
+#include "host/render/png_format.h"
+
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
-constexpr size_t kStoredBlockMax = 65535;
-
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> entries{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int bit = 0; bit < 8; ++bit) {
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    }
-    return ~crc;
-}
-
-uint32_t adler32(const std::vector<uint8_t>& data)
-{
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
+using png::kSignature;
 
 void putBigEndian(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -56,7 +23,7 @@ void putChunk(std::vector<uint8_t>& file, const char type[4], const std::vector<
     size_t typeAt = file.size();
     file.insert(file.end(), type, type + 4);
     file.insert(file.end(), data.begin(), data.end());
-    putBigEndian(file, crc32(file.data() + typeAt, data.size() + 4));
+    putBigEndian(file, png::crc32(file.data() + typeAt, data.size() + 4));
 }
 
 // The zlib stream of the raw rows: header, stored blocks, Adler-32.
@@ -65,7 +32,7 @@ std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw)
     std::vector<uint8_t> out{0x78, 0x01};
     size_t at = 0;
     do {
-        size_t length = std::min(kStoredBlockMax, raw.size() - at);
+        size_t length = std::min(png::kStoredBlockMax, raw.size() - at);
         bool last = at + length == raw.size();
         out.push_back(last ? 1 : 0);
         out.push_back(static_cast<uint8_t>(length));
@@ -76,17 +43,16 @@ std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw)
                    raw.begin() + static_cast<ptrdiff_t>(at + length));
         at += length;
     } while (at < raw.size());
-    putBigEndian(out, adler32(raw));
+    putBigEndian(out, png::adler32(raw.data(), raw.size()));
     return out;
 }
 
 }  // namespace
 
-bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error)
+std::vector<uint8_t> encodePng(const RgbImage& picture)
 {
     if (picture.width() <= 0 || picture.height() <= 0) {
-        error = "cannot write " + pngPath + ": the picture is empty";
-        return false;
+        return {};
     }
     size_t rowBytes = static_cast<size_t>(picture.width()) * 3;
     std::vector<uint8_t> raw;
@@ -100,14 +66,23 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
     std::vector<uint8_t> header;
     putBigEndian(header, static_cast<uint32_t>(picture.width()));
     putBigEndian(header, static_cast<uint32_t>(picture.height()));
-    header.insert(header.end(),
-                  {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
+    header.insert(header.end(), {png::kBitDepth, png::kColourTypeRgb, 0, 0, 0});
 
-    std::vector<uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
     putChunk(file, "IHDR", header);
+    putChunk(file, "tEXt", png::markData());
     putChunk(file, "IDAT", storedZlib(raw));
     putChunk(file, "IEND", {});
+    return file;
+}
 
+bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error)
+{
+    std::vector<uint8_t> file = encodePng(picture);
+    if (file.empty()) {
+        error = "cannot write " + pngPath + ": the picture is empty";
+        return false;
+    }
     std::ofstream out(pngPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()),
               static_cast<std::streamsize>(file.size()));
@@ -117,4 +92,25 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
         return false;
     }
     return true;
+}
+
+bool isHostPng(const std::string& path)
+{
+    // The signature, the header chunk, then the mark's chunk without its CRC.
+    std::vector<uint8_t> mark = png::markData();
+    std::vector<uint8_t> markChunk;
+    putBigEndian(markChunk, static_cast<uint32_t>(mark.size()));
+    markChunk.insert(markChunk.end(), {'t', 'E', 'X', 't'});
+    markChunk.insert(markChunk.end(), mark.begin(), mark.end());
+
+    constexpr size_t kHeaderChunkSize = png::kChunkOverhead + png::kHeaderDataSize;
+    std::vector<uint8_t> start(sizeof kSignature + kHeaderChunkSize + markChunk.size());
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(start.data()),
+                 static_cast<std::streamsize>(start.size()))) {
+        return false;
+    }
+    return std::equal(std::begin(kSignature), std::end(kSignature), start.begin()) &&
+           std::equal(markChunk.begin(), markChunk.end(),
+                      start.begin() + sizeof kSignature + kHeaderChunkSize);
 }

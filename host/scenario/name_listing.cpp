@@ -55,11 +55,7 @@ bool printNames(const std::string& gauge, const ScenarioOptions& options, std::o
         error = "no gauge called " + gauge + ": names takes mcp or fmc";
         return false;
     }
-    std::string file = std::string(names->gaugeName) + options.moduleSuffix;
-    std::string path = options.moduleDir + "/" + file;
-    if (!std::filesystem::exists(path)) {
-        path = options.moduleDir + "/" + names->resourceFolder + "/" + file;
-    }
+    std::string path = gaugeModulePath(*names, options.moduleDir);
     LoadedGauge loaded;
     if (!loaded.load(path)) {
         error = loaded.error();

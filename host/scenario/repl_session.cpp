@@ -74,16 +74,17 @@ std::string areasJson(const scenario::GaugeSlot& slot)
 {
     json::Builder list = json::array();
     const LoadedGauge& gauge = *slot.gauge;
-    const MouseArea* areas = gauge.mouseAreas();
-    for (int index = 0; areas != nullptr && areas[index].kind != AreaEndOfList; ++index) {
-        const MouseArea& area = areas[index];
+    std::span<const MouseArea> records = gauge.mouseAreaRecords();
+    for (size_t index = 0; index < records.size(); ++index) {
+        const MouseArea& area = records[index];
+        int record = static_cast<int>(index) + 1;
         if (area.kind != AreaChild) {
             continue;
         }
         list.item(
             json::object()
-                .member("record", json::number(int64_t(index + 1)))
-                .member("name", json::quoted(areaName(slot.names, gauge, index + 1)))
+                .member("record", json::number(int64_t(record)))
+                .member("name", json::quoted(areaName(slot.names, gauge, record)))
                 .member("x", json::number(int64_t(area.x)))
                 .member("y", json::number(int64_t(area.y)))
                 .member("width", json::number(int64_t(area.width)))

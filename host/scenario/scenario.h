@@ -28,6 +28,11 @@
 //   expect variable <variable> <value>
 //   expect area <x> <y> <area> | expect area <x> <y> none    the hit test
 //   expect block <offset> "<bytes>"     bytes of the "NDPassData" block
+//   expect picture <name>          the current gauge's picture, pixel for pixel, against the
+//                                  approved <name>.png in the scenario's picture folder
+//                                  (scenarios/x.scn: scenarios/x/); a mismatch leaves the
+//                                  picture taken and the difference under the output folder
+//                                  (approved_pictures.h); --update-pictures approves it
 //   write block <offset> "<bytes>"      write into it, as the navigation display would
 //   wait block <offset> "<bytes>" [seconds]   wait until another process wrote them (30 s)
 //   render <file.png> [areas]      a picture of the current gauge under the output folder,
@@ -67,11 +72,11 @@ namespace host {
 
 struct ScenarioOptions {
     std::string moduleDir;        // where `load mcp` and `load fmc` look
-    std::string moduleSuffix;     // ".so" natively, ".gau" on Windows
     std::string resourceDir;      // the gauges' bitmaps, for native modules
     std::string outputDir = ".";  // where `render` writes pictures named without a folder
     bool verbose = false;         // print each command with the events and changes it caused
     bool outlineAreas = false;    // every `render` outlines the mouse areas with their names
+    bool updatePictures = false;  // `expect picture` approves what it takes (after a person looked)
     // For programs that run scenarios they did not write (the fuzz targets):
     // whether `load <path>` may load any file, how many passes and clicks the
     // whole run may take (negative: only each command's own limits), and
@@ -85,11 +90,16 @@ struct ScenarioOptions {
 struct ScenarioResult {
     int passed = 0;
     int failed = 0;
+    int firstFailedLine = 0;  // 0: none, or the file itself was refused
 };
 
 ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& options,
                                std::ostream& out);
 ScenarioResult runScenarioText(const std::string& fileName, const std::string& text,
                                const ScenarioOptions& options, std::ostream& out);
+
+// The command that opens the scenario at that line in the workbench, where it
+// can be stepped: "zeltra-host serve --scenario FILE:LINE".
+std::string workbenchCommand(const std::string& scenarioFile, int line);
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include "host/aircraft/simulator_names.h"
 #include "host/common/bounded_log.h"
+#include "host/scenario/picture_path.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,10 +35,7 @@ void ScenarioRunner::load(const Words& words)
     const GaugeNames* names = findGaugeNames(what);
     std::string path = what;
     if (names != nullptr) {
-        std::string file = std::string(names->gaugeName) + options_.moduleSuffix;
-        std::string inFolder = options_.moduleDir + "/" + names->resourceFolder + "/" + file;
-        path = fs::exists(options_.moduleDir + "/" + file) ? options_.moduleDir + "/" + file
-                                                           : inFolder;
+        path = gaugeModulePath(*names, options_.moduleDir);
     } else if (!options_.loadsAnyPath) {
         fail("this run loads only mcp and fmc, not " + quoteText(what));
         return;
@@ -235,28 +233,16 @@ void ScenarioRunner::set(const Words& words)
     if (!usage(words, 3, 3, "set <variable> <value>")) {
         return;
     }
-    std::optional<VariableInfo> variable = findVariable(words[1].text);
-    if (!variable) {
-        fail("no variable " + quoteText(words[1].text));
+    std::optional<VariableValue> value = variableValue(words[1], words[2]);
+    if (!value) {
         return;
     }
-    if (variable->integer) {
-        std::optional<int64_t> value = parseInteger(words[2].text);
-        if (!value) {
-            fail("variable " + words[1].text + " holds an integer, not " +
-                 quoteText(words[2].text));
-            return;
-        }
-        variables_.setInteger(variable->token, static_cast<uint32_t>(*value));
+    if (value->variable.integer) {
+        variables_.setInteger(value->variable.token, static_cast<uint32_t>(value->integer));
     } else {
-        std::optional<double> value = parseNumber(words[2].text);
-        if (!value) {
-            fail("variable " + words[1].text + " holds a number, not " + quoteText(words[2].text));
-            return;
-        }
-        variables_.setFloat(variable->token, *value);
+        variables_.setFloat(value->variable.token, value->number);
     }
-    aircraft_.variableWritten(variable->token);
+    aircraft_.variableWritten(value->variable.token);
 }
 
 void ScenarioRunner::select(const Words& words)
@@ -465,6 +451,14 @@ void ScenarioRunner::render(const Words& words)
         fail("usage: render <file.png> [areas]; after the file only 'areas' may follow");
         return;
     }
+    namespace fs = std::filesystem;
+    fs::path path;
+    std::string error;
+    if (!options_.outputDir.empty() &&
+        !picturePath(options_.outputDir, words[1].text, path, error)) {
+        fail(error);
+        return;
+    }
     GaugeSlot* slot = installedGauge();
     if (slot == nullptr) {
         return;
@@ -474,25 +468,21 @@ void ScenarioRunner::render(const Words& words)
         return;
     }
     std::vector<AreaOutline> outlines;
-    if ((words.size() == 3 || options_.outlineAreas) && slot->gauge->mouseAreas() != nullptr) {
-        const MouseArea* areas = slot->gauge->mouseAreas();
-        for (int index = 0; areas[index].kind != AreaEndOfList; ++index) {
-            if (areas[index].kind == AreaChild) {
-                outlines.push_back(AreaOutline{areas[index].x, areas[index].y, areas[index].width,
-                                               areas[index].height,
-                                               areaName(slot->names, *slot->gauge, index + 1)});
+    if (words.size() == 3 || options_.outlineAreas) {
+        std::span<const MouseArea> records = slot->gauge->mouseAreaRecords();
+        for (size_t index = 0; index < records.size(); ++index) {
+            const MouseArea& area = records[index];
+            if (area.kind == AreaChild) {
+                int record = static_cast<int>(index) + 1;
+                outlines.push_back(AreaOutline{area.x, area.y, area.width, area.height,
+                                               areaName(slot->names, *slot->gauge, record)});
             }
         }
     }
-    namespace fs = std::filesystem;
-    fs::path path;
-    if (!options_.outputDir.empty()) {
-        path = fs::path(words[1].text).is_absolute() ? fs::path(words[1].text)
-                                                     : fs::path(options_.outputDir) / words[1].text;
+    if (!path.empty()) {
         std::error_code ignored;
         fs::create_directories(path.parent_path(), ignored);
     }
-    std::string error;
     if (!slot->pictures->writePng(*slot->gauge, aircraft_.selection(), path.string(), outlines,
                                   error)) {
         fail("no picture of " + slot->name + ": " + error);

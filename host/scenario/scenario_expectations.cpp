@@ -2,6 +2,7 @@
 #include "host/scenario/scenario_runner.h"
 
 #include "host/aircraft/simulator_names.h"
+#include "host/scenario/approved_pictures.h"
 
 namespace host::scenario {
 
@@ -16,13 +17,18 @@ const ScenarioRunner::Command ScenarioRunner::kExpectations[] = {
     {"variable", &ScenarioRunner::expectVariable},
     {"area", &ScenarioRunner::expectArea},
     {"block", &ScenarioRunner::expectBlock},
+    {"picture", &ScenarioRunner::expectPicture},
     // clang-format on
 };
 
 void ScenarioRunner::expect(const Words& words)
 {
     if (words.size() < 2) {
-        fail("usage: expect text|highlight|state|result|events|selection|variable|area|block ...");
+        std::string form = "usage: expect ";
+        for (const Command& expectation : kExpectations) {
+            form += (&expectation == kExpectations ? "" : "|") + std::string(expectation.name);
+        }
+        fail(form + " ...");
         return;
     }
     for (const Command& expectation : kExpectations) {
@@ -169,31 +175,17 @@ void ScenarioRunner::expectVariable(const Words& words)
     if (!usage(words, 4, 4, "expect variable <variable> <value>")) {
         return;
     }
-    std::optional<VariableInfo> variable = findVariable(words[2].text);
-    if (!variable) {
-        fail("no variable " + quoteText(words[2].text));
+    std::optional<VariableValue> expected = variableValue(words[2], words[3]);
+    if (!expected) {
         return;
     }
-    if (variable->integer) {
-        std::optional<int64_t> expected = parseInteger(words[3].text);
-        if (!expected) {
-            fail("variable " + words[2].text + " holds an integer, not " +
-                 quoteText(words[3].text));
-            return;
-        }
-        uint32_t actual = variables_.getInteger(variable->token);
-        check(
-            actual == static_cast<uint32_t>(*expected),
-            "variable " + words[2].text + ": expected " + words[3].text + ", holds " + hex(actual));
+    std::string said = "variable " + words[2].text + ": expected " + words[3].text + ", holds ";
+    if (expected->variable.integer) {
+        uint32_t actual = variables_.getInteger(expected->variable.token);
+        check(actual == static_cast<uint32_t>(expected->integer), said + hex(actual));
     } else {
-        std::optional<double> expected = parseNumber(words[3].text);
-        if (!expected) {
-            fail("variable " + words[2].text + " holds a number, not " + quoteText(words[3].text));
-            return;
-        }
-        double actual = variables_.getFloat(variable->token);
-        check(closeEnough(actual, *expected), "variable " + words[2].text + ": expected " +
-                                                  words[3].text + ", holds " + numberText(actual));
+        double actual = variables_.getFloat(expected->variable.token);
+        check(closeEnough(actual, expected->number), said + numberText(actual));
     }
 }
 
@@ -251,6 +243,57 @@ void ScenarioRunner::expectBlock(const Words& words)
     }
     check(actual == words[3].text, "block at " + words[2].text + ": expected " +
                                        quoteText(words[3].text) + ", holds " + quoteText(actual));
+}
+
+void ScenarioRunner::expectPicture(const Words& words)
+{
+    if (!usage(words, 3, 3, "expect picture <name>")) {
+        return;
+    }
+    std::string error;
+    if (!isApprovedPictureName(words[2].text, error)) {
+        fail(error);
+        return;
+    }
+    // The same name at two moments would approve one picture over the other.
+    auto [earlier, first] = pictureLines_.emplace(words[2].text, line_);
+    if (!first) {
+        fail("picture " + words[2].text + " is held at line " + std::to_string(earlier->second) +
+             " already: give each moment a name of its own");
+        return;
+    }
+    GaugeSlot* slot = installedGauge();
+    if (slot == nullptr) {
+        return;
+    }
+    RgbImage taken;
+    if (slot->pictures == nullptr) {
+        fail("no picture of " + slot->name + ": " + slot->bitmapError);
+        return;
+    }
+    if (!slot->pictures->draw(*slot->gauge, aircraft_.selection(), taken, error)) {
+        fail("no picture of " + slot->name + ": " + error);
+        return;
+    }
+    PictureCheck held =
+        holdPicture(taken, fileName_, words[2].text, options_.outputDir, options_.updatePictures);
+    switch (held.approval) {
+    case PictureCheck::Approval::New:
+        ++picturesNew_;
+        break;
+    case PictureCheck::Approval::Changed:
+        ++picturesChanged_;
+        break;
+    case PictureCheck::Approval::Unchanged:
+        ++picturesUnchanged_;
+        break;
+    case PictureCheck::Approval::None:
+        break;
+    }
+    if (held.passed && !held.message.empty()) {
+        out_ << held.message << "\n";
+    }
+    check(held.passed, held.message);
 }
 
 }  // namespace host::scenario

@@ -107,6 +107,10 @@ ScenarioResult ScenarioRunner::run(const std::string& text)
     if (commandsRun_ == 0 && result_.failed == 0) {
         fail("nothing to run: the scenario holds no command");
     }
+    if (options_.updatePictures) {
+        out_ << "approved pictures: " << picturesNew_ << " new, " << picturesChanged_
+             << " changed, " << picturesUnchanged_ << " unchanged\n";
+    }
     out_ << result_.passed << " passed, " << result_.failed << " failed\n";
     out_.flush();
     return result_;
@@ -265,7 +269,9 @@ std::vector<ElementView> ScenarioRunner::viewOf(GaugeSlot& slot)
 
 void ScenarioRunner::fail(const std::string& message)
 {
-    ++result_.failed;
+    if (result_.failed++ == 0) {
+        result_.firstFailedLine = line_;
+    }
     lineFailures_.push_back(message);
     out_ << fileName_ << ":" << line_ << ": " << message << "\n";
     out_.flush();
@@ -304,6 +310,33 @@ std::optional<double> ScenarioRunner::quantity(const Word& word, Quantity quanti
         fail(std::string(what) + " takes " + error);
     }
     return value;
+}
+
+std::optional<ScenarioRunner::VariableValue> ScenarioRunner::variableValue(const Word& name,
+                                                                           const Word& value)
+{
+    std::optional<VariableInfo> variable = findVariable(name.text);
+    if (!variable) {
+        fail("no variable " + quoteText(name.text));
+        return std::nullopt;
+    }
+    VariableValue read{*variable, 0, 0};
+    if (variable->integer) {
+        std::optional<int64_t> integer = parseInteger(value.text);
+        if (!integer) {
+            fail("variable " + name.text + " holds an integer, not " + quoteText(value.text));
+            return std::nullopt;
+        }
+        read.integer = *integer;
+    } else {
+        std::optional<double> number = parseNumber(value.text);
+        if (!number) {
+            fail("variable " + name.text + " holds a number, not " + quoteText(value.text));
+            return std::nullopt;
+        }
+        read.number = *number;
+    }
+    return read;
 }
 
 GaugeSlot* ScenarioRunner::currentGauge()
@@ -353,6 +386,11 @@ ScenarioResult runScenarioText(const std::string& fileName, const std::string& t
 {
     scenario::ScenarioRunner runner(fileName, options, out);
     return runner.run(text);
+}
+
+std::string workbenchCommand(const std::string& scenarioFile, int line)
+{
+    return "zeltra-host serve --scenario " + scenarioFile + ":" + std::to_string(line);
 }
 
 ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& options,

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "host/aircraft/simulated_aircraft.h"
+#include "host/aircraft/simulator_names.h"
 #include "host/module/gauge_names.h"
 #include "host/module/shared_block_view.h"
 #include "host/render/gauge_pictures.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_words.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +93,15 @@ private:
     bool usage(const Words& words, size_t least, size_t most, const char* form);
     // A count, time or point within its limits; fails the line naming `what`.
     std::optional<double> quantity(const Word& word, Quantity quantity, const char* what);
+    // A variable and a value for it, as `set` and `expect variable` read
+    // them: a whole number for a variable kept as an integer, else any
+    // number. Fails the line when either word is not one.
+    struct VariableValue {
+        VariableInfo variable;
+        int64_t integer;
+        double number;
+    };
+    std::optional<VariableValue> variableValue(const Word& name, const Word& value);
     GaugeSlot* currentGauge();
     GaugeSlot* installedGauge();
     bool element(const Words& words, size_t at, GaugeSlot*& slot, int& number);
@@ -131,6 +142,7 @@ private:
     void expectVariable(const Words& words);
     void expectArea(const Words& words);
     void expectBlock(const Words& words);
+    void expectPicture(const Words& words);
 
     std::string fileName_;
     int line_ = 0;
@@ -144,6 +156,12 @@ private:
     static constexpr int kLinesNotCommandsAllowed = 5;
     int linesNotCommands_ = 0;
     std::vector<std::string> lineFailures_;
+    // The line of each `expect picture` name: one name, one moment.
+    std::map<std::string, int> pictureLines_;
+    // What --update-pictures did, for the closing lines.
+    int picturesNew_ = 0;
+    int picturesChanged_ = 0;
+    int picturesUnchanged_ = 0;
 
     Variables variables_;
     SimulatedAircraft aircraft_{variables_};

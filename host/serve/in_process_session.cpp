@@ -1,5 +1,6 @@
 // The native session: the repl's session in the server's own process, and
 // pictures drawn straight from the loaded gauges.
+#include "host/render/png_writer.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/serve/session.h"
@@ -32,9 +33,12 @@ public:
                 return false;
             }
             RgbImage image;
-            return slot->pictures->draw(*slot->gauge, repl_->runner().aircraft().selection(), image,
-                                        error) &&
-                   encodePng(image, png, error);
+            if (!slot->pictures->draw(*slot->gauge, repl_->runner().aircraft().selection(), image,
+                                      error)) {
+                return false;
+            }
+            png = encodePng(image);
+            return true;
         }
         error = "no gauge named " + gauge + " is loaded";
         return false;

@@ -8,46 +8,6 @@ namespace host::serve {
 
 namespace {
 
-// clang-format off
-constexpr PersonVariable kPersonVariables[] = {
-    // name                      label                     group        unit                  lowest  highest  decimals
-    {"nav1-frequency",           "NAV1",                   "Radios",    Unit::NavMegahertz,   108,    117.95,  2},
-    {"nav2-frequency",           "NAV2",                   "Radios",    Unit::NavMegahertz,   108,    117.95,  2},
-    {"com-frequency",            "COM",                    "Radios",    Unit::ComMegahertz,   118,    136.95,  2},
-    {"adf-frequency",            "ADF kHz",                "Radios",    Unit::AdfKilohertz,   200,    999,     0},
-    {"adf-extended",             "ADF 500 Hz tuning",      "Radios",    Unit::Flag,           0,      1,       0},
-    {"adf-extension",            "ADF extension word",     "Radios",    Unit::RawHex,         0,      0xFFFF,  0},
-    {"transponder",              "Transponder",            "Radios",    Unit::Squawk,         0,      7777,    0},
-    {"vor1-course",              "VOR1 course °",          "Radios",    Unit::Number,         0,      359,     0},
-    {"selected-heading",         "Heading °",              "Selected",  Unit::Number,         0,      359,     0},
-    {"selected-altitude",        "Altitude ft",            "Selected",  Unit::Number,         0,      50000,   0},
-    {"selected-airspeed",        "Airspeed kt",            "Selected",  Unit::Number,         0,      999,     0},
-    {"selected-mach",            "Mach",                   "Selected",  Unit::Number,         0,      0.99,    2},
-    {"selected-vertical-speed",  "Vertical speed ft/min",  "Selected",  Unit::Number,         -9900,  9900,    0},
-    {"autopilot",                "Autopilot engaged",      "Autopilot", Unit::Flag,           0,      1,       0},
-    {"heading-hold",             "Heading hold",           "Autopilot", Unit::Flag,           0,      1,       0},
-    {"altitude-hold",            "Altitude hold",          "Autopilot", Unit::Flag,           0,      1,       0},
-    {"airspeed-hold",            "Airspeed hold",          "Autopilot", Unit::Flag,           0,      1,       0},
-    {"mach-hold",                "Mach hold",              "Autopilot", Unit::Flag,           0,      1,       0},
-    {"vertical-speed-hold",      "Vertical speed hold",    "Autopilot", Unit::Flag,           0,      1,       0},
-    {"nav1-hold",                "NAV1 hold",              "Autopilot", Unit::Flag,           0,      1,       0},
-    {"localizer-hold",           "Localizer hold",         "Autopilot", Unit::Flag,           0,      1,       0},
-    {"approach-hold",            "Approach hold",          "Autopilot", Unit::Flag,           0,      1,       0},
-    {"back-course-hold",         "Back course hold",       "Autopilot", Unit::Flag,           0,      1,       0},
-    {"attitude-hold",            "Attitude hold",          "Autopilot", Unit::Flag,           0,      1,       0},
-    {"wing-leveler",             "Wing leveler",           "Autopilot", Unit::Flag,           0,      1,       0},
-    {"yaw-damper",               "Yaw damper",             "Autopilot", Unit::Flag,           0,      1,       0},
-    {"autothrottle-armed",       "Autothrottle armed",     "Autopilot", Unit::Flag,           0,      1,       0},
-    {"takeoff-power",            "Take-off power",         "Autopilot", Unit::Flag,           0,      1,       0},
-    {"clock-hours",              "Clock hours",            "Time",      Unit::Number,         0,      23,      0},
-    {"clock-minutes",            "Clock minutes",          "Time",      Unit::Number,         0,      59,      0},
-    {"clock-seconds",            "Clock seconds",          "Time",      Unit::Number,         0,      59,      0},
-    {"simulation-rate",          "Simulation rate",        "Time",      Unit::Rate,           0.25,   128,     2},
-    {"instruments-available",    "Instruments available",  "Aircraft",  Unit::Flag,           0,      1,       0},
-    {"display-units",            "Display units",          "Aircraft",  Unit::Number,         0,      2,       0},
-};
-// clang-format on
-
 // Decimal digits of a packed-decimal word, as many as asked for.
 std::string bcdDigits(uint32_t word, int digits)
 {
@@ -78,15 +38,16 @@ std::string hexWord(uint32_t word)
 }
 
 // The bounds as a person types them.
-std::string range(const PersonVariable& variable)
+std::string range(const VariableInfo& variable)
 {
-    if (variable.unit == Unit::RawHex) {
+    if (variable.unit == PersonUnit::RawHex) {
         return hexWord(static_cast<uint32_t>(variable.lowest)) + " to " +
                hexWord(static_cast<uint32_t>(variable.highest));
     }
-    int decimals = variable.unit == Unit::NavMegahertz || variable.unit == Unit::ComMegahertz
-                       ? 2
-                       : variable.decimals;
+    int decimals =
+        variable.unit == PersonUnit::NavMegahertz || variable.unit == PersonUnit::ComMegahertz
+            ? 2
+            : variable.decimals;
     char text[64];
     std::snprintf(text, sizeof text, "%.*f to %.*f", decimals, variable.lowest, decimals,
                   variable.highest);
@@ -94,7 +55,7 @@ std::string range(const PersonVariable& variable)
 }
 
 // A radio frequency in 0.05 MHz steps, as its RadioBcd word.
-std::optional<std::string> megahertz(const PersonVariable& variable, const std::string& text,
+std::optional<std::string> megahertz(const VariableInfo& variable, const std::string& text,
                                      std::string& error)
 {
     std::optional<double> value = wholeNumber(text);
@@ -115,43 +76,28 @@ std::optional<std::string> megahertz(const PersonVariable& variable, const std::
 
 }  // namespace
 
-std::span<const PersonVariable> personVariables()
-{
-    return kPersonVariables;
-}
-
-const PersonVariable* findPersonVariable(const std::string& name)
-{
-    for (const PersonVariable& variable : kPersonVariables) {
-        if (name == variable.name) {
-            return &variable;
-        }
-    }
-    return nullptr;
-}
-
-std::string personText(const PersonVariable& variable, double value)
+std::string personText(const VariableInfo& variable, double value)
 {
     // Only the packed-decimal and hexadecimal forms read the value as a word.
     uint32_t word = value >= 0 && value <= 4294967295.0 ? static_cast<uint32_t>(value) : 0;
     switch (variable.unit) {
-    case Unit::NavMegahertz:
-    case Unit::ComMegahertz: {
+    case PersonUnit::NavMegahertz:
+    case PersonUnit::ComMegahertz: {
         std::string digits = bcdDigits(word & 0xFFFF, 4);
         return "1" + digits.substr(0, 2) + "." + digits.substr(2);
     }
-    case Unit::AdfKilohertz:
+    case PersonUnit::AdfKilohertz:
         return bcdDigits(word & 0xFFF, 3);
-    case Unit::Squawk:
+    case PersonUnit::Squawk:
         return bcdDigits(word & 0xFFFF, 4);
-    case Unit::Flag:
+    case PersonUnit::Flag:
         return value != 0 ? "on" : "off";
-    case Unit::RawHex:
+    case PersonUnit::RawHex:
         return hexWord(word);
-    case Unit::Rate:
-    case Unit::Number: {
+    case PersonUnit::Rate:
+    case PersonUnit::Number: {
         char text[32];
-        if (variable.unit == Unit::Rate) {
+        if (variable.unit == PersonUnit::Rate) {
             std::snprintf(text, sizeof text, "%g", value);
         } else {
             std::snprintf(text, sizeof text, "%.*f", variable.decimals, value);
@@ -162,16 +108,16 @@ std::string personText(const PersonVariable& variable, double value)
     return "";
 }
 
-std::optional<std::string> scenarioValue(const PersonVariable& variable, const std::string& text,
+std::optional<std::string> scenarioValue(const VariableInfo& variable, const std::string& text,
                                          std::string& error)
 {
     switch (variable.unit) {
-    case Unit::NavMegahertz:
-    case Unit::ComMegahertz:
+    case PersonUnit::NavMegahertz:
+    case PersonUnit::ComMegahertz:
         return megahertz(variable, text, error);
-    case Unit::AdfKilohertz:
-    case Unit::Squawk: {
-        bool squawk = variable.unit == Unit::Squawk;
+    case PersonUnit::AdfKilohertz:
+    case PersonUnit::Squawk: {
+        bool squawk = variable.unit == PersonUnit::Squawk;
         size_t length = squawk ? 4 : 3;
         bool digits = text.size() == length;
         for (char c : text) {
@@ -185,7 +131,7 @@ std::optional<std::string> scenarioValue(const PersonVariable& variable, const s
         }
         return "0x" + text;
     }
-    case Unit::Flag:
+    case PersonUnit::Flag:
         if (text == "on" || text == "1") {
             return "1";
         }
@@ -194,7 +140,7 @@ std::optional<std::string> scenarioValue(const PersonVariable& variable, const s
         }
         error = std::string(variable.label) + " is on or off, not \"" + text + "\"";
         return std::nullopt;
-    case Unit::RawHex: {
+    case PersonUnit::RawHex: {
         char* end = nullptr;
         unsigned long word = std::strtoul(text.c_str(), &end, 16);
         if (text.empty() || text.size() > 10 || *end != '\0' ||
@@ -205,18 +151,19 @@ std::optional<std::string> scenarioValue(const PersonVariable& variable, const s
         }
         return hexWord(static_cast<uint32_t>(word));
     }
-    case Unit::Rate:
-    case Unit::Number: {
+    case PersonUnit::Rate:
+    case PersonUnit::Number: {
         std::optional<double> value = wholeNumber(text);
         bool ok = value && *value >= variable.lowest && *value <= variable.highest;
-        if (ok && variable.unit == Unit::Rate) {
+        if (ok && variable.unit == PersonUnit::Rate) {
             int exponent = 0;
             ok = std::frexp(*value, &exponent) == 0.5;
         }
         if (!ok) {
-            error = std::string(variable.label) + " takes " +
-                    (variable.unit == Unit::Rate ? "a power of two from " : "a number from ") +
-                    range(variable) + ", not \"" + text + "\"";
+            error =
+                std::string(variable.label) + " takes " +
+                (variable.unit == PersonUnit::Rate ? "a power of two from " : "a number from ") +
+                range(variable) + ", not \"" + text + "\"";
             return std::nullopt;
         }
         char number[32];

@@ -9,7 +9,21 @@
 
 namespace host {
 
-int serveCommand(const std::vector<std::string>& arguments, ScenarioOptions options,
-                 const std::string& repositoryRoot, const std::string& buildDir);
+struct ServeSettings {
+    ScenarioOptions session;  // the folders of the native session
+    int port = 8098;
+    bool wine = false;           // the real .gau files, through the Windows host under Wine
+    std::string webDir;          // the page's files
+    std::string windowsHost;     // zeltra-host.exe, for wine
+    std::string gauDir;          // the .gau files, for wine
+    std::string repositoryRoot;  // where scripts/win32-env.sh is
+    // For wine: options passed on to the Windows host's repl (--fpu B).
+    std::vector<std::string> windowsHostOptions;
+    // Natively: join the machine's "NDPassData" rather than a block of this
+    // workbench's own.
+    bool sharedBlock = false;
+};
+
+int serveCommand(const ServeSettings& settings);
 
 }  // namespace host

@@ -6,8 +6,7 @@
 
 namespace host {
 
-int serveCommand(const std::vector<std::string>&, ScenarioOptions, const std::string&,
-                 const std::string&)
+int serveCommand(const ServeSettings&)
 {
     std::cerr << "zeltra-host serve: this build has no web server; run the native host's\n"
                  "  serve --wine, which drives this one through zeltra-host repl\n";

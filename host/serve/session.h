@@ -43,6 +43,4 @@ std::unique_ptr<Session> makeWineSession(const std::string& repositoryRoot,
                                          const std::vector<std::string>& hostOptions,
                                          const ScenarioOptions& nativeOptions);
 
-bool encodePng(const RgbImage& picture, std::vector<unsigned char>& png, std::string& error);
-
 }  // namespace host::serve

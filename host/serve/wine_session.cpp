@@ -7,6 +7,7 @@
 // bitmaps read from the .gau file itself.
 #include "host/module/gauge_names.h"
 #include "host/render/gauge_pictures.h"
+#include "host/render/png_writer.h"
 #include "host/serve/session.h"
 #include "platform/child_process.h"
 
@@ -132,8 +133,11 @@ public:
             }
         }
         RgbImage image;
-        return mirror->pictures.draw(mirror->gauge, 0, image, error) &&
-               encodePng(image, png, error);
+        if (!mirror->pictures.draw(mirror->gauge, 0, image, error)) {
+            return false;
+        }
+        png = encodePng(image);
+        return true;
     }
 
     bool restart(std::string& error) override
@@ -181,12 +185,7 @@ private:
             error = "no picture of " + gaugeName + ": the workbench draws only its own gauges";
             return nullptr;
         }
-        namespace fs = std::filesystem;
-        std::string file = gaugeName + native_.moduleSuffix;
-        std::string native = native_.moduleDir + "/" + names->resourceFolder + "/" + file;
-        if (!fs::exists(native)) {
-            native = native_.moduleDir + "/" + file;
-        }
+        std::string native = gaugeModulePath(*names, native_.moduleDir);
         auto mirror = std::make_unique<Mirror>();
         if (!mirror->gauge.load(native)) {
             error = "no picture of " + gaugeName + ": " + mirror->gauge.error();

@@ -146,14 +146,14 @@ bool Workbench::knownGauge(const std::string& name)
 json Workbench::personVariablesJson(const json& variables)
 {
     json list = json::array();
-    for (const PersonVariable& variable : personVariables()) {
+    for (const VariableInfo& variable : namedVariables()) {
         const json& value = variables.is_object() && variables.contains(variable.name)
                                 ? variables[variable.name]
                                 : json();
         list.push_back({{"name", variable.name},
                         {"label", variable.label},
                         {"group", variable.group},
-                        {"flag", variable.unit == Unit::Flag},
+                        {"flag", variable.unit == PersonUnit::Flag},
                         {"text", value.is_number() ? personText(variable, value.get<double>())
                                                    : std::string()}});
     }
@@ -197,7 +197,7 @@ std::optional<Refusal> Workbench::click(const json& body)
 std::optional<Refusal> Workbench::setVariable(const json& body)
 {
     std::string name = textField(body, "name");
-    const PersonVariable* variable = findPersonVariable(name);
+    const VariableInfo* variable = findNamedVariable(name);
     if (variable == nullptr) {
         return Refusal{400, "no variable \"" + name + "\""};
     }

@@ -1,253 +1,18 @@
-// The seeded random session behind `zeltra-host trace`. Each step does one
-// thing a simulator, a crew or the navigation display could do, then prints
-// everything the gauge shows and did, one line each:
-//   #<step> <what was done>
-//   vars <token>=<bits> ...          every watched variable, raw bits in hex
-//   sel <id>                         the simulator's selected item
-//   <n> text "<text>" hl <first> <last> ret <bits>     a text box
-//   <n> state <state> ret <bits>     an icon
-//   key <event> <value>              each key event sent during the step
-//   fault <message>                  each fault the host noticed
-//   block <120 hex digits>           "NDPassData", for the panel
-// Nothing printed depends on a pointer, on the order of a hash table or on
-// how a library prints a double: values go out as their raw bits.
 #include "host/trace/trace_session.h"
 
 #include "host/aircraft/simulated_aircraft.h"
-#include "host/module/gauge_names.h"
 #include "host/module/panel_host.h"
 #include "host/module/shared_block_view.h"
 #include "host/trace/seeded_random.h"
+#include "host/trace/trace_line.h"
+#include "host/trace/trace_values.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <iostream>
 #include <vector>
 
-namespace host {
+namespace host::trace {
+
 namespace {
-
-// ---- Printing ------------------------------------------------------------------------
-
-class Line {
-public:
-    explicit Line(std::string& out) : out_(out) {}
-    Line& text(const char* words)
-    {
-        out_ += words;
-        return *this;
-    }
-    Line& number(int64_t value)
-    {
-        if (value < 0) {
-            out_ += '-';
-        }
-        uint64_t magnitude =
-            value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        while (count > 0) {
-            out_ += digits[--count];
-        }
-        return *this;
-    }
-    Line& hex(uint64_t value, int digits)
-    {
-        static const char kHex[] = "0123456789ABCDEF";
-        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-            out_ += kHex[(value >> shift) & 0xF];
-        }
-        return *this;
-    }
-    // A text as it stands, each byte outside printable ASCII (and the quote
-    // and backslash) as \xHH.
-    Line& quoted(const std::string& bytes)
-    {
-        out_ += '"';
-        for (unsigned char c : bytes) {
-            if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-                out_ += static_cast<char>(c);
-            } else {
-                out_ += "\\x";
-                hex(c, 2);
-            }
-        }
-        out_ += '"';
-        return *this;
-    }
-    void end() { out_ += '\n'; }
-
-private:
-    std::string& out_;
-};
-
-uint64_t bitsOf(double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// ---- Hostile values ------------------------------------------------------------------
-// Every value is made from integers and exact operations only (a whole
-// number, or one plus a fraction of a power of two), so that both builds hand
-// the gauge the very same bits whatever their floating-point settings.
-
-const uint64_t kSpecialBits[] = {
-    0x0000000000000000ull,  // 0.0
-    0x8000000000000000ull,  // -0.0
-    0x0000000000000001ull,  // the smallest denormal
-    0x8000000000000001ull,
-    0x0010000000000000ull,  // the smallest normal
-    0x7FEFFFFFFFFFFFFFull,  // the largest finite
-    0xFFEFFFFFFFFFFFFFull,
-    0x7FF0000000000000ull,  // infinity
-    0xFFF0000000000000ull,
-    0x7FF8000000000000ull,  // quiet NaN
-    0xFFF8000000000000ull,
-    0x7FF0000000000001ull,  // signalling NaN
-    0x7FFFFFFFFFFFFFFFull,
-    0x3FE0000000000000ull,  // 0.5
-    0xBFE0000000000000ull,  // -0.5
-    0x3FEFFFFFFFFFFFFFull,  // just below 1
-    0x41DFFFFFFFC00000ull,  // 2147483647
-    0x41DFFFFFFFE00000ull,  // 2147483647.5
-    0x41E0000000000000ull,  // 2^31
-    0xC1E0000000000000ull,  // -2^31
-    0xC1E0000000100000ull,  // -2^31 - 1
-    0x41EFFFFFFFE00000ull,  // 2^32 - 1
-    0x41F0000000000000ull,  // 2^32
-};
-
-// Window and line limits, where rounding and room run out.
-const int32_t kEdges[] = {0,   1,   9,   10,   59,   60,    99,    100,
-                          359, 360, 999, 1000, 9999, 10000, 99999, 100000};
-
-// A whole number and a chosen number of sixteenths: exact in any precision.
-uint64_t exactValue(SeededRandom& random, int32_t whole)
-{
-    double fraction = static_cast<double>(random.below(16)) / 16.0;
-    double value = static_cast<double>(whole) + (whole < 0 ? -fraction : fraction);
-    return bitsOf(value);
-}
-
-uint64_t hostileValue(SeededRandom& random)
-{
-    switch (random.below(9)) {
-    case 0:
-        return kSpecialBits[random.below(std::size(kSpecialBits))];
-    case 1:
-        return random.next();  // any 64 bits
-    case 2:
-        return random.next() & 0xFFFFFFFFull;  // any 32-bit integer word
-    case 3:
-        return random.next() & 0xFFFFull;  // BCD and near it
-    case 4: {
-        int32_t edge = kEdges[random.below(std::size(kEdges))];
-        int32_t whole = random.chance(50) ? edge : -edge;
-        return exactValue(random, whole + random.between(-1, 1));
-    }
-    case 5: {
-        // A value a few units of the last place away from a window edge or a half.
-        int32_t edge = kEdges[random.below(std::size(kEdges))];
-        uint64_t bits = bitsOf(static_cast<double>(edge) + (random.chance(50) ? 0.5 : 0.0));
-        return bits + static_cast<uint64_t>(random.between(-3, 3));
-    }
-    case 6: {
-        // Any size: a random exponent, sign and mantissa.
-        uint64_t sign = static_cast<uint64_t>(random.below(2)) << 63;
-        uint64_t exponent = static_cast<uint64_t>(random.below(2048)) << 52;
-        return sign | exponent | (random.next() & 0xFFFFFFFFFFFFFull);
-    }
-    case 7:
-        return exactValue(random, random.between(-1000, 1000));
-    default:
-        return exactValue(random, random.between(-200000, 200000));
-    }
-}
-
-// ---- The block's fields, as a display might write them ------------------------------
-
-// By field, in block order.
-const char* const kFieldPrefixes[] = {"MapMode=", "Item=0x", "Range="};
-const int32_t kRanges[] = {10, 20, 40, 80, 160, 320, 640};
-
-std::string decimalText(int32_t value, int width)
-{
-    std::string digits;
-    Line(digits).number(value < 0 ? -static_cast<int64_t>(value) : value);
-    while (static_cast<int>(digits.size()) < width - (value < 0 ? 1 : 0)) {
-        digits.insert(digits.begin(), '0');
-    }
-    return value < 0 ? "-" + digits : digits;
-}
-
-std::string fieldValue(SeededRandom& random, uint32_t field)
-{
-    switch (field) {
-    case 0:
-        return decimalText(random.between(-3, 12), 1);
-    case 1: {
-        std::string text;
-        Line(text).hex(random.below(random.chance(80) ? 0x20 : 0x1000), random.chance(80) ? 2 : 3);
-        return text;
-    }
-    default:
-        return decimalText(
-            random.chance(60) ? kRanges[random.below(7)] : random.between(-999, 9999), 3);
-    }
-}
-
-const char kFieldBytes[] = "0123456789ABCDEFabcdefxX+- =MapodeItRng\t";
-
-std::string fieldBytes(SeededRandom& random, uint32_t field)
-{
-    std::string bytes;
-    switch (random.below(4)) {
-    case 0:
-    case 1:  // well formed
-        bytes = std::string(kFieldPrefixes[field]) + fieldValue(random, field);
-        break;
-    case 2: {  // the display's own prefix
-        std::string prefix(kFieldPrefixes[field]);
-        for (char& c : prefix) {
-            c = random.chance(30)   ? '\0'
-                : random.chance(50) ? static_cast<char>('a' + random.below(26))
-                                    : c;
-        }
-        bytes = prefix + fieldValue(random, field);
-        break;
-    }
-    default:  // anything
-        for (uint32_t n = 0; n < kNdLinkFieldLength; ++n) {
-            bytes += random.chance(10) ? static_cast<char>(random.below(256))
-                                       : kFieldBytes[random.below(sizeof kFieldBytes - 1)];
-        }
-        break;
-    }
-    bytes.resize(kNdLinkFieldLength, '\0');
-    if (random.chance(20)) {
-        bytes[kNdLinkFieldLength - 1] = kFieldBytes[random.below(10)];  // no NUL
-    }
-    return bytes;
-}
-
-constexpr uint64_t kDigestStart = 0xCBF29CE484222325ull;  // FNV-1a, 64 bits
-
-uint64_t digestOf(uint64_t digest, const std::string& bytes)
-{
-    for (unsigned char c : bytes) {
-        digest = (digest ^ c) * 0x100000001B3ull;
-    }
-    return digest;
-}
-
-// ---- The session -----------------------------------------------------------------------
 
 class TraceSession {
 public:
@@ -259,11 +24,43 @@ public:
     bool run(std::string& error);
 
 private:
+    // One kind of step: taken when the step's roll (0 to 99) is below `below`
+    // and the gauge allows it; the first that fits is taken. The rows and
+    // their order make the session: a recorded seed replays only while they
+    // stay as they are.
+    struct StepKind {
+        uint32_t below;
+        bool (TraceSession::*allowed)() const;
+        void (TraceSession::*take)(Line& did);
+    };
+    static const StepKind kStepKinds[];
+
+    bool always() const { return true; }
+    bool watchesVariables() const { return !tokens_.empty(); }
+    bool usesBlock() const { return options_.gauge->usesBlock(); }
+
+    void update(Line& did);
+    void clickRecord(Line& did);
+    void clickPoint(Line& did);
+    void setOneVariable(Line& did);
+    void setEveryVariable(Line& did);
+    void passTime(Line& did);
+    void select(Line& did);
+    void writeBlock(Line& did);
+    void killAndPerhapsInstall(Line& did);
+    void installAgain(Line& did);
+    void otherRoutine(Line& did);
+
     void step(uint64_t number);
     void setVariable(uint32_t token, uint64_t bits);
-    void writeBlock(std::string& did);
+    void measureGauge();
+
     void print();
-    void collectTokensAndAreas();
+    void printVariables();
+    void printElements();
+    void printEventsAndFaults();
+    void printBlock();
+    void emit();
 
     const TraceOptions& options_;
     std::FILE* out_;
@@ -272,24 +69,36 @@ private:
     SimulatedAircraft aircraft_{variables_};
     LoadedGauge gauge_;
     SharedBlockView block_;
-    bool usesBlock_ = false;
     bool installed_ = false;
     std::vector<uint32_t> tokens_;
-    size_t mouseRecords_ = 0;
+    uint32_t mouseRecords_ = 0;  // the list's end included: a click there is one a host could make
     int32_t spanX_ = 0;
     int32_t spanY_ = 0;
-    size_t keysSeen_ = 0;
-    size_t faultsSeen_ = 0;
-    size_t unknownSeen_ = 0;
     std::string lines_;
     uint64_t digest_ = kDigestStart;
     uint64_t lastStep_ = 0;
 };
 
+// clang-format off
+const TraceSession::StepKind TraceSession::kStepKinds[] = {
+    // below  allowed                            take
+    {  28,    &TraceSession::always,             &TraceSession::update},
+    {  46,    &TraceSession::always,             &TraceSession::clickRecord},
+    {  54,    &TraceSession::always,             &TraceSession::clickPoint},
+    {  70,    &TraceSession::watchesVariables,   &TraceSession::setOneVariable},
+    {  72,    &TraceSession::always,             &TraceSession::setEveryVariable},
+    {  78,    &TraceSession::always,             &TraceSession::passTime},
+    {  82,    &TraceSession::always,             &TraceSession::select},
+    {  92,    &TraceSession::usesBlock,          &TraceSession::writeBlock},
+    {  94,    &TraceSession::always,             &TraceSession::killAndPerhapsInstall},
+    {  95,    &TraceSession::always,             &TraceSession::installAgain},
+    { 100,    &TraceSession::always,             &TraceSession::otherRoutine},
+};
+// clang-format on
+
 bool TraceSession::run(std::string& error)
 {
-    usesBlock_ = options_.gauge == "mcp";
-    if (usesBlock_) {
+    if (usesBlock()) {
         // The display's side, opened first and cleared, so every run starts
         // from the block a machine just started would give.
         if (!block_.open(kNdLinkBlockName, kNdLinkBlockSize, error)) {
@@ -305,11 +114,11 @@ bool TraceSession::run(std::string& error)
     gauge_.onKeyEvent = [this](KeyEventId event, uint32_t value) { aircraft_.apply(event, value); };
     gauge_.install();
     installed_ = true;
-    collectTokensAndAreas();
+    measureGauge();
 
     lines_ = "trace ";
     Line(lines_)
-        .text(options_.gauge.c_str())
+        .text(options_.gauge->shortName)
         .text(" seed ")
         .number(static_cast<int64_t>(options_.seed))
         .end();
@@ -323,43 +132,15 @@ bool TraceSession::run(std::string& error)
     return true;
 }
 
-void TraceSession::collectTokensAndAreas()
+void TraceSession::measureGauge()
 {
     tokens_ = gauge_.watchedTokens();
-    const MouseArea* areas = gauge_.mouseAreas();
-    while (areas != nullptr && areas[mouseRecords_].kind != AreaEndOfList) {
-        spanX_ = std::max(spanX_, areas[mouseRecords_].x + areas[mouseRecords_].width);
-        spanY_ = std::max(spanY_, areas[mouseRecords_].y + areas[mouseRecords_].height);
-        ++mouseRecords_;
+    std::span<const MouseArea> records = gauge_.mouseAreaRecords();
+    for (const MouseArea& area : records) {
+        spanX_ = std::max(spanX_, area.x + area.width);
+        spanY_ = std::max(spanY_, area.y + area.height);
     }
-    ++mouseRecords_;
-}
-
-void TraceSession::setVariable(uint32_t token, uint64_t bits)
-{
-    variables_.setBits(token, bits);
-    aircraft_.variableWritten(token);
-}
-
-void TraceSession::writeBlock(std::string& did)
-{
-    Line line(did);
-    if (random_.chance(75)) {
-        uint32_t field = random_.below(3);
-        uint32_t offset = kNdLinkFieldsBegin + kNdLinkFieldLength * field;
-        std::string bytes = fieldBytes(random_, field);
-        block_.write(offset, bytes);
-        line.text("write field ").number(offset).text(" ").quoted(bytes);
-    } else {
-        uint32_t offset = random_.below(kNdLinkBlockSize);
-        uint32_t length = 1 + random_.below(kNdLinkBlockSize - offset);
-        std::string bytes;
-        for (uint32_t n = 0; n < length; ++n) {
-            bytes += static_cast<char>(random_.below(256));
-        }
-        block_.write(offset, bytes);
-        line.text("write block ").number(offset).text(" ").quoted(bytes);
-    }
+    mouseRecords_ = static_cast<uint32_t>(records.size()) + 1;
 }
 
 void TraceSession::step(uint64_t number)
@@ -371,73 +152,12 @@ void TraceSession::step(uint64_t number)
         gauge_.install();
         installed_ = true;
         line.text("install");
-    } else if (roll < 28) {
-        gauge_.update();
-        line.text("update");
-    } else if (roll < 46) {
-        uint32_t record = 1 + random_.below(static_cast<uint32_t>(mouseRecords_));
-        gauge_.clickArea(record);
-        line.text("click area ").number(record);
-    } else if (roll < 54) {
-        int32_t x = random_.between(-20, spanX_ + 20);
-        int32_t y = random_.between(-20, spanY_ + 20);
-        gauge_.clickAt(x, y);
-        line.text("click ").number(x).text(" ").number(y);
-    } else if (roll < 70 && !tokens_.empty()) {
-        uint32_t token = tokens_[random_.below(static_cast<uint32_t>(tokens_.size()))];
-        uint64_t bits = hostileValue(random_);
-        setVariable(token, bits);
-        line.text("set ").number(token).text(" ").hex(bits, 16);
-    } else if (roll < 72) {
-        uint64_t bits = hostileValue(random_);
-        for (uint32_t token : tokens_) {
-            setVariable(token, bits);
-        }
-        line.text("set all ").hex(bits, 16);
-    } else if (roll < 78) {
-        // Time passing: whole and quarter seconds, up to an hour, then an update.
-        double seconds = static_cast<double>(random_.below(4 * 3600 + 1)) / 4.0;
-        aircraft_.advanceClock(seconds);
-        gauge_.update();
-        line.text("advance ").hex(bitsOf(seconds), 16).text(" and update");
-    } else if (roll < 82) {
-        uint32_t selection = random_.below(24);
-        aircraft_.select(selection);
-        line.text("select ").number(selection);
-    } else if (roll < 92 && usesBlock_) {
-        writeBlock(did);
-    } else if (roll < 94) {
-        gauge_.kill();
-        installed_ = false;
-        line.text("kill");
-        if (random_.chance(50)) {
-            gauge_.install();
-            installed_ = true;
-            line.text(" and install");
-        }
-    } else if (roll < 95) {
-        gauge_.install();
-        line.text("install again");
     } else {
-        switch (random_.below(4)) {
-        case 0:
-            gauge_.query();
-            line.text("query");
-            break;
-        case 1:
-            gauge_.initialize();
-            line.text("initialize");
-            break;
-        case 2: {
-            uint32_t phase = random_.below(8);
-            gauge_.generate(phase);
-            line.text("generate ").number(phase);
-            break;
-        }
-        default:
-            gauge_.draw();
-            line.text("draw");
-            break;
+        for (const StepKind& kind : kStepKinds) {
+            if (roll < kind.below && (this->*kind.allowed)()) {
+                (this->*kind.take)(line);
+                break;
+            }
         }
     }
     lastStep_ = number;
@@ -446,7 +166,144 @@ void TraceSession::step(uint64_t number)
     print();
 }
 
+// ---- The kinds of step -----------------------------------------------------------------
+
+void TraceSession::update(Line& did)
+{
+    gauge_.update();
+    did.text("update");
+}
+
+void TraceSession::clickRecord(Line& did)
+{
+    uint32_t record = 1 + random_.below(mouseRecords_);
+    gauge_.clickArea(record);
+    did.text("click area ").number(record);
+}
+
+void TraceSession::clickPoint(Line& did)
+{
+    int32_t x = random_.between(-20, spanX_ + 20);
+    int32_t y = random_.between(-20, spanY_ + 20);
+    gauge_.clickAt(x, y);
+    did.text("click ").number(x).text(" ").number(y);
+}
+
+void TraceSession::setVariable(uint32_t token, uint64_t bits)
+{
+    variables_.setBits(token, bits);
+    aircraft_.variableWritten(token);
+}
+
+void TraceSession::setOneVariable(Line& did)
+{
+    uint32_t token = tokens_[random_.below(static_cast<uint32_t>(tokens_.size()))];
+    uint64_t bits = hostileValue(random_);
+    setVariable(token, bits);
+    did.text("set ").number(token).text(" ").hex(bits, 16);
+}
+
+void TraceSession::setEveryVariable(Line& did)
+{
+    uint64_t bits = hostileValue(random_);
+    for (uint32_t token : tokens_) {
+        setVariable(token, bits);
+    }
+    did.text("set all ").hex(bits, 16);
+}
+
+void TraceSession::passTime(Line& did)
+{
+    // Whole and quarter seconds, up to an hour, then an update.
+    double seconds = static_cast<double>(random_.below(4 * 3600 + 1)) / 4.0;
+    aircraft_.advanceClock(seconds);
+    gauge_.update();
+    did.text("advance ").hex(bitsOf(seconds), 16).text(" and update");
+}
+
+void TraceSession::select(Line& did)
+{
+    uint32_t selection = random_.below(24);
+    aircraft_.select(selection);
+    did.text("select ").number(selection);
+}
+
+void TraceSession::writeBlock(Line& did)
+{
+    if (random_.chance(75)) {
+        uint32_t field = random_.below(3);
+        uint32_t offset = kNdLinkFieldsBegin + kNdLinkFieldLength * field;
+        std::string bytes = fieldBytes(random_, field);
+        block_.write(offset, bytes);
+        did.text("write field ").number(offset).text(" ").quoted(bytes);
+    } else {
+        uint32_t offset = random_.below(kNdLinkBlockSize);
+        uint32_t length = 1 + random_.below(kNdLinkBlockSize - offset);
+        std::string bytes;
+        for (uint32_t n = 0; n < length; ++n) {
+            bytes += static_cast<char>(random_.below(256));
+        }
+        block_.write(offset, bytes);
+        did.text("write block ").number(offset).text(" ").quoted(bytes);
+    }
+}
+
+void TraceSession::killAndPerhapsInstall(Line& did)
+{
+    gauge_.kill();
+    installed_ = false;
+    did.text("kill");
+    if (random_.chance(50)) {
+        gauge_.install();
+        installed_ = true;
+        did.text(" and install");
+    }
+}
+
+void TraceSession::installAgain(Line& did)
+{
+    gauge_.install();
+    did.text("install again");
+}
+
+void TraceSession::otherRoutine(Line& did)
+{
+    switch (random_.below(4)) {
+    case 0:
+        gauge_.query();
+        did.text("query");
+        break;
+    case 1:
+        gauge_.initialize();
+        did.text("initialize");
+        break;
+    case 2: {
+        uint32_t phase = random_.below(8);
+        gauge_.generate(phase);
+        did.text("generate ").number(phase);
+        break;
+    }
+    default:
+        gauge_.draw();
+        did.text("draw");
+        break;
+    }
+}
+
+// ---- The printout ------------------------------------------------------------------------
+
 void TraceSession::print()
+{
+    printVariables();
+    printElements();
+    printEventsAndFaults();
+    if (usesBlock()) {
+        printBlock();
+    }
+    emit();
+}
+
+void TraceSession::printVariables()
 {
     Line vars(lines_);
     vars.text("vars");
@@ -455,6 +312,10 @@ void TraceSession::print()
     }
     vars.end();
     Line(lines_).text("sel ").number(aircraft_.selection()).end();
+}
+
+void TraceSession::printElements()
+{
     const std::vector<ElementState>& elements = gauge_.elements();
     for (size_t n = 0; n < elements.size(); ++n) {
         const ElementState& state = elements[n];
@@ -481,29 +342,42 @@ void TraceSession::print()
                 .end();
         }
     }
-    for (; keysSeen_ < gauge_.keyEvents.size(); ++keysSeen_) {
-        const KeyEventSent& sent = gauge_.keyEvents[keysSeen_];
+}
+
+// Everything since the last print; then let go, so that a long session keeps
+// no growing record.
+void TraceSession::printEventsAndFaults()
+{
+    for (const KeyEventSent& sent : gauge_.keyEvents) {
         Line(lines_).text("key ").hex(sent.event, 8).text(" ").hex(sent.value, 8).end();
     }
-    for (; unknownSeen_ < aircraft_.unknownEvents.size(); ++unknownSeen_) {
-        Line(lines_)
-            .text("unknown event ")
-            .hex(aircraft_.unknownEvents[unknownSeen_].event, 8)
-            .end();
+    for (const KeyEventSent& unknown : aircraft_.unknownEvents) {
+        Line(lines_).text("unknown event ").hex(unknown.event, 8).end();
     }
-    for (; faultsSeen_ < gauge_.faults.size(); ++faultsSeen_) {
-        Line(lines_).text("fault ").quoted(gauge_.faults[faultsSeen_]).end();
+    for (const std::string& fault : gauge_.faults) {
+        Line(lines_).text("fault ").quoted(fault).end();
     }
-    if (usesBlock_) {
-        std::string bytes;
-        block_.read(0, bytes, kNdLinkBlockSize);
-        Line block(lines_);
-        block.text("block ");
-        for (unsigned char c : bytes) {
-            block.hex(c, 2);
-        }
-        block.end();
+    gauge_.keyEvents.clear();
+    gauge_.faults.clear();
+    gauge_.serviceCalls.clear();
+    aircraft_.unknownEvents.clear();
+}
+
+void TraceSession::printBlock()
+{
+    std::string bytes;
+    block_.read(0, bytes, kNdLinkBlockSize);
+    Line block(lines_);
+    block.text("block ");
+    for (unsigned char c : bytes) {
+        block.hex(c, 2);
     }
+    block.end();
+}
+
+// The step's lines as they are, or folded into the digest.
+void TraceSession::emit()
+{
     if (options_.digestEvery == 0) {
         if (lastStep_ >= options_.printFrom) {
             std::fwrite(lines_.data(), 1, lines_.size(), out_);
@@ -522,12 +396,6 @@ void TraceSession::print()
         }
     }
     lines_.clear();
-    // What was printed is let go, so a long session keeps no growing record.
-    gauge_.keyEvents.clear();
-    gauge_.faults.clear();
-    gauge_.serviceCalls.clear();
-    aircraft_.unknownEvents.clear();
-    keysSeen_ = faultsSeen_ = unknownSeen_ = 0;
 }
 
 }  // namespace
@@ -538,59 +406,4 @@ bool runTrace(const TraceOptions& options, std::FILE* out, std::string& error)
     return session.run(error);
 }
 
-int traceCommand(int argc, char** argv, const std::string& moduleDir, const char* moduleSuffix,
-                 const char* usage)
-{
-    TraceOptions options;
-    std::string folder = moduleDir;
-    for (int n = 0; n < argc; ++n) {
-        std::string argument = argv[n];
-        bool hasValue = n + 1 < argc;
-        if ((argument == "--seed" || argument == "--steps" || argument == "--digest" ||
-             argument == "--from") &&
-            hasValue) {
-            const char* value = argv[++n];
-            char* end = nullptr;
-            uint64_t number = std::strtoull(value, &end, 10);
-            if (*value < '0' || *value > '9' || *end != '\0') {
-                std::cerr << "zeltra-host: " << argument << " takes a whole number, not " << value
-                          << "\n";
-                return 2;
-            }
-            (argument == "--seed"     ? options.seed
-             : argument == "--steps"  ? options.steps
-             : argument == "--digest" ? options.digestEvery
-                                      : options.printFrom) = number;
-        } else if (argument == "--module-dir" && hasValue) {
-            folder = argv[++n];
-        } else if (options.gauge.empty() && (argument == "mcp" || argument == "fmc")) {
-            options.gauge = argument;
-        } else {
-            std::cerr << "zeltra-host: unexpected argument " << argument << "\n" << usage;
-            return 2;
-        }
-    }
-    const GaugeNames* names = findGaugeNames(options.gauge);
-    if (names == nullptr) {
-        std::cerr << "zeltra-host: trace needs a gauge, mcp or fmc\n" << usage;
-        return 2;
-    }
-    std::string file = std::string(names->gaugeName) + moduleSuffix;
-    std::string direct = folder + "/" + file;
-    std::FILE* probe = std::fopen(direct.c_str(), "rb");
-    options.modulePath =
-        probe != nullptr ? direct : folder + "/" + names->resourceFolder + "/" + file;
-    if (probe != nullptr) {
-        std::fclose(probe);
-    }
-    std::string error;
-    bool ran = runTrace(options, stdout, error);
-    std::fflush(stdout);
-    if (!ran) {
-        std::cerr << "zeltra-host: trace: " << error << "\n";
-        return 1;
-    }
-    return 0;
-}
-
-}  // namespace host
+}  // namespace host::trace

@@ -3,13 +3,14 @@
 # (zeltra-host serve, with --wine on the real .gau files), runs the Playwright
 # tests in tests/browser against it with Debian's chromium (or, with bench,
 # the timings of bench.js), and stops it. Screenshots go to
-# BUILD/browser-tests/MODE/.
+# BUILD/browser-tests/MODE/. The workbench listens on WORKBENCH_TEST_PORT
+# (8141 natively, 8142 under Wine).
 set -uo pipefail
-mode=${1:?usage: run-browser-tests.sh native|wine [BUILD]}
+mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [bench]}
 build=${2:-build}
 job=${3:-test}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 2
 build=$(readlink -m "$build")
 host=$build/native/host/zeltra-host
 export SCREENSHOT_DIR=$build/browser-tests/$mode
@@ -42,6 +43,7 @@ esac
 "$host" serve "${serve[@]}" >"$SCREENSHOT_DIR/serve.log" 2>&1 &
 server=$!
 export WORKBENCH_PID=$server
+# shellcheck disable=SC2317  # the EXIT trap calls it
 stop_server() {
     kill -INT "$server" 2>/dev/null
     wait "$server" 2>/dev/null
@@ -67,7 +69,7 @@ if [ "$job" = test ]; then
     fi
 fi
 
-cd tests/browser
+cd tests/browser || exit 2
 if [ "$job" = bench ]; then
     node bench.js
     exit $?

@@ -1,9 +1,11 @@
 #!/bin/bash
 # run-scenarios.sh native|wine [BUILD] [--fpu B]: runs every scenario in scenarios/
-# through the stand-in host, each in a process of its own, then the
+# through the stand-in host, each in a process of its own, its key moments
+# held against the approved pictures beside it (scenarios/<name>/), then the
 # two-process exchange over "NDPassData" (scenarios/two-process/), then
-# `render` of damaged bitmaps (tests/host/damaged-bitmaps/); under Wine last
-# each picture compared with the native one of the same moment.
+# `render` of damaged bitmaps (tests/host/damaged-bitmaps/), then an approved
+# picture made wrong on purpose (tests/host/approved-pictures/); under Wine
+# last each picture compared with the native one of the same moment.
 #   native  the native host and modules: BUILD/native/host/zeltra-host, BUILD/native
 #   wine    the Windows host and the real deliverables under Wine:
 #           BUILD/win32/host/zeltra-host.exe with BUILD/gau/*.gau, one persistent
@@ -18,11 +20,14 @@ mode=${1:?$usage}
 build=${2:-build}
 fpu=() label=$mode
 if [ $# -gt 2 ]; then
-    [ "$3" = --fpu ] && [ "$mode" = wine ] && [[ "${4:-}" =~ ^(24|53|64)$ ]] || { echo "$usage (--fpu with wine)" >&2; exit 2; }
+    if [ "$3" != --fpu ] || [ "$mode" != wine ] || ! [[ "${4:-}" =~ ^(24|53|64)$ ]]; then
+        echo "$usage (--fpu with wine)" >&2
+        exit 2
+    fi
     fpu=(--fpu "$4") label=wine-fpu$4
 fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 2
 passed=0 failed=0
 
 case "$mode" in
@@ -55,12 +60,14 @@ run() {
     return "${PIPESTATUS[0]}"
 }
 
+indent() { sed 's/^/     /'; }
+
 report() {   # report SCENARIO STATUS OUTPUT
     local closing; closing=$(tail -n 1 <<<"$3")
     if [ "$2" = 0 ]; then
         passed=$((passed + 1)); echo "ok   $1 ($closing)"
     else
-        failed=$((failed + 1)); grep -v -e '^render ' -e '^wrote ' <<<"$3" | sed 's/^/     /'; echo "FAIL $1"
+        failed=$((failed + 1)); grep -v -e '^render ' -e '^wrote ' <<<"$3" | indent; echo "FAIL $1"
     fi
 }
 
@@ -108,7 +115,7 @@ damaged() {   # damaged HOW EXPECTED
     else
         mkdir "$dir/mcp" && cp resources/mcp/*.bmp "$dir/mcp/"
         case "$1" in
-            zero-resources) for f in "$dir"/mcp/*.bmp; do head -c "$(stat -c %s "$f")" /dev/zero >"$f"; done ;;
+            zero-resources) for f in "$dir"/mcp/*.bmp; do size=$(stat -c %s "$f"); head -c "$size" /dev/zero >"$f"; done ;;
             zero-background) head -c 40 /dev/zero | dd of="$dir/mcp/bitmap_1000.bmp" conv=notrunc 2>/dev/null ;;
             lose-background) rm "$dir/mcp/bitmap_1000.bmp" ;;
         esac
@@ -119,7 +126,7 @@ damaged() {   # damaged HOW EXPECTED
     if [ "$status" != 0 ] && grep -qF "no picture of mcp: " <<<"$output" && grep -qF "$2" <<<"$output"; then
         passed=$((passed + 1)); echo "ok   damaged bitmaps, $1: render fails"
     else
-        failed=$((failed + 1)); sed 's/^/     /' <<<"$output"
+        failed=$((failed + 1)); indent <<<"$output"
         echo "FAIL damaged bitmaps, $1: render must fail saying \"$2\""
     fi
 }
@@ -133,6 +140,46 @@ else
     damaged lose-background "the background bitmap 0x1000 is missing"
 fi
 
+# An approved picture made wrong on purpose: the moment is approved, then a
+# box of 4 x 3 pixels of its picture painted over. The moment must fail with
+# that count and box, leave the picture taken and the difference where the
+# message says, and --update-pictures must approve it again, saying what
+# changed. Each build writes and reads the files itself.
+wrong_picture() {
+    local dir scenario approved taken difference output status problem=""
+    dir=$(mktemp -d "$build/wrong-picture.XXXXXX")
+    cp tests/host/approved-pictures/wrong-picture.scn "$dir/"
+    scenario=$dir/wrong-picture.scn approved=$dir/wrong-picture/engaged.png
+    taken=$dir/out/wrong-picture/engaged.taken.png difference=$dir/out/wrong-picture/engaged.difference.png
+    local where="12 pixels differ from $approved, within x 300 to 303, y 40 to 42"
+    output=$(run approve "$scenario" --output-dir "$dir/out" --update-pictures) &&
+        python3 tests/host/approved-pictures/paint_pixels.py "$approved" 300 40 4 3 ||
+        problem="the picture could not be approved and painted"
+    if [ -z "$problem" ]; then
+        output=$(run wrong "$scenario" --output-dir "$dir/out"); status=$?
+        if [ "$status" = 0 ] ||
+            ! grep -qxF "$scenario:8: picture engaged: $where; the picture taken: $taken, the differences in red: $difference" <<<"$output"; then
+            problem="the painted picture must fail at line 8: picture engaged: $where; ..."
+        elif [ ! -s "$taken" ] || [ ! -s "$difference" ]; then
+            problem="the picture taken and the difference must be written where the message says"
+        fi
+    fi
+    if [ -z "$problem" ]; then
+        output=$(run approve-again "$scenario" --output-dir "$dir/out" --update-pictures)
+        if ! grep -qxF "wrote $approved (changed: 12 pixels differ, within x 300 to 303, y 40 to 42)" <<<"$output" ||
+            ! output=$(run held "$scenario" --output-dir "$dir/out") || [ -e "$taken" ]; then
+            problem="--update-pictures must approve the picture again, say what changed, and the moment then hold"
+        fi
+    fi
+    rm -rf "$dir"
+    if [ -z "$problem" ]; then
+        passed=$((passed + 1)); echo "ok   approved picture made wrong: fails with its pixel count, approved again"
+    else
+        failed=$((failed + 1)); indent <<<"$output"; echo "FAIL approved picture made wrong: $problem"
+    fi
+}
+wrong_picture
+
 # Every picture GDI drew under Wine against the native renderer's picture of
 # the same moment (compare-pictures states the tolerance inside text boxes),
 # and the comparison tells two moments apart.
@@ -142,14 +189,14 @@ if [ "$mode" = wine ]; then
     wine_list=$(cd "$pictures" && find . -name '*.png' | sort)
     if [ -z "$native_list" ] || [ "$native_list" != "$wine_list" ]; then
         failed=$((failed + 1))
-        echo "FAIL pictures: $native and $pictures must hold the same pictures (run the native pass first)"
+        echo "FAIL pictures: $native and $pictures must hold the same pictures (make test-scenarios makes the native ones)"
     fi
     for picture in $wine_list; do
         picture=${picture#./}
         if output=$("$compare" "$native/$picture" "$pictures/$picture" 2>&1); then
             passed=$((passed + 1)); echo "ok   picture $picture: GDI agrees with the native renderer"
         else
-            failed=$((failed + 1)); sed 's/^/     /' <<<"$output"; echo "FAIL picture $picture"
+            failed=$((failed + 1)); indent <<<"$output"; echo "FAIL picture $picture"
         fi
     done
     if "$compare" "$native/fmc-before.png" "$pictures/fmc-after.png" >/dev/null 2>&1; then

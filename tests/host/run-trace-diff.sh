@@ -1,5 +1,5 @@
 #!/bin/bash
-# run-trace-diff.sh BUILD STEPS SEED... [--fpu B,...] [--regressions] [-- GAUGE...]:
+# run-trace-diff.sh BUILD STEPS [SEED...] [--fpu B,...] [--regressions] [-- GAUGE...]:
 # plays the seeded random session of each gauge (mcp and fmc unless named)
 # with each seed twice, with the native host and modules and with the Windows
 # host on the real .gau files under Wine, and compares what the two print,
@@ -9,35 +9,49 @@
 # A seed written FIRST-LAST stands for every seed between. --fpu plays each
 # seed under Wine at each x87 precision listed, by commas or spaces (24, 53,
 # 64: the gauge calls run with zeltra-host.exe --fpu B; host: the Windows
-# host's own, 64 bits as MinGW's start-up leaves it, the one without --fpu).
-# The native side computes in SSE and has no such setting. --regressions adds the runs listed in
-# tests/host/trace-regressions.txt (gauge, seed, steps, precision: each once
-# showed the two builds apart). Both sides print a digest of each
+# host's own, 64 bits as MinGW's start-up leaves it, the one without --fpu);
+# the native side computes in SSE and has no such setting. --regressions adds
+# the runs listed in tests/host/trace-regressions.txt (gauge, seed, steps,
+# precision: each once showed the two builds apart). Both sides print a digest of each
 # TRACE_DIGEST (100) steps' lines, as writing every line through Wine would
 # take hours; at the first block that differs both play again printing that
 # block in full, and the script shows the lines up to the first that differs
 # and the command that replays them. Ends with
 # "trace-diff: N runs, N steps, N differing"; fails when any differ.
 set -uo pipefail
-usage="usage: run-trace-diff.sh BUILD STEPS SEED... [--fpu B,...] [--regressions] [-- GAUGE...]"
-build=${1:?$usage}
-steps=${2:?$usage}
+usage="usage: run-trace-diff.sh BUILD STEPS [SEED|FIRST-LAST...] [--fpu B,...] [--regressions] [-- GAUGE...]"
+[ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+build=$1
+steps=$2
 shift 2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root"
+cd "$root" || exit 2
 
 seeds=() gauges=() regressions=0 precisions=(host)
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
     case $1 in
     --regressions) regressions=1 ;;
     --fpu)
-        IFS=', ' read -r -a precisions <<<"${2:?$usage}"
+        [ $# -ge 2 ] || { echo "run-trace-diff: --fpu needs its precisions; $usage" >&2; exit 2; }
+        IFS=', ' read -r -a precisions <<<"$2"
         for bits in "${precisions[@]}"; do
-            case $bits in 24|53|64|host) ;; *) echo "run-trace-diff: --fpu takes 24, 53, 64 or host, not $bits" >&2; exit 2 ;; esac
+            case $bits in
+            24 | 53 | 64 | host) ;;
+            *) echo "run-trace-diff: --fpu takes 24, 53, 64 or host, not $bits" >&2; exit 2 ;;
+            esac
         done
-        shift ;;
-    *-*) for ((s = ${1%-*}; s <= ${1#*-}; ++s)); do seeds+=("$s"); done ;;
-    *) seeds+=("$1") ;;
+        shift
+        ;;
+    *)
+        if [[ $1 =~ ^[0-9]+-[0-9]+$ ]]; then
+            for ((s = ${1%-*}; s <= ${1#*-}; ++s)); do seeds+=("$s"); done
+        elif [[ $1 =~ ^[0-9]+$ ]]; then
+            seeds+=("$1")
+        else
+            echo "run-trace-diff: $1 is neither a seed nor an option; $usage" >&2
+            exit 2
+        fi
+        ;;
     esac
     shift
 done
@@ -57,7 +71,7 @@ if [ "$regressions" = 1 ]; then
         plan+=("$gauge $seed $count $bits")
     done <tests/host/trace-regressions.txt
 fi
-[ ${#plan[@]} -eq 0 ] && { echo "run-trace-diff: no seed given" >&2; exit 2; }
+[ ${#plan[@]} -eq 0 ] && { echo "run-trace-diff: no seed given; $usage" >&2; exit 2; }
 
 native=("$build/native/host/zeltra-host")
 wine=(scripts/win32-env.sh run "$build/win32/host/zeltra-host.exe")

@@ -84,6 +84,9 @@ TEST_F(McpNdLink, OnAFreshMachineTheBlockHoldsOnlyTheThreeFields)
     expected.replace(20, 10, tenBytes("Item=0x1E"));
     expected.replace(30, 10, tenBytes("Range=320"));
     EXPECT_EQ(display.bytes(0, kNdLinkBlockSize), expected);
+    // What the host, the fuzz targets and the workbench take for a fresh panel's block.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kMcpLoadBlock), kNdLinkBlockSize),
+              expected);
 }
 
 TEST_F(McpNdLink, WhatTheOtherSideWritesIsTakenAtTheNextUpdate)

@@ -6,7 +6,7 @@
 
 namespace {
 
-using host::serve::findPersonVariable;
+using host::findNamedVariable;
 
 TEST(PersonUnits, TypedValuesBecomeTheSimulatorsWordsAndReadBackAlike)
 {
@@ -33,7 +33,7 @@ TEST(PersonUnits, TypedValuesBecomeTheSimulatorsWordsAndReadBackAlike)
         {"simulation-rate", "0.25", "0.25", 0.25},
     };
     for (const Case& test : cases) {
-        const auto* variable = findPersonVariable(test.variable);
+        const auto* variable = findNamedVariable(test.variable);
         ASSERT_NE(variable, nullptr) << test.variable;
         std::string error;
         std::optional<std::string> written =
@@ -72,14 +72,14 @@ TEST(PersonUnits, ValuesOutOfRangeOrOffTheirStepsAreRefusedWithWhatIsAccepted)
         {"adf-extension", "0x10000", "0x0 to 0xFFFF"},
     };
     for (const Case& test : cases) {
-        const auto* variable = findPersonVariable(test.variable);
+        const auto* variable = findNamedVariable(test.variable);
         ASSERT_NE(variable, nullptr);
         std::string error;
         EXPECT_FALSE(host::serve::scenarioValue(*variable, test.typed, error))
             << test.variable << " " << test.typed;
         EXPECT_NE(error.find(test.message), std::string::npos) << error;
     }
-    EXPECT_EQ(findPersonVariable("flaps"), nullptr);
+    EXPECT_EQ(findNamedVariable("flaps"), nullptr);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ host::ScenarioOptions nativeOptions()
 {
     host::ScenarioOptions options;
     options.moduleDir = "no-such-folder";
-    options.moduleSuffix = ".so";
     options.resourceDir = ZELTRA_RESOURCE_DIR;
     return options;
 }

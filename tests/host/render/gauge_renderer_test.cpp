@@ -2,6 +2,7 @@
 // a LoadedGauge, drawn over known bitmaps, checked pixel by pixel (colours
 // and places, not glyph shapes).
 #include "host/render/gauge_renderer.h"
+#include "host/render/png_writer.h"
 
 #include "bitmap_fixtures.h"
 
@@ -501,6 +502,28 @@ TEST(GaugeRenderer, PngFilesOfEverySizeReadBackExactly)
         EXPECT_EQ(std::memcmp(pixels.data(), picture.data(), pixels.size()), 0)
             << size.width << " x " << size.height;
     }
+}
+
+TEST(GaugeRenderer, APictureOfTheHostsOwnIsToldFromAnyOtherFile)
+{
+    std::string ours = std::string(ZELTRA_RENDER_OUTPUT) + "/ours.png";
+    std::string theirs = std::string(ZELTRA_RENDER_OUTPUT) + "/theirs.png";
+    std::string error;
+    ASSERT_TRUE(writePng(RgbImage(3, 2), ours, error)) << error;
+    EXPECT_TRUE(isHostPng(ours));
+
+    // The same pixels written by another encoder, then a file that is no PNG.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 3;
+    image.height = 2;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(18, 0);
+    ASSERT_NE(png_image_write_to_file(&image, theirs.c_str(), 0, pixels.data(), 0, nullptr), 0);
+    EXPECT_FALSE(isHostPng(theirs));
+    std::ofstream(theirs) << "notes";
+    EXPECT_FALSE(isHostPng(theirs));
+    EXPECT_FALSE(isHostPng(std::string(ZELTRA_RENDER_OUTPUT) + "/missing.png"));
 }
 
 TEST(GaugeRenderer, UnwritablePngPathIsReported)

@@ -3,6 +3,7 @@
 // refresh. The pictures land in the build folder (Zeltra.MCP.png,
 // Zeltra.FMC.png) for a look.
 #include "host/render/gauge_renderer.h"
+#include "host/render/png_writer.h"
 
 #include "testing/fresh_module.h"
 
