@@ -37,8 +37,10 @@ std::unique_ptr<Session> makeInProcessSession(const ScenarioOptions& options);
 // The Windows host under Wine (scripts/win32-env.sh run EXE repl ...), with
 // pictures drawn here from the state it reports, over the records of the
 // native modules in nativeModuleDir and the bitmaps of the .gau files.
+// hostOptions go on the Windows host's command line (--fpu 24).
 std::unique_ptr<Session> makeWineSession(const std::string& repositoryRoot,
                                          const std::string& windowsHost, const std::string& gauDir,
+                                         const std::vector<std::string>& hostOptions,
                                          const ScenarioOptions& nativeOptions);
 
 }  // namespace host::serve

@@ -34,8 +34,12 @@ struct Mirror {
 class WineSession : public Session {
 public:
     WineSession(const std::string& root, const std::string& windowsHost, const std::string& gauDir,
-                const ScenarioOptions& nativeOptions)
-        : root_(root), windowsHost_(windowsHost), gauDir_(gauDir), native_(nativeOptions)
+                const std::vector<std::string>& hostOptions, const ScenarioOptions& nativeOptions)
+        : root_(root),
+          windowsHost_(windowsHost),
+          gauDir_(gauDir),
+          hostOptions_(hostOptions),
+          native_(nativeOptions)
     {
     }
 
@@ -158,9 +162,10 @@ private:
     {
         ended_.clear();
         answered_ = false;
-        return child_.start(
-            {root_ + "/scripts/win32-env.sh", "run", windowsHost_, "repl", "--module-dir", gauDir_},
-            error);
+        std::vector<std::string> command = {
+            root_ + "/scripts/win32-env.sh", "run", windowsHost_, "repl", "--module-dir", gauDir_};
+        command.insert(command.end(), hostOptions_.begin(), hostOptions_.end());
+        return child_.start(command, error);
     }
 
     std::string describeEnd()
@@ -197,6 +202,7 @@ private:
     std::string root_;
     std::string windowsHost_;
     std::string gauDir_;
+    std::vector<std::string> hostOptions_;
     ScenarioOptions native_;
     ChildProcess child_;
     std::string ended_;
@@ -208,10 +214,11 @@ private:
 
 std::unique_ptr<Session> makeWineSession(const std::string& repositoryRoot,
                                          const std::string& windowsHost, const std::string& gauDir,
+                                         const std::vector<std::string>& hostOptions,
                                          const ScenarioOptions& nativeOptions)
 {
-    auto session =
-        std::make_unique<WineSession>(repositoryRoot, windowsHost, gauDir, nativeOptions);
+    auto session = std::make_unique<WineSession>(repositoryRoot, windowsHost, gauDir, hostOptions,
+                                                 nativeOptions);
     std::string error;
     if (!session->begin(error)) {
         std::cerr << "zeltra-host serve --wine: " << error << "\n";
