@@ -11,12 +11,15 @@
 #     make test-unit        the unit tests of the native build (ctest), which also read the .gau files
 #     make test-sanitized   the unit tests under ASan and UBSan, and a short run of every fuzz target
 #     make test-scenarios   every scenario on the native host and modules
-#     make test-wine        the deliverables' exports and imports, every scenario on the .gau under Wine
-#     make test-trace       the native build and the .gau traced step for step (TRACE_STEPS, TRACE_SEEDS)
+#     make test-wine        the deliverables' exports and imports, every scenario on the .gau under Wine,
+#                           also at the x87 precisions WINE_FPU (24 53)
+#     make test-trace       the native build and the .gau traced step for step (TRACE_STEPS, TRACE_SEEDS),
+#                           at the Windows host's own x87 precision and at WINE_FPU
 #     make test-browser     the workbench page in chromium: test-browser-native, test-browser-wine
 #   make bench           what a refresh costs, instructions per pass, the deliverables' sizes, page times
 #   make fuzz            every fuzz target for FUZZ_SECONDS (600) each, then make trace-fuzz
-#   make trace-fuzz      native against the .gau over a million steps (FUZZ_TRACE_STEPS, FUZZ_TRACE_SEEDS)
+#   make trace-fuzz      native against the .gau over a million steps at each x87 precision
+#                        (FUZZ_TRACE_STEPS, FUZZ_TRACE_SEEDS)
 #   make clean           remove build/
 # BUILD (build) names the build folder, JOBS (nproc) the compile jobs.
 .PHONY: all run run-wine demo gau dist check test clean \
@@ -44,10 +47,11 @@ packages_first = [ "$$(id -u)" = 0 ] || scripts/ensure-packages.sh $(1)
 run: native-host
 	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
 
-# The same page with the real .gau files, loaded by the Windows build of the host under Wine.
+# The same page with the real .gau files, loaded by the Windows build of the host under Wine;
+# FPU=24 runs them at the x87 precision the simulator's process may leave (24, 53 or 64).
 run-wine: run-wine-packages native-host gau
 	@scripts/ensure-packages.sh wine
-	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT))
+	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT)) $(if $(FPU),--fpu $(FPU))
 run-wine-packages:
 	@$(call packages_first,native cross wine)
 
@@ -109,11 +113,17 @@ test-sanitized: sanitized
 test-scenarios: native-host
 	@tests/host/run-scenarios.sh native $(BUILD)
 
+# The x87 precisions the gauge calls also run at under Wine, besides the
+# Windows host's own (64 bits, as MinGW's start-up leaves it): 24, which
+# Direct3D leaves in the simulator's process, and 53.
+WINE_FPU ?= 24 53
+
 # The Wine pass compares its pictures with those of test-scenarios.
 test-wine: native-wine-tools gau
 	@scripts/check-deliverables.sh $(GAU)
 	@scripts/ensure-packages.sh wine
 	@tests/host/run-scenarios.sh wine $(BUILD)
+	@for bits in $(WINE_FPU); do tests/host/run-scenarios.sh wine $(BUILD) --fpu $$bits || exit 1; done
 
 # The seeded random sessions that test-trace compares, native against Wine
 # (make trace-fuzz runs them long, seed after seed).
@@ -121,7 +131,8 @@ TRACE_STEPS ?= 2000
 TRACE_SEEDS ?= 1-2
 test-trace: native-host gau
 	@scripts/ensure-packages.sh wine
-	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --regressions
+	@tests/host/run-trace-diff.sh $(BUILD) $(TRACE_STEPS) $(TRACE_SEEDS) --fpu "host $(WINE_FPU)" \
+	    --regressions
 
 test-browser: test-browser-native test-browser-wine
 
@@ -145,9 +156,10 @@ native_build = scripts/ensure-packages.sh native && \
 native:
 	@$(call native_build)
 
-# What serving and the scenarios need: the host and the two native modules.
+# What serving and the scenarios need: the host and the two native modules,
+# and the gauge that shows the x87 precision it runs at.
 native-host:
-	@$(call native_build,zeltra-host)
+	@$(call native_build,zeltra-host Zeltra.FpuProbe)
 
 # What the Wine pass needs beside the .gau files: the native picture comparison.
 native-wine-tools:
@@ -223,9 +235,11 @@ fuzz: sanitized trace-fuzz
 	@fuzz/run-fuzzers.sh $(SANITIZED)/fuzz $(FUZZ_SECONDS)
 
 # The native build and the real .gau under Wine, compared over a million
-# steps or more: FUZZ_TRACE_SEEDS for each gauge, FUZZ_TRACE_STEPS each.
+# steps or more at each x87 precision: FUZZ_TRACE_SEEDS for each gauge,
+# FUZZ_TRACE_STEPS each.
 FUZZ_TRACE_STEPS ?= 100000
 FUZZ_TRACE_SEEDS ?= 1001-1005
 trace-fuzz: native-host gau
 	@scripts/ensure-packages.sh wine
-	@tests/host/run-trace-diff.sh $(BUILD) $(FUZZ_TRACE_STEPS) $(FUZZ_TRACE_SEEDS)
+	@tests/host/run-trace-diff.sh $(BUILD) $(FUZZ_TRACE_STEPS) $(FUZZ_TRACE_SEEDS) \
+	    --fpu "host $(WINE_FPU)"

@@ -23,7 +23,6 @@ int runBenchmarks(int argc, char** argv, const char* program, Register registerC
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
-    removeBlock();
     return status;
 }
 

@@ -116,6 +116,5 @@ int main()
 
     mcp.kill();
     cdu.kill();
-    removeBlock();
     return 0;
 }

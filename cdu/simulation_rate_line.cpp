@@ -2,7 +2,7 @@
 #include "cdu/cdu_records.h"
 #include "cdu/cdu_routines.h"
 #include "cdu/line_text.h"
-#include "framework/exact_product.h"
+#include "framework/exact_whole.h"
 #include "framework/source_value.h"
 #include "platform/platform.h"
 

@@ -24,13 +24,15 @@ function(gauge_module name)
   target_compile_options(${name} PRIVATE ${ZELTRA_WARNINGS} ${ZELTRA_GAUGE_FLAGS})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  if(WIN32)
+  if(WIN32 AND GAUGE_RESOURCES)
     target_sources(${name} PRIVATE ${GAUGE_RESOURCES})
     # windres reads the bitmaps that the script names, which CMake does not
     # see: rebuild the script's object whenever one of them changes.
     get_filename_component(resource_dir "${GAUGE_RESOURCES}" DIRECTORY)
     file(GLOB resource_bitmaps CONFIGURE_DEPENDS "${resource_dir}/*.bmp")
     set_source_files_properties(${GAUGE_RESOURCES} PROPERTIES OBJECT_DEPENDS "${resource_bitmaps}")
+  endif()
+  if(WIN32)
     set_target_properties(${name} PROPERTIES SUFFIX ".gau")
     # -s: the simulator needs no symbol table, only the two exports.
     target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_gaugeLibraryEntry@12

@@ -4,6 +4,7 @@
 // and --help both read them (command_line.h).
 #include "host/command_line.h"
 #include "host/module/gauge_names.h"
+#include "host/module/panel_host.h"
 #include "host/scenario/name_listing.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario.h"
@@ -42,16 +43,52 @@ constexpr Option kWine           = {"--wine",            nullptr, Value::None,  
 constexpr Option kWebDir         = {"--web-dir",         nullptr, Value::Text,  "DIR",   0, 0,      "the page's files (default " ZELTRA_REPOSITORY_DIR "/web)"};
 constexpr Option kGauDir         = {"--gau-dir",         nullptr, Value::Text,  "DIR",   0, 0,      "with --wine: the .gau files (default the build's gau/)"};
 constexpr Option kWindowsHost    = {"--windows-host",    nullptr, Value::Text,  "FILE",  0, 0,      "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
+constexpr Option kFpu            = {"--fpu",             nullptr, Value::Whole, "B",     24, 64,    "the Windows build (serve: with --wine): every call into a gauge runs with the x87 precision set to B bits, 24, 53 or 64, as the simulator's process may leave it (Direct3D sets 24); the host's own work keeps its own (64 bits). The native build has no such setting"};
 constexpr Option kPictureDir     = {"--picture-dir",     nullptr, Value::Text,  "DIR",   0, 0,      "state also draws each gauge whose look changed into DIR/<gauge>.png and numbers its pictures"};
+constexpr Option kSharedBlock    = {"--shared-block",    nullptr, Value::None,  nullptr, 0, 0,      "join the machine's \"NDPassData\", to talk to a navigation display in another process, instead of a block of this workbench's own (native only: under Wine the block is the Wine session's)"};
 // clang-format on
 
-constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir,
-                                         &kAreas,     &kVerbose,     &kUpdatePictures};
+constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir,    &kOutputDir, &kAreas,
+                                         &kVerbose,   &kUpdatePictures, &kFpu};
 constexpr const Option* kNamesOptions[] = {&kModuleDir};
-constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir};
-constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kPictureDir};
-constexpr const Option* kServeOptions[] = {&kPort,        &kWine,   &kWebDir,     &kModuleDir,
-                                           &kResourceDir, &kGauDir, &kWindowsHost};
+constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir, &kFpu};
+constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu,
+                                          &kPictureDir};
+constexpr const Option* kServeOptions[] = {&kPort,        &kWine,        &kWebDir,
+                                           &kModuleDir,   &kResourceDir, &kGauDir,
+                                           &kWindowsHost, &kFpu,         &kSharedBlock};
+
+// --fpu B: 24, 53 or 64, or 0 when not given; -1 after a message for any other.
+int fpuPrecision(const Arguments& arguments)
+{
+    if (!arguments.has(kFpu)) {
+        return 0;
+    }
+    uint64_t bits = arguments.whole(kFpu, 0);
+    if (bits != 24 && bits != 53 && bits != 64) {
+        std::cerr << "zeltra-host: --fpu takes the x87 precision in bits: 24, 53 or 64\n";
+        return -1;
+    }
+    return static_cast<int>(bits);
+}
+
+// --fpu for a command that runs gauges here: set for every call into a gauge.
+// False after a message where this build has no such setting.
+bool takeFpuPrecision(const Arguments& arguments)
+{
+    int bits = fpuPrecision(arguments);
+    if (bits <= 0) {
+        return bits == 0;
+    }
+    if (!fpuPrecisionSettable()) {
+        std::cerr << "zeltra-host: --fpu sets the x87 precision the simulator leaves its gauges "
+                     "in; this build has no such setting (its gauges compute in SSE registers): "
+                     "give it to the Windows build, zeltra-host.exe\n";
+        return false;
+    }
+    host::setGaugeFpuPrecision(bits);
+    return true;
+}
 
 host::ScenarioOptions scenarioOptions(const Arguments& arguments)
 {
@@ -67,6 +104,9 @@ host::ScenarioOptions scenarioOptions(const Arguments& arguments)
 
 int run(const Arguments& arguments)
 {
+    if (!takeFpuPrecision(arguments)) {
+        return 2;
+    }
     host::ScenarioResult result =
         host::runScenarioFile(arguments.operand(), scenarioOptions(arguments), std::cout);
     if (result.firstFailedLine > 0) {
@@ -89,6 +129,9 @@ int names(const Arguments& arguments)
 
 int trace(const Arguments& arguments)
 {
+    if (!takeFpuPrecision(arguments)) {
+        return 2;
+    }
     host::trace::TraceOptions options;
     options.gauge = host::findGaugeNames(arguments.operand());
     if (options.gauge == nullptr || arguments.operand() != options.gauge->shortName) {
@@ -114,6 +157,9 @@ int trace(const Arguments& arguments)
 
 int repl(const Arguments& arguments)
 {
+    if (!takeFpuPrecision(arguments)) {
+        return 2;
+    }
     return host::runRepl(scenarioOptions(arguments), arguments.text(kPictureDir, ""), std::cin,
                          std::cout);
 }
@@ -130,6 +176,14 @@ int serve(const Arguments& arguments)
     settings.gauDir = arguments.text(kGauDir, buildDir + "/gau");
     settings.windowsHost = arguments.text(kWindowsHost, buildDir + "/win32/host/zeltra-host.exe");
     settings.repositoryRoot = ZELTRA_REPOSITORY_DIR;
+    settings.sharedBlock = arguments.has(kSharedBlock);
+    int bits = fpuPrecision(arguments);
+    if (bits < 0) {
+        return 2;
+    }
+    if (bits > 0) {
+        settings.windowsHostOptions = {"--fpu", std::to_string(bits)};
+    }
     return host::serveCommand(settings);
 }
 
@@ -168,7 +222,8 @@ constexpr Command kCommands[] = {
      repl},
     {"serve", nullptr, nullptr, kServeOptions,
      "Serves the workbench page on http://127.0.0.1:8098/ (or the port given) until Ctrl-C: both "
-     "gauges in a browser.",
+     "gauges in a browser. Natively each workbench has an \"NDPassData\" of its own, which "
+     "goes when it ends.",
      serve},
     {"help", nullptr, nullptr, {}, "Prints this text (also --help and -h).", help},
     {"version", nullptr, nullptr, {}, "Prints the version (also --version).", version},

@@ -4,7 +4,7 @@
 // (NaN, infinity, beyond 32 bits), shows the window's dashes: a pilot reads
 // them as "no valid value", where a clipped or clamped number would look real.
 #include "framework/element_output.h"
-#include "framework/exact_product.h"
+#include "framework/exact_whole.h"
 #include "framework/source_value.h"
 #include "mcp/mcp_routines.h"
 #include "mcp/speed_window_mode.h"
@@ -16,27 +16,23 @@ enum WholeRule {
     TruncateTowardZero,
 };
 
-// The 32-bit whole number of value by rule; false when there is none. The
-// range test comes before the conversion, which would be undefined outside
-// it, and is false for NaN. Rounding compares the part cut off with one half
-// rather than adding one half first: that sum is rounded to the precision of
-// the arithmetic, so 0.49999999999999994 gave 1 in 64-bit floating point and
-// 0 in the 32-bit build's wider FPU registers. The cut-off part is exact in
-// either, and so is the result.
+// The 32-bit whole number of value by rule; false when there is none (NaN,
+// infinities, beyond 32 bits). Rounding asks whether the part cut off is one
+// half or more. Decided on the value's bits: adding one half first rounds the
+// sum (0.49999999999999994 gave 1 in 64-bit floating point, 0 in the FPU's
+// wider registers), and so does taking the whole part away (59.49999999999999
+// left 0.5 and showed 60 where the simulator leaves the FPU at 24 bits).
 bool toWhole(double value, WholeRule rule, int32_t& whole)
 {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) {
+    bool halfOrMore;
+    if (!cutToWhole(value, whole, halfOrMore)) {
         return false;
     }
-    whole = static_cast<int32_t>(value);
-    if (rule == RoundHalfAwayFromZero) {
-        double cutOff = value - static_cast<double>(whole);
-        if (cutOff >= 0.5 || cutOff <= -0.5) {
-            if (whole == INT32_MAX || whole == INT32_MIN) {
-                return false;  // rounds beyond 32 bits
-            }
-            whole += value > 0.0 ? 1 : -1;
+    if (rule == RoundHalfAwayFromZero && halfOrMore) {
+        if (whole == INT32_MAX || whole == INT32_MIN) {
+            return false;  // rounds beyond 32 bits
         }
+        whole += value > 0.0 ? 1 : -1;
     }
     return true;
 }

@@ -37,7 +37,9 @@ int formatText(char* out, const char* format, ...);
 // Handles and views are opaque; a null value means "none".
 using SharedBlockHandle = void*;
 
-// Creates the block (zero-filled) or opens it when another module made it first.
+// Opens the block while another user has it open, or creates it zero-filled
+// when no one has. It lives as long as its users: the last close removes it,
+// so a new session starts from zeros. Null when it cannot be had.
 SharedBlockHandle createSharedBlock(const char* name, uint32_t size);
 // Maps the whole block; null when that fails.
 void* mapSharedBlock(SharedBlockHandle block, uint32_t size);
@@ -53,3 +55,22 @@ void* findModuleSymbol(LoadedModule module, const char* name);
 void unloadModule(LoadedModule module);
 // Why the last load or lookup failed, for messages.
 const char* moduleLoadError();
+
+// ---- The x87 precision (used by the stand-in host) --------------------------------
+// The simulator's process may leave the x87 FPU rounding every result to 24
+// or 53 bits of significand rather than 64 (Direct3D sets 24 unless told
+// otherwise), and a 32-bit gauge computes in that FPU. The Windows build of
+// the host sets the precision around each call into a gauge. Natively the
+// gauges compute in SSE registers, which have no such setting.
+using FpuControl = uint32_t;
+// True where the precision can be set: the 32-bit Windows build.
+bool fpuPrecisionSettable();
+// The FPU's control word as it stands, and the same word loaded back; 0 and
+// nothing natively.
+FpuControl currentFpuControl();
+void loadFpuControl(FpuControl control);
+// control with its precision set to bits (24, 53 or 64); control unchanged
+// for any other bits, and natively.
+FpuControl withFpuPrecision(FpuControl control, int bits);
+// The precision control holds (24, 53 or 64); 0 natively.
+int fpuPrecisionOf(FpuControl control);

@@ -1,6 +1,9 @@
 #!/bin/bash
 # check-deliverables.sh DIR: each .gau in DIR is a 32-bit Windows DLL that
-# exports exactly Linkage and ImportTable and imports only KERNEL32 and USER32.
+# exports exactly Linkage and ImportTable and imports only KERNEL32 and USER32,
+# and holds no x87 instruction whose result the FPU's precision control
+# rounds (add, subtract, multiply, divide, square root): the simulator's
+# process may leave that at 24 bits, and every text must be the same there.
 set -uo pipefail
 dir=${1:-build/gau}
 objdump=i686-w64-mingw32-objdump
@@ -24,6 +27,9 @@ for name in Zeltra.MCP Zeltra.FMC; do
     check "$name.gau is a PE32 i386 DLL" grep -q 'file format pei-i386' <<<"$dump"
     check "$name.gau exports exactly ImportTable and Linkage (got: $exports)" [ "$exports" = "ImportTable Linkage " ]
     check "$name.gau imports only KERNEL32.dll and USER32.dll (got: $imports)" [ "$imports" = "KERNEL32.dll USER32.dll " ]
+    rounding=$($objdump -d --no-show-raw-insn "$file" |
+        awk '$2 ~ /^fi?(add|subr?|mul|divr?)[pls]?$|^fsqrt$/ {print $2}' | sort -u | tr '\n' ' ')
+    check "$name.gau rounds nothing to the FPU's precision (x87 arithmetic found: ${rounding:-none})" [ -z "$rounding" ]
 done
 
 echo "deliverables: $passed passed, $failed failed"

@@ -1,13 +1,17 @@
 // The named shared block as the native platform layer keeps it: a POSIX
 // object "/<namespace>.<name>", the namespace taken from
-// ZELTRA_BLOCK_NAMESPACE (platform/shared_block.cpp). The one place outside
-// platform/ that builds that name: tests, benchmarks and fuzz targets use it
-// to give their process blocks of its own and to remove them.
+// ZELTRA_BLOCK_NAMESPACE, held with a shared flock by each user and removed
+// by the last (platform/shared_block.cpp). The one place outside platform/
+// that builds that name or knows that lock: tests, benchmarks and fuzz
+// targets use it to give their process blocks of its own, to look at them and
+// to play another program's part.
 #pragma once
 
 #include "mcp/nd_link_block.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -44,8 +48,28 @@ inline std::string blockObjectName(const char* name = kNdLinkBlockName)
     return "/" + prefix + name;
 }
 
-// Removes the block, so the next one starts as on a machine just started.
+// Removes the block's name, so the next open starts a new one, whoever still
+// holds the old.
 inline void removeBlock(const char* name = kNdLinkBlockName)
 {
     shm_unlink(blockObjectName(name).c_str());
+}
+
+// Whether the block's object exists: it lives while a user has it open.
+inline bool blockExists(const char* name = kNdLinkBlockName)
+{
+    int object = shm_open(blockObjectName(name).c_str(), O_RDONLY, 0);
+    if (object < 0) {
+        return false;
+    }
+    close(object);
+    return true;
+}
+
+// Holds an object made by hand as every user of the block holds it while it
+// has it open: with a shared lock. An object no one holds is one that users
+// ended without closing, and the next open replaces it with a new one.
+inline bool holdAsBlockUser(int object)
+{
+    return flock(object, LOCK_SH) == 0;
 }

@@ -27,6 +27,59 @@ private:
     LoadedGauge* previous_;
 };
 
+// ---- The FPU as the simulator leaves it ---------------------------------------------
+
+int gaugePrecision = 0;
+FpuControl hostControl = 0;
+
+// Around each call into the gauge: the simulator's precision while the gauge
+// runs, the host's own control word after.
+class InGauge {
+public:
+    InGauge()
+    {
+        if (gaugePrecision != 0) {
+            saved_ = hostControl = currentFpuControl();
+            loadFpuControl(withFpuPrecision(saved_, gaugePrecision));
+        }
+    }
+    ~InGauge()
+    {
+        if (gaugePrecision != 0) {
+            loadFpuControl(saved_);
+        }
+    }
+    InGauge(const InGauge&) = delete;
+    InGauge& operator=(const InGauge&) = delete;
+
+private:
+    FpuControl saved_ = 0;
+};
+
+// Around each service the gauge calls: the host works in its own precision
+// (the simulated aircraft and the C library), then hands the gauge back its own.
+class InHost {
+public:
+    InHost()
+    {
+        if (gaugePrecision != 0) {
+            gauge_ = currentFpuControl();
+            loadFpuControl(hostControl);
+        }
+    }
+    ~InHost()
+    {
+        if (gaugePrecision != 0) {
+            loadFpuControl(gauge_);
+        }
+    }
+    InHost(const InHost&) = delete;
+    InHost& operator=(const InHost&) = delete;
+
+private:
+    FpuControl gauge_ = 0;
+};
+
 uintptr_t word(const void* pointer)
 {
     return reinterpret_cast<uintptr_t>(pointer);
@@ -36,60 +89,71 @@ uintptr_t word(const void* pointer)
 
 void GAUGE_CALL elementListQuery(ElementHeader* root)
 {
+    InHost host;
     activeGauge->record(SlotElementListQuery, word(root));
 }
 
 void GAUGE_CALL elementListInstall(ElementHeader* root, uint32_t installArgument)
 {
+    InHost host;
     activeGauge->record(SlotElementListInstall, word(root), installArgument);
     activeGauge->installElements(root);
 }
 
 void GAUGE_CALL elementListInitialize(ElementHeader* root)
 {
+    InHost host;
     activeGauge->record(SlotElementListInitialize, word(root));
 }
 
 void GAUGE_CALL elementListUpdate(ElementHeader* root)
 {
+    InHost host;
     activeGauge->record(SlotElementListUpdate, word(root));
     activeGauge->refreshElements(root);
 }
 
 void GAUGE_CALL elementListGenerate(ElementHeader* root, uint32_t phase)
 {
+    InHost host;
     activeGauge->record(SlotElementListGenerate, word(root), phase);
 }
 
 void GAUGE_CALL elementListDraw(ElementHeader* root)
 {
+    InHost host;
     activeGauge->record(SlotElementListDraw, word(root));
 }
 
 void GAUGE_CALL elementListKill(ElementHeader* root)
 {
+    InHost host;
     activeGauge->record(SlotElementListKill, word(root));
 }
 
 void GAUGE_CALL mouseAreaInstall(MouseArea* list, GaugeHeader* header, void* backgroundSize)
 {
+    InHost host;
     activeGauge->record(SlotMouseAreaInstall, word(list), word(header), word(backgroundSize));
 }
 
 void GAUGE_CALL mouseAreaRegister(MouseArea* list, GaugeHeader* header)
 {
+    InHost host;
     activeGauge->record(SlotMouseAreaRegister, word(list), word(header));
     activeGauge->registerMouseAreas(list);
 }
 
 void GAUGE_CALL mouseAreaUnregister(MouseArea* list, GaugeHeader* header)
 {
+    InHost host;
     activeGauge->record(SlotMouseAreaUnregister, word(list), word(header));
     activeGauge->unregisterMouseAreas(list);
 }
 
 void GAUGE_CALL triggerKeyEvent(KeyEventId event, uint32_t value)
 {
+    InHost host;
     activeGauge->record(SlotTriggerKeyEvent, event, value);
     activeGauge->sendKeyEvent(event, value);
 }
@@ -99,6 +163,7 @@ void GAUGE_CALL triggerKeyEvent(KeyEventId event, uint32_t value)
 template <uint32_t Slot>
 void GAUGE_CALL unusedSlot()
 {
+    InHost host;
     activeGauge->record(Slot);
     activeGauge->addFault("the gauge called unused service slot " + std::to_string(Slot));
 }
@@ -133,6 +198,16 @@ PanelServices theServices = makeServices();
 constexpr char kPoison = static_cast<char>(0xCC);
 
 }  // namespace
+
+void setGaugeFpuPrecision(int bits)
+{
+    gaugePrecision = fpuPrecisionSettable() ? bits : 0;
+}
+
+int gaugeFpuPrecision()
+{
+    return gaugePrecision;
+}
 
 // ---- Variables ---------------------------------------------------------------------
 
@@ -178,7 +253,13 @@ LoadedGauge::LoadedGauge() = default;
 
 LoadedGauge::~LoadedGauge()
 {
+    // The session ends as the simulator closes a panel: an installed gauge is
+    // killed, so it lets go of what it holds (the panel's block), then unloaded.
+    if (installed_) {
+        kill();
+    }
     if (module_ != nullptr) {
+        InGauge exit;
         unloadModule(module_);
     }
 }
@@ -191,7 +272,10 @@ bool LoadedGauge::load(const std::string& path)
         error_ = "cannot load " + path + ": " + why;
         return false;
     }
-    module_ = loadModule(path.c_str());
+    {
+        InGauge entry;  // the module's library entry runs in the simulator's precision too
+        module_ = loadModule(path.c_str());
+    }
     if (module_ == nullptr) {
         error_ = "cannot load " + path + ": " + moduleLoadError();
         return false;
@@ -215,43 +299,52 @@ bool LoadedGauge::load(const std::string& path)
 void LoadedGauge::query()
 {
     Serving serving(this);
+    InGauge call;
     header_->query();
 }
 
 void LoadedGauge::install(uint32_t installArgument)
 {
     Serving serving(this);
+    InGauge call;
     header_->install(installArgument);
+    installed_ = true;
 }
 
 void LoadedGauge::initialize()
 {
     Serving serving(this);
+    InGauge call;
     header_->initialize();
 }
 
 void LoadedGauge::update()
 {
     Serving serving(this);
+    InGauge call;
     header_->update();
 }
 
 void LoadedGauge::generate(uint32_t phase)
 {
     Serving serving(this);
+    InGauge call;
     header_->generate(phase);
 }
 
 void LoadedGauge::draw()
 {
     Serving serving(this);
+    InGauge call;
     header_->draw();
 }
 
 void LoadedGauge::kill()
 {
     Serving serving(this);
+    InGauge call;
     header_->kill();
+    installed_ = false;
 }
 
 // ---- What the services do ------------------------------------------------------------------
@@ -314,7 +407,10 @@ void LoadedGauge::refreshString(ElementState& state, StringElement& element)
     std::vector<char> before = state.text;
     std::fill(state.text.begin(), state.text.end(), kPoison);
     Highlight pairBefore{element.highlightFirst, element.highlightLast};
-    state.lastResult = element.callback(sourceFloat(element.sources[0]));
+    {
+        InGauge call;
+        state.lastResult = element.callback(sourceFloat(element.sources[0]));
+    }
     if (Highlight{element.highlightFirst, element.highlightLast} != pairBefore) {
         state.highlightWritten = true;
     }
@@ -335,7 +431,11 @@ void LoadedGauge::refreshIcon(ElementState& state, IconElement& element)
         uint64_t bits = variables_->getBits(element.source.token);
         std::memcpy(element.source.value, &bits, sizeof bits);
     }
-    double result = element.callback(&element.source);
+    double result;
+    {
+        InGauge call;
+        result = element.callback(&element.source);
+    }
     state.lastResult = result;
     if (!(result >= 0.0 && result < element.stateCount) || result != std::floor(result)) {
         addFault("child " + std::to_string(&state - elements_.data()) + ": state " +
@@ -421,6 +521,7 @@ void LoadedGauge::callHandler(const MouseArea& area)
             int32_t x;
             int32_t y;
         } point{area.x, area.y};
+        InGauge call;
         area.handler(&point, MouseClick);
     }
 }

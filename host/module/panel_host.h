@@ -70,6 +70,14 @@ struct Highlight {
 
 constexpr Highlight kNoHighlight{-1, -1};
 
+// The x87 precision (24, 53 or 64 bits) the simulator's process leaves its
+// gauges in, for every LoadedGauge: set around each call into a gauge, the
+// host's own control word back for the host's services and after the call.
+// 0, the start, leaves the FPU as the host has it. Only where the platform
+// can set it (fpuPrecisionSettable()); elsewhere nothing changes.
+void setGaugeFpuPrecision(int bits);
+int gaugeFpuPrecision();
+
 // A gauge loaded from a module file, with the host's state for it.
 class LoadedGauge {
 public:
@@ -86,7 +94,8 @@ public:
     // The loaded module itself (on Windows its module handle), null before load.
     LoadedModule module() const { return module_; }
 
-    // The seven gauge routines, called through the gauge header.
+    // The seven gauge routines, called through the gauge header. A gauge
+    // still installed when this object goes is killed first.
     void query();
     void install(uint32_t installArgument = 0);
     void initialize();
@@ -169,6 +178,7 @@ private:
 
     std::string path_;
     LoadedModule module_ = nullptr;
+    bool installed_ = false;  // installed and not killed since
     GaugeHeader* header_ = nullptr;
     MouseArea* mouseAreas_ = nullptr;
     std::vector<ElementState> elements_;

@@ -5,6 +5,7 @@
 #include "host/scenario/scenario.h"
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -16,6 +17,11 @@ struct ServeSettings {
     std::string windowsHost;     // zeltra-host.exe, for wine
     std::string gauDir;          // the .gau files, for wine
     std::string repositoryRoot;  // where scripts/win32-env.sh is
+    // For wine: options passed on to the Windows host's repl (--fpu B).
+    std::vector<std::string> windowsHostOptions;
+    // Natively: join the machine's "NDPassData" rather than a block of this
+    // workbench's own.
+    bool sharedBlock = false;
 };
 
 int serveCommand(const ServeSettings& settings);

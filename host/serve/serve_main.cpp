@@ -10,6 +10,9 @@
 #include "host/serve/workbench.h"
 #include "platform/child_process.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -64,6 +67,24 @@ int serveCommand(const ServeSettings& settings)
     serve::WorkbenchOptions workbench;
     workbench.port = settings.port;
     workbench.webDir = settings.webDir;
+    if (!settings.windowsHostOptions.empty() && !settings.wine) {
+        std::cerr << "zeltra-host serve: --fpu sets the x87 precision of the gauges in the "
+                     "Windows host; it goes with --wine (the native modules compute in SSE "
+                     "registers and have no such setting)\n";
+        return 2;
+    }
+    if (settings.sharedBlock && settings.wine) {
+        std::cerr << "zeltra-host serve: --shared-block is the native workbench's; under Wine the "
+                     "block is the Wine session's, which every program in it shares\n";
+        return 2;
+    }
+    // "NDPassData" lives while someone has it open, and two workbenches on one
+    // machine would write into each other's: each has one of its own, unless
+    // it joins the machine's block to talk to a display in another process.
+    if (!settings.wine && !settings.sharedBlock) {
+        std::string own = "workbench-" + std::to_string(getpid());
+        setenv("ZELTRA_BLOCK_NAMESPACE", own.c_str(), 1);
+    }
     if (!std::filesystem::exists(workbench.webDir + "/index.html")) {
         std::cerr << "zeltra-host serve: no page in " << workbench.webDir
                   << " (give the folder with --web-dir)\n";
@@ -87,6 +108,9 @@ int serveCommand(const ServeSettings& settings)
         workbench.kind = "wine";
         host.command = {script,         "run",           settings.windowsHost, "repl",
                         "--module-dir", settings.gauDir, "--picture-dir",      pictures.path()};
+        // --fpu and the like, for the Windows host.
+        host.command.insert(host.command.end(), settings.windowsHostOptions.begin(),
+                            settings.windowsHostOptions.end());
         // Wine's first process of a session starts its services.
         host.startLimit = std::chrono::seconds(60);
     } else {

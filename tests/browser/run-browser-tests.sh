@@ -22,20 +22,17 @@ case "$mode" in
 native)
     port=${WORKBENCH_TEST_PORT:-8141}
     serve=(--port "$port")
-    # Blocks of their own: the workbench's, and the replay's in another process.
+    # The workbench has a block of its own; the replay in another process
+    # gets one apart from the machine's "NDPassData".
     export ZELTRA_BLOCK_NAMESPACE=browser-$$
     export REPLAY_COMMAND="[\"$host\"]"
     export REPLAY_ARGUMENTS="[\"--output-dir\", \"$SCREENSHOT_DIR\"]"
-    # shellcheck disable=SC2317  # called by stop_server, the EXIT trap
-    cleanup_blocks() { rm -f /dev/shm/browser-$$.* /dev/shm/browser-$$-*; }
     ;;
 wine)
     port=${WORKBENCH_TEST_PORT:-8142}
     serve=(--wine --port "$port")
     export REPLAY_COMMAND="[\"$root/scripts/win32-env.sh\", \"run\", \"$build/win32/host/zeltra-host.exe\"]"
     export REPLAY_ARGUMENTS="[\"--module-dir\", \"$build/gau\", \"--output-dir\", \"$SCREENSHOT_DIR\"]"
-    # shellcheck disable=SC2317  # called by stop_server, the EXIT trap
-    cleanup_blocks() { :; }
     ;;
 *)
     echo "run-browser-tests: mode is native or wine, not $mode" >&2
@@ -50,7 +47,6 @@ export WORKBENCH_PID=$server
 stop_server() {
     kill -INT "$server" 2>/dev/null
     wait "$server" 2>/dev/null
-    cleanup_blocks
 }
 trap stop_server EXIT
 

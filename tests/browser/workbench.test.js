@@ -303,6 +303,21 @@ test("the HDG increase area and the NAV1 keys pressed from the keyboard alone ch
   await screenshot(page, "keyboard-transfer");
 });
 
+// As on Windows, the block lives as long as its users: a fresh session finds
+// it holding the panel's three fields and nothing else.
+test("a restart starts the block anew: bytes 0-9 and 40-59 zero and the panel's own range", async ({ page }) => {
+  await openFresh(page);
+  await page.locator("#field-30").fill("Range=080");
+  await page.locator("#write-30").click();
+  await expect(page.locator("#block-hex")).toContainText("Range=080");
+  await openFresh(page);
+  const hex = (await pageState(page)).session.block;
+  expect(hex.slice(0, 20)).toBe("00".repeat(10));
+  expect(hex.slice(80, 120)).toBe("00".repeat(20));
+  await expect(page.locator("#block-hex")).toContainText("Range=320");
+  await screenshot(page, "block-after-restart");
+});
+
 test("\"Range=080\" written into the block moves the range knob and the stand-in display", async ({ page }) => {
   await openFresh(page);
   await page.getByLabel("30–39 range").fill("Range=080");

@@ -115,7 +115,6 @@ protected:
         // The panel's block under a name of this run's own.
         ASSERT_TRUE(useOwnBlockNamespace("heap_tests"));
     }
-    void TearDown() override { removeBlock(); }
 
     // Runs a step of the session and expects no heap call of the gauge in it.
     void expectNoHeapCalls(const char* step, const std::function<void()>& run)

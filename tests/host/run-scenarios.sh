@@ -1,5 +1,5 @@
 #!/bin/bash
-# run-scenarios.sh native|wine [BUILD]: runs every scenario in scenarios/
+# run-scenarios.sh native|wine [BUILD] [--fpu B]: runs every scenario in scenarios/
 # through the stand-in host, each in a process of its own, its key moments
 # held against the approved pictures beside it (scenarios/<name>/), then the
 # two-process exchange over "NDPassData" (scenarios/two-process/), then
@@ -9,11 +9,23 @@
 #   native  the native host and modules: BUILD/native/host/zeltra-host, BUILD/native
 #   wine    the Windows host and the real deliverables under Wine:
 #           BUILD/win32/host/zeltra-host.exe with BUILD/gau/*.gau, one persistent
-#           wineserver for the whole batch (scripts/win32-env.sh)
+#           wineserver for the whole batch (scripts/win32-env.sh); --fpu B runs
+#           every call into a gauge at that x87 precision (24, 53 or 64 bits),
+#           as the simulator's process may leave it, and writes the pictures
+#           beside the others (wine-fpuB)
 # Prints each scenario's failures and ends with "MODE-scenarios: N passed, N failed".
 set -uo pipefail
-mode=${1:?usage: run-scenarios.sh native|wine [BUILD]}
+usage="usage: run-scenarios.sh native|wine [BUILD] [--fpu 24|53|64]"
+mode=${1:?$usage}
 build=${2:-build}
+fpu=() label=$mode
+if [ $# -gt 2 ]; then
+    if [ "$3" != --fpu ] || [ "$mode" != wine ] || ! [[ "${4:-}" =~ ^(24|53|64)$ ]]; then
+        echo "$usage (--fpu with wine)" >&2
+        exit 2
+    fi
+    fpu=(--fpu "$4") label=wine-fpu$4
+fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root" || exit 2
 passed=0 failed=0
@@ -22,9 +34,9 @@ case "$mode" in
 native)
     host=("$build/native/host/zeltra-host")
     modules=$build/native
-    # Each run gets blocks of its own: natively "NDPassData" outlives its users.
+    # Blocks of this run's own, apart from the machine's "NDPassData"; each
+    # goes with its last user, as on Windows.
     export ZELTRA_BLOCK_NAMESPACE=scenarios-$$
-    trap 'rm -f /dev/shm/scenarios-$$.* /dev/shm/scenarios-$$-*' EXIT
     ;;
 wine)
     host=(scripts/win32-env.sh run "$build/win32/host/zeltra-host.exe")
@@ -37,13 +49,13 @@ wine)
     exit 2
     ;;
 esac
-pictures=$build/scenario-pictures/$mode
+pictures=$build/scenario-pictures/$label
 rm -rf "$pictures"
 
 # run NAME SCENARIO [OPTION...]: one host run, its output kept; Wine's CRLF
 # lines made plain. Options given override the defaults.
 run() {
-    "${host[@]}" run "$2" --module-dir "$modules" --output-dir "$pictures" "${@:3}" </dev/null 2>&1 |
+    "${host[@]}" run "$2" "${fpu[@]}" --module-dir "$modules" --output-dir "$pictures" "${@:3}" </dev/null 2>&1 |
         tr -d '\r'
     return "${PIPESTATUS[0]}"
 }
@@ -75,6 +87,21 @@ wait $display_pid; display_status=$?
 report "$panel (with $display)" $panel_status "$(cat "$tmp/panel")"
 report "$display (with $panel)" $display_status "$(cat "$tmp/display")"
 rm -rf "$tmp"
+
+# The x87 precision each kind of call (a refresh, a click, install) runs a
+# gauge at: what --fpu asks under Wine, the Windows host's own 64 bits
+# without it, and none natively (tests/precision/fpu_probe).
+if [ "$mode" = wine ]; then
+    probe=$build/win32/tests/precision/fpu_probe/Zeltra.FpuProbe.gau bits=${fpu[1]:-64}
+else
+    probe=$build/native/tests/precision/fpu_probe/Zeltra.FpuProbe.so bits=--
+fi
+tmp=$(mktemp -d)
+printf 'load %s\ninstall\nclick area 2\nupdate\n' "$(readlink -f "$probe")" >"$tmp/fpu.scn"
+printf 'expect text %s "%s"\n' 1 "$bits" 2 "$bits" 3 "$bits" >>"$tmp/fpu.scn"
+output=$(run fpu "$tmp/fpu.scn"); status=$?
+rm -rf "$tmp"
+report "gauge calls at the x87 precision $bits" $status "$output"
 
 # A module whose bitmaps are damaged: `render` fails, naming the bitmap and
 # why. Under Wine the .gau itself is damaged (damage_module.py); natively the
@@ -179,5 +206,5 @@ if [ "$mode" = wine ]; then
     fi
 fi
 
-echo "$mode-scenarios: $passed passed, $failed failed"
+echo "$label-scenarios: $passed passed, $failed failed"
 [ "$failed" = 0 ]

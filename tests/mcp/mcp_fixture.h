@@ -145,7 +145,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(useOwnBlockNamespace("mcp_tests"));
-        removeBlock();
         ASSERT_TRUE(gauge.load(freshModuleCopy(ZELTRA_MCP_MODULE))) << gauge.error();
     }
 
@@ -157,7 +156,7 @@ protected:
         for (const std::string& fault : gauge.faults) {
             ADD_FAILURE() << "host fault: " << fault;
         }
-        removeBlock();
+        removeBlock();  // what a test made by hand under the name
     }
 
     void install()

@@ -288,8 +288,8 @@ struct NoBlockCase {
 };
 
 // The native platform refuses an object that others could read or write, or
-// that another user owns, and one too short for the block: the panel then has
-// no mapping, or a mapping but no view.
+// that another user owns, and one too short for the block that another
+// program holds: the panel then has no mapping, or a mapping but no view.
 const NoBlockCase kNoBlock[] = {
     // clang-format off
     // name                      mode  size  other owner
@@ -315,6 +315,7 @@ TEST_F(McpNdLink, WithoutABlockEveryControlStillWorksAndNothingIsWritten)
             std::cout << "[  SKIPPED ] " << row.name << ": only root can give it away\n";
             continue;
         }
+        ASSERT_TRUE(holdAsBlockUser(object));
         size_t mapped = static_cast<size_t>(row.size);
         void* bytes = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, object, 0);
         ASSERT_NE(bytes, MAP_FAILED);
@@ -366,14 +367,15 @@ TEST_F(McpNdLink, TheBlockInstallCreatesIsReadableAndWritableByItsOwnerAlone)
     EXPECT_EQ(status.st_size, kNdLinkBlockSize);
 }
 
-// Another program may have left a longer object under the name: the panel
-// links to its first 60 bytes and writes only its three fields.
-TEST_F(McpNdLink, ALongerBlockLeftByAnotherProgramLinksAndOnlyTheFieldsAreWritten)
+// Another program may hold a longer object under the name: the panel links to
+// its first 60 bytes and writes only its three fields.
+TEST_F(McpNdLink, ALongerBlockHeldByAnotherProgramLinksAndOnlyTheFieldsAreWritten)
 {
     constexpr size_t kLonger = 4096;
     int object = shm_open(blockObjectName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(object, 0);
     ASSERT_EQ(ftruncate(object, kLonger), 0);
+    ASSERT_TRUE(holdAsBlockUser(object));
     auto* bytes =
         static_cast<char*>(mmap(nullptr, kLonger, PROT_READ | PROT_WRITE, MAP_SHARED, object, 0));
     ASSERT_NE(bytes, MAP_FAILED);
@@ -417,6 +419,99 @@ int inChildProcess(Body body)
     int status = -1;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One byte at a time each way, for two processes taking turns.
+class Turns {
+public:
+    Turns()
+    {
+        if (pipe(toChild_) != 0 || pipe(toParent_) != 0) {
+            ADD_FAILURE() << "no pipes";
+        }
+    }
+    ~Turns()
+    {
+        for (int end : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) {
+            close(end);
+        }
+    }
+    Turns(const Turns&) = delete;
+    Turns& operator=(const Turns&) = delete;
+
+    bool tellChild() { return write(toChild_[1], "+", 1) == 1; }
+    bool tellParent() { return write(toParent_[1], "+", 1) == 1; }
+    bool awaitParent() { return awaitByte(toChild_[0]); }
+    bool awaitChild() { return awaitByte(toParent_[0]); }
+
+private:
+    static bool awaitByte(int end)
+    {
+        char byte;
+        return read(end, &byte, 1) == 1;
+    }
+    int toChild_[2] = {-1, -1};
+    int toParent_[2] = {-1, -1};
+};
+
+// As on Windows: the block lives while either process has it open, the last
+// close removes it, and the next session finds bytes 0-9 and 40-59 zero.
+TEST_F(McpNdLink, TheBlockLivesWhileEitherProcessHoldsItAndTheNextSessionStartsFromZeros)
+{
+    install();
+    Turns turns;
+    pid_t child = fork();
+    if (child == 0) {
+        bool seen;
+        {
+            OtherSide display;
+            seen = display.open() && display.field(FieldRange) == tenBytes("Range=320");
+            if (seen) {
+                display.write(0, tenBytes("ND ready"));
+                display.write(40, std::string(20, 'x'));
+            }
+            seen = turns.tellParent() && turns.awaitParent() && seen &&
+                   display.field(FieldRange) == tenBytes("Range=320");
+        }
+        _exit(seen ? 0 : 1);
+    }
+    ASSERT_TRUE(turns.awaitChild());
+    kill();
+    EXPECT_TRUE(blockExists()) << "the display in the other process still has it open";
+    ASSERT_TRUE(turns.tellChild());
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the display saw the panel";
+    EXPECT_FALSE(blockExists()) << "the last close removes it";
+
+    install();
+    OtherSide display;
+    ASSERT_TRUE(display.open());
+    EXPECT_EQ(display.bytes(0, 10), std::string(10, '\0'));
+    EXPECT_EQ(display.bytes(40, 20), std::string(20, '\0'));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=320"));
+}
+
+// A process killed with the block open closes nothing: its bytes stay under
+// the name, and the next open, finding no one holding them, starts anew.
+TEST_F(McpNdLink, ABlockLeftByAProcessThatNeverClosedItStartsTheNextSessionFromZeros)
+{
+    int status = inChildProcess([] {
+        OtherSide display;
+        if (display.open()) {
+            display.write(0, tenBytes("ND ready"));
+            display.write(FieldRange, tenBytes("Range=080"));
+            _exit(0);  // as a kill would: no close
+        }
+        return false;
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(blockExists());
+    install();
+    OtherSide display;
+    ASSERT_TRUE(display.open());
+    EXPECT_EQ(display.bytes(0, 10), std::string(10, '\0'));
+    EXPECT_EQ(display.field(FieldRange), tenBytes("Range=320"));
 }
 
 TEST_F(McpNdLink, ADisplayInAnotherProcessSetsThePanelAtItsNextUpdate)

@@ -39,6 +39,14 @@ const WindowCase kCases[] = {
     {HDG, 107, 0.49999999999999994, "000"},
     {HDG, 107, -0.49999999999999994, "000"},
     {ALT, 109, 4503599627370495.5, "-----"},
+    // A hair under a half past a whole number: the part cut off taken by
+    // subtraction came out as 0.5 where the FPU rounds to 24 bits.
+    {HDG, 107, 9.4999999999999982, "009"},
+    {HDG, 107, 59.499999999999993, "059"},
+    {HDG, 107, 60.499999999999993, "060"},
+    {HDG, 107, 999.49999999999989, "999"},
+    {ALT, 109, 59.499999999999993, "00059"},
+    {ALT, 109, 99999.499999999985, "99999"},
     // Too long for three characters, or no whole number at all: dashes.
     {HDG, 107, 999.5, "---"},
     {HDG, 107, -99.5, "---"},
