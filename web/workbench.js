@@ -163,7 +163,10 @@ function buildGauge(gauge) {
     $("hover").textContent = area ? `${gauge.name} ${area.name} (${point.x}, ${point.y})` : "";
   });
   img.addEventListener("mouseleave", () => { $("hover").textContent = ""; });
-  img.addEventListener("click", (event) => {
+  // As on a panel, a press acts: the button going down, not coming up.
+  img.addEventListener("mousedown", (event) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
     const point = gaugePoint(event, gaugeOf(gauge.name));
     post("/api/click", { gauge: gauge.name, x: point.x, y: point.y });
   });

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace host::serve {
 
@@ -126,9 +127,11 @@ public:
             send(request.dump(-1, ' ', true, json::error_handler_t::replace), shown);
         state_.reset();
         if (answer) {
+            // The state goes to the driver, not to the job: moved, not copied.
             auto state = answer->find("state");
             if (state != answer->end() && state->is_object()) {
-                state_ = *state;
+                state_ = std::move(*state);
+                answer->erase(state);
             }
         }
         return answer;
@@ -136,8 +139,9 @@ public:
 
     Refusal lost() const override { return lost_; }
 
-    // The state the last request brought, when nothing ran after it.
-    const std::optional<json>& state() const { return state_; }
+    const json* state() const override { return state_ ? &*state_ : nullptr; }
+    // For the driver, after the job: the state, leaving none.
+    std::optional<json> takeState() { return std::exchange(state_, std::nullopt); }
 
 private:
     // One line out, its answer back; shown names it in messages.
@@ -499,8 +503,8 @@ void SessionDriver::runJob(const std::shared_ptr<Ticket>& ticket)
     }
     if (alive && !restarting) {
         // The job's last request brought the state with it, or it is asked for.
-        if (line.state()) {
-            takeState(*line.state());
+        if (std::optional<json> state = line.takeState()) {
+            takeState(std::move(*state));
         } else {
             refreshState();
         }

@@ -52,9 +52,10 @@ public:
     virtual std::optional<nlohmann::json> ask(const std::string& command) = 0;
     // Commands as one request (repl_session.h): run in order until one is
     // refused, answered together with the state after them, in one round
-    // trip to the host. The answer's "answers" and "state"; or nothing, as
-    // for ask().
+    // trip to the host. The answer's "answers"; or nothing, as for ask().
     virtual std::optional<nlohmann::json> run(const std::vector<std::string>& commands) = 0;
+    // The state the last run() brought; null after ask() or before any run().
+    virtual const nlohmann::json* state() const = 0;
     virtual Refusal lost() const = 0;
 };
 

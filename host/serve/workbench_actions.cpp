@@ -341,12 +341,11 @@ Answer Workbench::record(const json& body)
             }
         }
         return perform([this](HostLine& host) {
-            std::optional<json> reply = host.run({});
-            if (!reply) {
+            if (!host.run({}) || host.state() == nullptr) {
                 return JobResult{host.lost(), {}};
             }
             std::lock_guard<std::mutex> guard(dataLock_);
-            recorder_.checkpoint(reply->value("state", json::object()));
+            recorder_.checkpoint(*host.state());
             return JobResult{};
         });
     }

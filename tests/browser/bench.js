@@ -67,9 +67,10 @@ function armPictureWatch(page) {
   // Where the time goes, from the page's own clocks: the click event, the
   // click's request (with the server's share, Server-Timing), the picture's
   // request, and the picture's load event.
+  // A click starts when the button goes down: the page acts on the press.
   await page.evaluate(() => {
     window.lastClick = 0;
-    window.addEventListener("click", (event) => { window.lastClick = event.timeStamp; }, true);
+    window.addEventListener("mousedown", (event) => { window.lastClick = event.timeStamp; }, true);
   });
   const areas = await page.evaluate(() => window.workbench.state.session.gauges
     .find((g) => g.name === "mcp").areas.filter((a) => a.name === "hdg-up" || a.name === "hdg-down"));

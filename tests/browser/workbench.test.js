@@ -215,8 +215,9 @@ test("two tabs: a click in one shows in the other within 50 ms, with no timer po
       const img = document.getElementById("picture-mcp");
       const box = img.getBoundingClientRect();
       const at = Date.now();
-      img.dispatchEvent(new MouseEvent("click", {
+      img.dispatchEvent(new MouseEvent("mousedown", {
         bubbles: true,
+        button: 0,
         clientX: box.left + (target.x + target.width / 2) * scale,
         clientY: box.top + (target.y + target.height / 2) * scale,
       }));
