@@ -127,7 +127,8 @@ public:
             send(request.dump(-1, ' ', true, json::error_handler_t::replace), shown);
         state_.reset();
         if (answer) {
-            // The state goes to the driver, not to the job: moved, not copied.
+            // The state is kept apart, for the job to read and then the
+            // driver to take: moved, never copied.
             auto state = answer->find("state");
             if (state != answer->end() && state->is_object()) {
                 state_ = std::move(*state);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -27,6 +28,10 @@ struct WorkbenchOptions {
     std::string kind;              // "native" or "wine": which host the page names
     SessionDriver::Settings host;  // the child and its limits (its set-up is the workbench's)
 };
+
+// While the clock runs, the host's time moves on this much of wall time at a
+// step, times the simulation rate.
+constexpr std::chrono::milliseconds kClockTick{250};
 
 // What a fresh host runs: both gauges on one panel.
 extern const std::vector<std::string> kWorkbenchSetUp;

@@ -6,6 +6,7 @@
 #include "host/serve/workbench.h"
 #include "mcp/nd_link_block.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace host::serve {
@@ -22,9 +23,7 @@ constexpr std::chrono::milliseconds kAnswerWait{5000};
 // A restart waits longer: under Wine a host takes seconds to start.
 constexpr std::chrono::milliseconds kRestartWait{60000};
 constexpr size_t kLongestAreaName = 64;
-constexpr double kLongestAdvance = 3600;
-// Of wall time, while the clock runs.
-constexpr double kTickSeconds = 0.25;
+constexpr int kLongestAdvance = 3600;
 
 std::string textField(const json& body, const char* name)
 {
@@ -265,8 +264,10 @@ Answer Workbench::time(const json& body)
     if (body.contains("advance") && body["advance"].is_number()) {
         double seconds = body["advance"].get<double>();
         if (!(seconds > 0 && seconds <= kLongestAdvance)) {
-            return answer(400, "time advances by more than 0 and at most 3600 seconds", {},
-                          *driver_.snapshot());
+            return answer(400,
+                          "time advances by more than 0 and at most " +
+                              std::to_string(kLongestAdvance) + " seconds",
+                          {}, *driver_.snapshot());
         }
         char line[64];
         std::snprintf(line, sizeof line, "run %.17g", seconds);
@@ -295,7 +296,7 @@ void Workbench::tick()
         rate = 1;
     }
     char line[96];
-    double step = kTickSeconds * rate;
+    double step = std::chrono::duration<double>(kClockTick).count() * rate;
     std::snprintf(line, sizeof line, "run %.17g every %.17g", step, step);
     std::vector<std::string> commands = {line};
     std::optional<Refusal> refused;

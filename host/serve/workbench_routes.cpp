@@ -266,7 +266,7 @@ int serveWorkbench(WorkbenchOptions options)
     std::thread clock([&workbench] {
         auto next = std::chrono::steady_clock::now();
         while (!workbench.stopping()) {
-            next += std::chrono::milliseconds(250);
+            next += kClockTick;
             std::this_thread::sleep_until(next);
             workbench.tick();
         }
