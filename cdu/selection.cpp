@@ -2,51 +2,10 @@
 // the standby lines' refresh guards.
 #include "cdu/selection.h"
 
+#include "cdu/selection_events.h"
+
 constinit SelectedField Selection = NoField;
 constinit RefreshGuardFlags RefreshGuards = {};
-
-namespace {
-
-constexpr int kTransponderDigitStates = 8;
-
-struct SelectionPair {
-    SelectedField field;
-    KeyEventId increase;
-    KeyEventId decrease;
-};
-
-// clang-format off
-// field               increase                  decrease
-constexpr SelectionPair kSelectionPairs[] = {
-    {Nav1Whole,         KeyNav1WholeIncrease,     KeyNav1WholeDecrease},
-    {Nav1Fraction,      KeyNav1FractionIncrease,  KeyNav1FractionDecrease},
-    {Nav2Whole,         KeyNav2WholeIncrease,     KeyNav2WholeDecrease},
-    {Nav2Fraction,      KeyNav2FractionIncrease,  KeyNav2FractionDecrease},
-    {AdfHundreds,       KeyAdfHundredsIncrease,   KeyAdfHundredsDecrease},
-    {AdfTens,           KeyAdfTensIncrease,       KeyAdfTensDecrease},
-    {AdfUnits,          KeyAdfUnitsIncrease,      KeyAdfUnitsDecrease},
-    {ComWhole,          KeyComWholeIncrease,      KeyComWholeDecrease},
-    {ComFraction,       KeyComFractionIncrease,   KeyComFractionDecrease},
-    {SimRate,           KeySimRateIncrease,       KeySimRateDecrease},
-};
-// clang-format on
-
-struct DigitSelection {
-    SelectedField field;
-    KeyEventId increase;
-};
-
-// clang-format off
-// field               increase
-constexpr DigitSelection kTransponderDigits[] = {
-    {XpdrDigit1,        KeyXpdrDigit1Increase},
-    {XpdrDigit2,        KeyXpdrDigit2Increase},
-    {XpdrDigit3,        KeyXpdrDigit3Increase},
-    {XpdrDigit4,        KeyXpdrDigit4Increase},
-};
-// clang-format on
-
-}  // namespace
 
 void selectSimulatorField(KeyEventId increase, KeyEventId decrease)
 {
@@ -81,7 +40,7 @@ void deselectSimulatorField()
 {
     // The second course of VOR2 is shown nowhere on the unit, so selecting it
     // takes the simulator's selection off every line.
-    selectSimulatorField(KeyVor2CourseIncrease, KeyVor2CourseDecrease);
+    selectSimulatorField(kDeselectPair.increase, kDeselectPair.decrease);
     resetRefreshGuards();
 }
 

@@ -44,6 +44,7 @@ constexpr Option kWebDir         = {"--web-dir",         nullptr, Value::Text,  
 constexpr Option kGauDir         = {"--gau-dir",         nullptr, Value::Text,  "DIR",   0, 0,      "with --wine: the .gau files (default the build's gau/)"};
 constexpr Option kWindowsHost    = {"--windows-host",    nullptr, Value::Text,  "FILE",  0, 0,      "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
 constexpr Option kFpu            = {"--fpu",             nullptr, Value::Whole, "B",     24, 64,    "the Windows build (serve: with --wine): every call into a gauge runs with the x87 precision set to B bits, 24, 53 or 64, as the simulator's process may leave it (Direct3D sets 24); the host's own work keeps its own (64 bits). The native build has no such setting"};
+constexpr Option kPictureDir     = {"--picture-dir",     nullptr, Value::Text,  "DIR",   0, 0,      "state also draws each gauge whose look changed into DIR/<gauge>.png and numbers its pictures"};
 constexpr Option kSharedBlock    = {"--shared-block",    nullptr, Value::None,  nullptr, 0, 0,      "join the machine's \"NDPassData\", to talk to a navigation display in another process, instead of a block of this workbench's own (native only: under Wine the block is the Wine session's)"};
 // clang-format on
 
@@ -51,7 +52,8 @@ constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir,    &kOutput
                                          &kVerbose,   &kUpdatePictures, &kFpu};
 constexpr const Option* kNamesOptions[] = {&kModuleDir};
 constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir, &kFpu};
-constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu};
+constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu,
+                                          &kPictureDir};
 constexpr const Option* kServeOptions[] = {&kPort,        &kWine,        &kWebDir,
                                            &kModuleDir,   &kResourceDir, &kGauDir,
                                            &kWindowsHost, &kFpu,         &kSharedBlock};
@@ -158,7 +160,8 @@ int repl(const Arguments& arguments)
     if (!takeFpuPrecision(arguments)) {
         return 2;
     }
-    return host::runRepl(scenarioOptions(arguments), std::cin, std::cout);
+    return host::runRepl(scenarioOptions(arguments), arguments.text(kPictureDir, ""), std::cin,
+                         std::cout);
 }
 
 int serve(const Arguments& arguments)

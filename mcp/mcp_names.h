@@ -5,6 +5,8 @@
 // tables; nothing of this reaches the module.
 #pragma once
 
+#include "mcp/efis_settings.h"
+#include "mcp/mcp_routines.h"
 #include "mcp/nd_link_block.h"
 
 // clang-format off
@@ -99,3 +101,28 @@ inline constexpr const char* kMcpAreaNames[] = {
 // at install, and from a fresh load publishes these three texts there (a
 // test of the panel holds it to them).
 inline constexpr NdLinkBlock kMcpLoadBlock = {{}, "MapMode=0", "Item=0x1E", "Range=320", {}};
+
+// The settings the EFIS controls publish, by the names the panel's knob and
+// buttons carry: the map mode's values and the map items' bits, as the
+// block's fields write them (nd_link_block.h).
+struct McpSettingName {
+    uint32_t value;  // a map mode, or a map item's bit
+    const char* name;
+};
+
+// clang-format off
+// value         name
+inline constexpr McpSettingName kMcpMapModes[] = {
+    {MapModeVor,  "VOR"},
+    {MapModeMap,  "MAP"},
+    {MapModePln,  "PLN"},
+};
+
+inline constexpr McpSettingName kMcpMapItems[] = {
+    {ItemWxr,     "WXR"},
+    {ItemWpt,     "WPT"},
+    {ItemVor,     "VOR"},
+    {ItemNdb,     "NDB"},
+    {ItemArpt,    "ARPT"},
+};
+// clang-format on

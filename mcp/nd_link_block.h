@@ -23,16 +23,31 @@ struct NdLinkBlock {
 
 constexpr uint32_t kNdLinkBlockSize = sizeof(NdLinkBlock);
 
-// The part of each field before its value, in block order: "MapMode=0",
-// "Item=0x1E", "Range=320".
-inline constexpr const char* kNdLinkFieldPrefixes[] = {"MapMode=", "Item=0x", "Range="};
-
 // Where each field sits in the block.
 enum NdLinkField : uint32_t {
     FieldMapMode = offsetof(NdLinkBlock, mapMode),
     FieldItems = offsetof(NdLinkBlock, items),
     FieldRange = offsetof(NdLinkBlock, range),
 };
+
+// How each field writes its value, in block order, for the tools that read
+// or write the block as the navigation display does: the part before the
+// value ("MapMode=", "Item=0x", "Range=") and the value's number base.
+struct NdLinkFieldForm {
+    NdLinkField offset;
+    const char* name;
+    const char* prefix;
+    uint32_t base;
+};
+
+// clang-format off
+// offset         name         prefix       base
+inline constexpr NdLinkFieldForm kNdLinkFieldForms[] = {
+    {FieldMapMode,  "map mode",  "MapMode=",  10},   // "MapMode=0"
+    {FieldItems,    "map items", "Item=0x",   16},   // "Item=0x1E"
+    {FieldRange,    "range",     "Range=",    10},   // "Range=320"
+};
+// clang-format on
 
 // The three fields lie back to back.
 constexpr uint32_t kNdLinkFieldsBegin = FieldMapMode;

@@ -1,7 +1,8 @@
 // A child program spoken to line by line over its standard input and output,
-// and a wait for the user's interrupt: what the workbench server needs of the
-// machine it runs on. Only the native build has a server, so only the native
-// body exists (child_process_posix.cpp).
+// and what else the workbench server needs of the machine it runs on: a wait
+// for the user's interrupt, the server's own program, a private folder. Only
+// the native build has a server, so only the native body exists
+// (child_process_posix.cpp).
 #pragma once
 
 #include <string>
@@ -14,21 +15,30 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts the program with its standard error passed through; false with
-    // error set when it cannot be started.
+    // Starts the program, leading a process group of its own, with its
+    // standard error passed through; false with error set when it cannot be
+    // started.
     bool start(const std::vector<std::string>& arguments, std::string& error);
     // Sends one line (a newline is added).
     bool sendLine(const std::string& line);
     // The next line it writes, without the line end; false when it ended,
-    // closed its output or wrote nothing whole within the time.
+    // closed its output or wrote nothing whole within the time (see
+    // running() to tell which).
     bool readLine(std::string& line, int timeoutMilliseconds);
     bool running();
-    // Ends it (closing its input first, then a signal) and reaps it.
-    void stop();
+    // Ends it and what it started: its input closed, a moment to finish,
+    // then SIGTERM to its group, and SIGKILL to the group when it is still
+    // there after graceMilliseconds (a stopped or stuck program ignores the
+    // first). Returns when it is reaped.
+    void stop(int graceMilliseconds = 2000);
     // How it ended, for a message: "exited with status 1", "killed by signal 9".
     std::string endText() const { return endText_; }
+    // Its process id while it runs, else -1.
+    int id() const { return pid_; }
 
 private:
+    void reaped(int status);
+
     int pid_ = -1;
     int input_ = -1;
     int output_ = -1;
@@ -41,3 +51,11 @@ private:
 void holdInterrupts();
 // Waits until one of them arrives (after holdInterrupts).
 void waitForInterrupt();
+
+// The file of the program now running, for starting it again as a child.
+std::string currentProgram();
+// A new folder that only this user may read, under the system's temporary
+// folder, its name starting with prefix; empty with error set when none can
+// be made. removeFolder deletes it with what it holds.
+std::string makePrivateFolder(const std::string& prefix, std::string& error);
+void removeFolder(const std::string& folder);

@@ -6,9 +6,12 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 ChildProcess::~ChildProcess()
 {
@@ -49,6 +52,9 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
         setpgid(0, 0);
         execvp(argv[0], argv.data());
         _exit(127);
+    }
+    if (pid > 0) {
+        setpgid(pid, pid);  // as the child does: whichever comes first
     }
     close(toChild[0]);
     close(fromChild[1]);
@@ -101,6 +107,11 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
             return true;
         }
         if (output_ < 0) {
+            // Its output is closed: nothing more comes, but it may still be
+            // ending; the caller learns which from running().
+            while (Clock::now() < deadline && running()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             return false;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -129,6 +140,14 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
     }
 }
 
+void ChildProcess::reaped(int status)
+{
+    endText_ = WIFEXITED(status)     ? "exited with status " + std::to_string(WEXITSTATUS(status))
+               : WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                     : "ended";
+    pid_ = -1;
+}
+
 bool ChildProcess::running()
 {
     if (pid_ < 0) {
@@ -140,33 +159,41 @@ bool ChildProcess::running()
         return true;
     }
     if (done == pid_) {
-        endText_ = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                   : WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                         : "ended";
+        reaped(status);
+    } else {
+        pid_ = -1;
     }
-    pid_ = -1;
     return false;
 }
 
-void ChildProcess::stop()
+void ChildProcess::stop(int graceMilliseconds)
 {
     if (input_ >= 0) {
         close(input_);
         input_ = -1;
     }
-    if (pid_ > 0) {
-        // A moment to finish on its closed input, then the signal.
-        for (int n = 0; n < 50 && running(); ++n) {
-            usleep(20000);
+    int leader = pid_;
+    auto waitFor = [this](int milliseconds) {
+        for (int waited = 0; waited < milliseconds && running(); waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (pid_ > 0) {
-            kill(-pid_, SIGTERM);  // its group: a script and what it started
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            endText_ = "stopped";
-            pid_ = -1;
+        return pid_ < 0;
+    };
+    // A moment to finish on its closed input, then SIGTERM to its whole
+    // group (a script and what it started), then SIGKILL to whatever of the
+    // group is still there, stopped or stuck.
+    if (leader > 0) {
+        if (!waitFor(200)) {
+            kill(-leader, SIGTERM);
+            waitFor(graceMilliseconds);
+        }
+        kill(-leader, SIGKILL);
+        int status = 0;
+        if (pid_ > 0 && waitpid(leader, &status, 0) == leader) {
+            reaped(status);
         }
     }
+    pid_ = -1;
     if (output_ >= 0) {
         close(output_);
         output_ = -1;
@@ -192,4 +219,30 @@ void waitForInterrupt()
     sigaddset(&set, SIGTERM);
     int signal = 0;
     sigwait(&set, &signal);
+}
+
+std::string currentProgram()
+{
+    std::error_code failed;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return failed ? std::string() : program.string();
+}
+
+std::string makePrivateFolder(const std::string& prefix, std::string& error)
+{
+    std::error_code failed;
+    std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+    std::string pattern =
+        (failed ? std::filesystem::path("/tmp") : base).string() + "/" + prefix + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
+        error = "cannot make a folder " + pattern + ": " + std::strerror(errno);
+        return {};
+    }
+    return pattern;
+}
+
+void removeFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }

@@ -1,34 +1,138 @@
 // The workbench page: shows the session the host keeps and turns each action
-// into a request; the host runs it as scenario commands. Everything the page
-// shows comes from /api/state, polled, so every tab shows the one session.
+// into a request; the host runs it as scenario commands. The state comes
+// pushed from /api/stream as it changes, and with the answer to each action,
+// so every tab shows the one session; a state never replaces a newer one.
+// What the page knows of the gauges (the block's layout, the map modes and
+// items, the cursors, the variables) comes from /api/facts; text reaches the
+// page through textContent only.
 "use strict";
 
-const page = { state: null, version: -1, scale: 2, pictures: {}, editing: null };
+const page = {
+  facts: null,        // /api/facts
+  state: null,        // the newest state shown
+  server: null,       // the server the versions count in
+  version: 0,
+  scale: 2,
+  editing: null,      // the input a person is typing in, left alone
+  shownPictures: {},  // gauge -> the picture version asked for
+  stream: null,
+};
 window.workbench = page;   // for people and tests looking on
 
 const $ = (id) => document.getElementById(id);
 
-async function post(path, body) {
-  const response = await fetch(path, {
-    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
-  });
-  const answer = await response.json().catch(() => ({ ok: false, error: response.statusText }));
-  showError(response.ok ? "" : answer.error || ("refused: " + response.status));
-  await refresh();
+function element(tag, properties = {}, ...children) {
+  const made = document.createElement(tag);
+  for (const [name, value] of Object.entries(properties)) {
+    if (name === "class") made.className = value;
+    else if (name === "dataset") Object.assign(made.dataset, value);
+    else if (name in made) made[name] = value;
+    else made.setAttribute(name, value);
+  }
+  made.append(...children);
+  return made;
+}
+
+// ---- Talking to the host --------------------------------------------------------------
+
+// Takes a state unless a newer one is already shown.
+function apply(state) {
+  if (!state || typeof state.version !== "number") return;
+  if (state.server !== page.server) {
+    page.server = state.server;   // a new server counts from the start
+    page.version = 0;
+  }
+  if (state.version <= page.version) return;
+  page.version = state.version;
+  page.state = state;
+  show();
+}
+
+// One action at a time, in the order the person made them: two clicks in
+// quick succession must reach the host in that order, not race each other.
+let actions = Promise.resolve();
+function post(path, body) {
+  const done = actions.then(() => send(path, body));
+  actions = done.catch(() => {});
+  return done;
+}
+
+async function send(path, body) {
+  let answer;
+  let response;
+  try {
+    response = await fetch(path, {
+      method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
+    });
+    answer = await response.json();
+  } catch {
+    showError(response ? `the workbench answered ${response.status} without a reason`
+      : "the workbench does not answer: is zeltra-host serve still running?");
+    return false;
+  }
+  apply(answer.state);
+  showError(response.ok ? "" : answer.error || `refused: ${response.status}`);
   return response.ok;
 }
 
 function showError(text) {
-  $("error").hidden = !text;
   $("error").textContent = text;
+}
+
+function listen() {
+  const stream = new EventSource("/api/stream");
+  page.stream = stream;
+  stream.onmessage = (event) => {
+    page.serverDown = false;
+    apply(JSON.parse(event.data));
+    showHost();
+  };
+  stream.onerror = () => {
+    page.serverDown = true;
+    showHost();
+  };
+}
+
+// ---- The host's health ------------------------------------------------------------------
+
+function showHost() {
+  const host = page.state ? page.state.host : null;
+  let text = "";
+  let offerRestart = false;
+  if (page.serverDown) {
+    // Nothing to restart from here: the server itself is gone.
+    text = "The workbench does not answer: is zeltra-host serve still running?";
+  } else if (host && host.status === "busy") {
+    text = "The host is busy…";
+  } else if (host && host.status === "starting") {
+    text = "The host is starting…";
+  } else if (host && host.status === "not-answering") {
+    text = `The host is not answering (${host.message}).`;
+    offerRestart = true;
+  } else if (host && host.status === "ended") {
+    text = `The host has stopped (${host.message}).`;
+    offerRestart = true;
+  }
+  $("host").hidden = !text;
+  $("host-text").textContent = text;
+  $("restart").hidden = !offerRestart;
 }
 
 // ---- Gauges -----------------------------------------------------------------------------
 
-const kCursors = { 1: "cursor-increase", 2: "cursor-decrease", 5: "cursor-hand" };
+function cursorName(cursor) {
+  const known = page.facts.cursors.find((c) => c.cursor === cursor);
+  return known ? known.name : "none";
+}
 
+function gaugeOf(name) {
+  return page.state.session.gauges.find((g) => g.name === name);
+}
+
+// The host's hit test, for the pointer's shape and the name shown while it
+// moves: children in list order, the first whose box holds the point. A
+// click itself goes to the host, which tests again.
 function areaAt(gauge, x, y) {
-  // The host's hit test: children in list order, the first whose box holds the point.
   return (gauge.areas || []).find((a) => x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height);
 }
 
@@ -41,119 +145,148 @@ function gaugePoint(event, gauge) {
 }
 
 function buildGauge(gauge) {
-  const figure = document.createElement("div");
-  figure.className = "gauge";
-  figure.id = "gauge-" + gauge.name;
-  figure.innerHTML = `<h2>${gauge.gauge}</h2><div class="picture"><img alt="${gauge.gauge}"></div>
-    <details class="texts"><summary>Texts and states</summary><table></table></details>`;
-  const img = figure.querySelector("img");
-  img.id = "picture-" + gauge.name;
-  img.draggable = false;
+  // The picture is what a click waits for: fetched ahead of anything else.
+  const img = element("img", { id: "picture-" + gauge.name, alt: gauge.gauge, draggable: false,
+    fetchPriority: "high" });
+  const picture = element("div", { class: "picture" }, img);
+  const figure = element("figure", { class: "gauge", id: "gauge-" + gauge.name },
+    element("h2", { textContent: gauge.gauge }),
+    picture,
+    element("details", { class: "texts" },
+      element("summary", { textContent: "Texts and states" }),
+      element("table")));
   img.addEventListener("mousemove", (event) => {
     const current = gaugeOf(gauge.name);
     const point = gaugePoint(event, current);
     const area = areaAt(current, point.x, point.y);
-    img.className = area ? kCursors[area.cursor] || "" : "";
+    img.className = area ? "cursor-" + cursorName(area.cursor) : "";
     $("hover").textContent = area ? `${gauge.name} ${area.name} (${point.x}, ${point.y})` : "";
   });
   img.addEventListener("mouseleave", () => { $("hover").textContent = ""; });
-  img.addEventListener("click", (event) => {
+  // As on a panel, a press acts: the button going down, not coming up.
+  img.addEventListener("mousedown", (event) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
     const point = gaugePoint(event, gaugeOf(gauge.name));
     post("/api/click", { gauge: gauge.name, x: point.x, y: point.y });
+  });
+  img.addEventListener("load", () => { img.dataset.shown = img.dataset.asked; });
+  // One button a mouse area, in the list's order: Tab reaches each, Enter
+  // or Space presses it, its name is what a screen reader says.
+  picture.addEventListener("click", (event) => {
+    const button = event.target.closest("button.area");
+    if (button) post("/api/click", { gauge: gauge.name, area: button.dataset.area });
   });
   $("gauges").appendChild(figure);
   return figure;
 }
 
-function gaugeOf(name) {
-  return page.state.session.gauges.find((g) => g.name === name);
-}
-
-function showGauges(session) {
-  for (const gauge of session.gauges) {
-    if (!gauge.installed) continue;
-    const figure = $("gauge-" + gauge.name) || buildGauge(gauge);
-    const img = figure.querySelector("img");
-    img.width = gauge.width * page.scale;
-    img.height = gauge.height * page.scale;
-    // A new picture only when what the gauge shows has changed.
-    const shown = JSON.stringify(gauge.elements);
-    if (page.pictures[gauge.name] !== shown) {
-      page.pictures[gauge.name] = shown;
-      img.src = `/api/picture/${gauge.name}.png?v=${session.version}`;
-    }
-    const picture = figure.querySelector(".picture");
-    picture.classList.toggle("outlined", $("outline").checked);
-    picture.querySelectorAll(".area").forEach((e) => e.remove());
-    if ($("outline").checked) {
-      for (const area of gauge.areas) {
-        const box = document.createElement("div");
-        box.className = "area";
-        Object.assign(box.style, {
-          left: area.x * page.scale + "px", top: area.y * page.scale + "px",
-          width: area.width * page.scale + "px", height: area.height * page.scale + "px",
-        });
-        box.innerHTML = `<span></span>`;
-        box.firstChild.textContent = area.name;
-        picture.appendChild(box);
-      }
-    }
-    const rows = gauge.elements.filter((e) => e.kind !== "image").map((e) => {
-      const shown = e.kind === "text"
-        ? JSON.stringify(e.text) + (e.highlight ? ` highlight ${e.highlight[0]}-${e.highlight[1]}` : "")
-        : "state " + e.state;
-      return `<tr data-element="${e.name}"><td>${e.name}</td><td>${escapeHtml(shown)}</td></tr>`;
+function showAreas(figure, gauge) {
+  const picture = figure.querySelector(".picture");
+  picture.classList.toggle("outlined", $("outline").checked);
+  const key = JSON.stringify(gauge.areas);
+  if (picture.dataset.areas === key) return;
+  picture.dataset.areas = key;
+  picture.querySelectorAll(".area").forEach((old) => old.remove());
+  for (const area of gauge.areas) {
+    const button = element("button", { type: "button", class: "area", dataset: { area: area.name },
+      "aria-label": area.name }, element("span", { textContent: area.name }));
+    Object.assign(button.style, {
+      left: (area.x / gauge.width * 100) + "%", top: (area.y / gauge.height * 100) + "%",
+      width: (area.width / gauge.width * 100) + "%", height: (area.height / gauge.height * 100) + "%",
     });
-    figure.querySelector("table").innerHTML = rows.join("");
+    picture.appendChild(button);
   }
 }
 
-function escapeHtml(text) {
-  return text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+function showTexts(figure, gauge) {
+  const rows = gauge.elements.filter((e) => e.kind !== "image").map((e) => {
+    const shown = e.kind === "text"
+      ? JSON.stringify(e.text) + (e.highlight ? ` highlight ${e.highlight[0]}-${e.highlight[1]}` : "")
+      : "state " + e.state;
+    return element("tr", { dataset: { element: e.name } },
+      element("td", { textContent: e.name }), element("td", { textContent: shown }));
+  });
+  figure.querySelector("table").replaceChildren(...rows);
+}
+
+// The pictures first, so that the browser fetches them while the rest of
+// the page catches up.
+function showPictures(state) {
+  for (const gauge of state.session.gauges) {
+    if (!gauge.installed) continue;
+    const figure = $("gauge-" + gauge.name) || buildGauge(gauge);
+    const img = figure.querySelector("img");
+    const version = state.pictures[gauge.name];
+    if (version !== undefined && page.shownPictures[gauge.name] !== version) {
+      page.shownPictures[gauge.name] = version;
+      img.dataset.asked = version;
+      img.src = `/api/picture/${encodeURIComponent(gauge.name)}.png?v=${version}`;
+    }
+  }
+}
+
+function showGauges(state) {
+  for (const gauge of state.session.gauges) {
+    if (!gauge.installed) continue;
+    const figure = $("gauge-" + gauge.name);
+    const img = figure.querySelector("img");
+    img.width = gauge.width * page.scale;
+    img.height = gauge.height * page.scale;
+    showAreas(figure, gauge);
+    if (changed("texts-" + gauge.name, gauge.elements)) showTexts(figure, gauge);
+  }
 }
 
 // ---- The aircraft -----------------------------------------------------------------------
 
-function showVariables(variables) {
+function buildVariables() {
   const holder = $("variables");
-  if (!holder.childElementCount) {
-    const groups = {};
-    for (const v of variables) {
-      if (!groups[v.group]) {
-        const set = document.createElement("fieldset");
-        set.innerHTML = `<legend>${v.group}</legend>`;
-        if (v.group === "Autopilot") set.classList.add("flags");
-        holder.appendChild(set);
-        groups[v.group] = set;
-      }
-      const row = document.createElement("label");
-      row.className = "variable";
-      const input = document.createElement("input");
-      input.id = "var-" + v.name;
-      input.dataset.name = v.name;
-      if (v.flag) {
-        input.type = "checkbox";
-        input.addEventListener("change", () =>
-          post("/api/variable", { name: v.name, value: input.checked ? "on" : "off" }));
-      } else {
-        input.type = "text";
-        input.addEventListener("focus", () => { page.editing = v.name; });
-        input.addEventListener("blur", () => { page.editing = null; });
-        input.addEventListener("keydown", async (event) => {
-          if (event.key !== "Enter") return;
-          const ok = await post("/api/variable", { name: v.name, value: input.value.trim() });
-          input.classList.toggle("bad", !ok);
-          if (ok) input.blur();
-        });
-      }
-      row.append(v.label, input);
-      groups[v.group].appendChild(row);
+  const groups = {};
+  for (const v of page.facts.variables) {
+    if (!groups[v.group]) {
+      // A group of switches only lays them out in columns.
+      const allFlags = page.facts.variables.every((other) => other.group !== v.group || other.flag);
+      const set = element("fieldset", { class: allFlags ? "flags" : "" },
+        element("legend", { textContent: v.group }));
+      holder.appendChild(set);
+      groups[v.group] = set;
     }
+    const input = element("input", { id: "var-" + v.name, dataset: { name: v.name } });
+    const row = element("label", { class: v.flag ? "variable flag" : "variable" });
+    if (v.flag) {
+      input.type = "checkbox";
+      input.addEventListener("change", () =>
+        post("/api/variable", { name: v.name, value: input.checked ? "on" : "off" }));
+      row.append(input, v.label);
+    } else {
+      input.type = "text";
+      input.title = `${v.range}${v.unit ? " " + v.unit : ""}; Enter sets it`;
+      input.addEventListener("focus", () => { page.editing = input.id; });
+      input.addEventListener("blur", () => {
+        // What was typed and not set gives way to the value as it stands.
+        page.editing = null;
+        if (page.state) showVariables(page.state.variables);
+      });
+      input.addEventListener("keydown", async (event) => {
+        if (event.key !== "Enter") return;
+        const ok = await post("/api/variable", { name: v.name, value: input.value.trim() });
+        input.classList.toggle("bad", !ok);
+        input.setAttribute("aria-invalid", String(!ok));
+        if (ok) input.blur();
+      });
+      row.append(v.label, input);
+    }
+    groups[v.group].appendChild(row);
   }
-  for (const v of variables) {
+}
+
+function showVariables(variables) {
+  for (const v of page.facts.variables) {
     const input = $("var-" + v.name);
-    if (v.flag) input.checked = v.text === "on";
-    else if (page.editing !== v.name) input.value = v.text;
+    const text = variables[v.name];
+    if (v.flag) input.checked = text === "on";
+    else if (page.editing !== input.id) input.value = text;
   }
 }
 
@@ -161,25 +294,24 @@ function showTime(state) {
   const seconds = Math.floor(state.session.clock) % 86400;
   const two = (n) => String(n).padStart(2, "0");
   $("clock").textContent = `${two(Math.floor(seconds / 3600))}:${two(Math.floor(seconds / 60) % 60)}:${two(seconds % 60)}`;
-  $("rate").textContent = state.session.variables["simulation-rate"];
+  $("rate").textContent = state.variables["simulation-rate"];
   $("run-pause").textContent = state.running ? "Pause" : "Run";
 }
 
 // ---- The log ------------------------------------------------------------------------------
 
 function showLog(log) {
-  // A run of one event, as a held knob sends it, shows as one line with its count.
-  const lines = [];
-  for (const entry of log) {
-    const text = entry.fault ? entry.text
-      : `${entry.text}  ${entry.event}${entry.value !== "0x0" ? "=" + entry.value : ""}`;
-    const last = lines[lines.length - 1];
-    if (last && last.text === text && last.fault === entry.fault) ++last.count;
-    else lines.push({ text, fault: entry.fault, count: 1 });
-  }
-  $("log").innerHTML = lines.map((line) =>
-    `<li class="${line.fault ? "fault" : "event"}">${escapeHtml(line.text)}${line.count > 1 ? ` <small>×${line.count}</small>` : ""}</li>`,
-  ).join("");
+  // The host names each event by what it does for the gauge that sent it,
+  // and counts an entry repeated (a held knob) once with its count.
+  const items = log.map((entry) => {
+    const item = element("li", { class: entry.fault ? "fault" : "event" },
+      element("span", { class: "gauge-name", textContent: entry.gauge ? entry.gauge + " " : "" }),
+      element("span", { class: "what", textContent: entry.text }));
+    if (entry.events) item.append("  ", element("span", { class: "events", textContent: entry.events }));
+    if (entry.count > 1) item.append(" ", element("small", { textContent: "×" + entry.count }));
+    return item;
+  });
+  $("log").replaceChildren(...items);
 }
 
 // ---- The block ----------------------------------------------------------------------------
@@ -192,97 +324,110 @@ function blockBytes(hex) {
 
 function fieldText(bytes, offset) {
   let text = "";
-  for (let n = offset; n < offset + 10 && bytes[n]; ++n) text += String.fromCharCode(bytes[n]);
+  for (let n = offset; n < offset + page.facts.block.fieldLength && bytes[n]; ++n) text += String.fromCharCode(bytes[n]);
   return text;
 }
 
+function buildBlock() {
+  const block = page.facts.block;
+  $("block-title").textContent = `"${block.name}"`;
+  const fields = $("block-fields");
+  for (let offset = 0; offset < block.size; offset += block.fieldLength) {
+    const known = block.fields.find((f) => f.offset === offset);
+    const last = offset + block.fieldLength - 1;
+    const input = element("input", { id: "field-" + offset, maxLength: block.fieldLength - 1, spellcheck: false });
+    const two = (n) => String(n).padStart(2, "0");
+    const label = element("label", { htmlFor: input.id,
+      textContent: `${two(offset)}–${two(last)}${known ? " " + known.name : ""}` });
+    const write = () => post("/api/block", { offset, text: input.value });
+    const button = element("button", { type: "button", id: "write-" + offset, textContent: "Write" });
+    button.setAttribute("aria-label", `Write bytes ${offset} to ${last}`);
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+    button.addEventListener("click", write);
+    input.addEventListener("focus", () => { page.editing = input.id; });
+    input.addEventListener("blur", () => {
+      page.editing = null;
+      if (page.state && page.state.session.block !== undefined) showBlock(page.state.session.block);
+    });
+    input.addEventListener("keydown", (event) => { if (event.key === "Enter") write(); });
+    fields.appendChild(element("div", { class: "field" }, label, input, button));
+  }
+}
+
 function showBlock(hex) {
+  const block = page.facts.block;
   if (hex === null) {
     $("block-hex").textContent = "the block cannot be opened";
     return;
   }
   const bytes = blockBytes(hex);
   let dump = "";
-  for (let row = 0; row < 60; row += 10) {
-    const part = bytes.slice(row, row + 10);
+  for (let row = 0; row < block.size; row += block.fieldLength) {
+    const part = bytes.slice(row, row + block.fieldLength);
     dump += String(row).padStart(2, "0") + "  " + part.map((b) => b.toString(16).padStart(2, "0")).join(" ")
       + "  " + part.map((b) => (b >= 32 && b < 127 ? String.fromCharCode(b) : ".")).join("") + "\n";
   }
   $("block-hex").textContent = dump;
-  const fields = $("block-fields");
-  if (!fields.childElementCount) {
-    for (let offset = 0; offset < 60; offset += 10) {
-      const row = document.createElement("div");
-      row.className = "field";
-      row.innerHTML = `<span>${String(offset).padStart(2, "0")}</span><input id="field-${offset}" maxlength="9">
-        <button id="write-${offset}">Write</button>`;
-      fields.appendChild(row);
-      const input = row.querySelector("input");
-      input.addEventListener("focus", () => { page.editing = "field-" + offset; });
-      input.addEventListener("blur", () => { page.editing = null; });
-      const write = () => post("/api/block", { offset, text: input.value });
-      row.querySelector("button").addEventListener("mousedown", (e) => e.preventDefault());
-      row.querySelector("button").addEventListener("click", write);
-      input.addEventListener("keydown", (event) => { if (event.key === "Enter") write(); });
-    }
-  }
-  for (let offset = 0; offset < 60; offset += 10) {
+  for (let offset = 0; offset < block.size; offset += block.fieldLength) {
     if (page.editing !== "field-" + offset) $("field-" + offset).value = fieldText(bytes, offset);
   }
   drawDisplay(bytes);
 }
 
+// A field's value as the navigation display reads it: the number after the
+// field's prefix, in the field's base.
+function fieldValue(bytes, name) {
+  const form = page.facts.block.fields.find((f) => f.name === name);
+  if (!form) return NaN;
+  const text = fieldText(bytes, form.offset);
+  return text.startsWith(form.prefix) ? parseInt(text.slice(form.prefix.length), form.base) : NaN;
+}
+
 // A navigation display as one that reads the block would draw it: the map
-// mode, range rings labelled with the range, and the map items that are on.
+// mode, range rings labelled with the range, and the map items that are on,
+// each at places of its own, as the display's map would have them.
 function drawDisplay(bytes) {
   const canvas = $("nd");
   const g = canvas.getContext("2d");
-  const mode = parseInt(fieldText(bytes, 10).replace("MapMode=", ""), 10);
-  const items = parseInt(fieldText(bytes, 20).replace("Item=", ""), 16);
-  const range = parseInt(fieldText(bytes, 30).replace("Range=", ""), 10);
+  const modes = page.facts.mapModes;
+  const mode = fieldValue(bytes, "map mode");
+  const items = fieldValue(bytes, "map items");
+  const range = fieldValue(bytes, "range");
   page.display = { mode, items, range };
-  const w = canvas.width, h = canvas.height, cx = w / 2, cy = mode === 2 ? h / 2 : h - 30;
-  const outer = mode === 2 ? w / 2 - 20 : h - 60;
+  const modeName = (modes.find((m) => m.value === mode) || {}).name;
+  const w = canvas.width, h = canvas.height, cx = w / 2, cy = h / 2;
+  const outer = w / 2 - 24;
   g.fillStyle = "#000"; g.fillRect(0, 0, w, h);
   g.font = "12px monospace"; g.fillStyle = "#0f0";
-  g.fillText(["VOR", "MAP", "PLN"][mode] || "MODE?", 8, 16);
+  g.fillText(modeName || "MODE?", 8, 16);
   g.fillText(isNaN(range) ? "RANGE?" : "RNG " + range, w - 70, 16);
   g.strokeStyle = "#fff"; g.lineWidth = 1;
   for (const part of [0.5, 1]) {
     g.beginPath(); g.arc(cx, cy, outer * part, 0, Math.PI * 2); g.stroke();
     if (!isNaN(range)) { g.fillStyle = "#fff"; g.fillText(String(range * part), cx + 4, cy - outer * part - 3); }
   }
-  // The aircraft.
   g.strokeStyle = "#ff0"; g.beginPath(); g.moveTo(cx, cy - 8); g.lineTo(cx, cy + 8);
   g.moveTo(cx - 7, cy); g.lineTo(cx + 7, cy); g.stroke();
-  // Map items at fixed places, in miles, drawn when they are on and in range.
-  const kItems = [
-    { bit: 0x01, name: "WXR", colour: "#2c2", at: [[-18, 40], [25, 70], [-60, 150]], shape: "blob" },
-    { bit: 0x02, name: "WPT", colour: "#f0f", at: [[10, 25], [-35, 90], [80, 200]], shape: "star" },
-    { bit: 0x04, name: "VOR", colour: "#0ff", at: [[30, 15], [-90, 180]], shape: "hex" },
-    { bit: 0x08, name: "NDB", colour: "#f80", at: [[-8, 55], [140, 300]], shape: "circle" },
-    { bit: 0x10, name: "ARPT", colour: "#0cf", at: [[5, 8], [-200, 450]], shape: "square" },
-  ];
+  const colours = ["#2c2", "#f0f", "#0ff", "#f80", "#0cf", "#fc0", "#c8f", "#8f8"];
   let legend = 8;
-  for (const item of kItems) {
-    if (isNaN(items) || !(items & item.bit)) continue;
-    g.fillStyle = item.colour; g.strokeStyle = item.colour;
-    g.fillText(item.name, legend, h - 8); legend += 44;
-    if (isNaN(range)) continue;
-    for (const [east, north] of item.at) {
-      if (Math.hypot(east, north) > range) continue;
-      const x = cx + east / range * outer, y = cy - north / range * outer;
-      g.beginPath();
-      if (item.shape === "blob") { g.globalAlpha = .5; g.arc(x, y, 9, 0, 7); g.fill(); g.globalAlpha = 1; }
-      else if (item.shape === "circle") { g.arc(x, y, 4, 0, 7); g.stroke(); }
-      else if (item.shape === "square") { g.rect(x - 4, y - 4, 8, 8); g.stroke(); }
-      else if (item.shape === "hex") { for (let k = 0; k < 7; ++k) g.lineTo(x + 5 * Math.cos(k * Math.PI / 3), y + 5 * Math.sin(k * Math.PI / 3)); g.stroke(); }
-      else { g.moveTo(x - 5, y); g.lineTo(x + 5, y); g.moveTo(x, y - 5); g.lineTo(x, y + 5); g.stroke(); }
+  page.facts.mapItems.forEach((item, index) => {
+    if (isNaN(items) || !(items & item.bit)) return;
+    const colour = colours[index % colours.length];
+    g.fillStyle = colour; g.strokeStyle = colour;
+    g.fillText(item.name, legend, h - 8); legend += 10 + 8 * item.name.length;
+    if (isNaN(range)) return;
+    // Three places a kind of item, out to 400 miles, fixed by its index.
+    for (let k = 0; k < 3; ++k) {
+      const bearing = (index * 83 + k * 137) % 360 * Math.PI / 180;
+      const miles = [12, 60, 400][k] * (1 + index / 10);
+      if (miles > range) continue;
+      const x = cx + Math.sin(bearing) * miles / range * outer, y = cy - Math.cos(bearing) * miles / range * outer;
+      g.beginPath(); g.arc(x, y, 4, 0, Math.PI * 2); g.stroke();
     }
-  }
+  });
 }
 
-// ---- Recorder and the host ------------------------------------------------------------
+// ---- Recorder ---------------------------------------------------------------------------
 
 function showRecorder(recording) {
   $("record-checkpoint").disabled = !recording.on;
@@ -292,39 +437,49 @@ function showRecorder(recording) {
     : "Nothing recorded.";
 }
 
-async function refresh() {
-  let state;
-  try {
-    const response = await fetch("/api/state");
-    state = await response.json();
-  } catch {
-    $("ended").hidden = false;
-    $("ended-text").textContent = "The workbench does not answer: is zeltra-host serve still running?";
-    return;
-  }
-  page.state = state;
+// ---- The whole page -----------------------------------------------------------------------
+
+// Whether a part of the state differs from what the page last showed of it:
+// a part that stands is not drawn again.
+const shownParts = {};
+function changed(name, part) {
+  const text = JSON.stringify(part);
+  if (shownParts[name] === text) return false;
+  shownParts[name] = text;
+  return true;
+}
+
+function show() {
+  const state = page.state;
+  const session = state.session && state.session.gauges ? state.session : null;
+  if (session) showPictures(state);
   $("kind").textContent = state.kind === "wine" ? "real .gau files under Wine" : "native modules";
-  $("ended").hidden = !state.ended;
-  $("ended-text").textContent = state.ended ? `The host has stopped: ${state.ended}.` : "";
-  if (state.session && state.session.gauges) {
-    showGauges(state.session);
-    showVariables(state.variables);
+  showHost();
+  if (session) {
+    showGauges(state);
+    if (changed("variables", state.variables)) showVariables(state.variables);
     showTime(state);
-    showLog(state.session.log);
-    showBlock(state.session.block);
-    page.version = state.session.version;
+    if (changed("log", session.log)) showLog(session.log);
+    if (changed("block", session.block)) showBlock(session.block);
   }
   showRecorder(state.recording);
 }
 
-function start() {
+async function start() {
   // ?scale=3&outline in the address sets the two switches.
   const asked = new URLSearchParams(location.search);
   if (["1", "2", "3"].includes(asked.get("scale"))) $("scale").value = asked.get("scale");
   page.scale = Number($("scale").value);
   $("outline").checked = asked.has("outline");
-  $("scale").addEventListener("change", () => { page.scale = Number($("scale").value); refresh(); });
-  $("outline").addEventListener("change", refresh);
+  page.facts = await (await fetch("/api/facts")).json();
+  buildVariables();
+  buildBlock();
+  const again = () => {
+    for (const name of Object.keys(shownParts)) delete shownParts[name];
+    if (page.state) show();
+  };
+  $("scale").addEventListener("change", () => { page.scale = Number($("scale").value); again(); });
+  $("outline").addEventListener("change", again);
   $("restart").addEventListener("click", () => post("/api/restart", {}));
   $("run-pause").addEventListener("click", () => post("/api/time", { running: !page.state.running }));
   $("advance-1").addEventListener("click", () => post("/api/time", { advance: 1 }));
@@ -332,8 +487,7 @@ function start() {
   $("record-start").addEventListener("click", () => post("/api/record", { action: "start" }));
   $("record-checkpoint").addEventListener("click", () => post("/api/record", { action: "checkpoint" }));
   $("record-stop").addEventListener("click", () => post("/api/record", { action: "stop" }));
-  refresh();
-  setInterval(refresh, 300);
+  listen();
 }
 
 start();

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -20,10 +22,50 @@ std::string windowsError(const char* what)
     return std::string(what) + " failed, error " + std::to_string(GetLastError());
 }
 
+// What GDI gave once is kept for the process, so that a gauge drawn again
+// after a click costs its drawing, not its loading: each bitmap as the
+// module's resources hold it, the face each element's font comes to, the
+// size each box fits, and each font with its metrics and its characters'
+// advances. Modules stay loaded while the host runs, and pictures are drawn
+// on one thread.
+struct LoadedBitmap {
+    HBITMAP bitmap;
+    BITMAP info;
+};
+
+struct KeptFont {
+    HFONT font;
+    FontMetrics metrics;
+    int32_t advances[256];
+};
+
+// A picture's memory DC with its DIB section, and the DC bitmaps are drawn
+// from, for pictures of one size. The background covers the whole picture
+// first each time, so nothing of the one before stays.
+struct PictureSurface {
+    HDC dc;
+    HDC sourceDc;
+    HBITMAP picture;
+    void* bits;
+};
+
+struct GdiKept {
+    std::map<std::pair<int32_t, int32_t>, PictureSurface> surfaces;
+    std::map<std::pair<HMODULE, int32_t>, LoadedBitmap> bitmaps;
+    std::map<std::tuple<std::string, int32_t, uint8_t>, std::string> faces;
+    std::map<std::tuple<std::string, int32_t, uint8_t, int>, KeptFont> fonts;
+    std::map<std::tuple<std::string, int32_t, uint8_t, int32_t, int32_t, size_t>, int> sizes;
+};
+
+GdiKept& kept()
+{
+    static GdiKept all;
+    return all;
+}
+
 class GdiCanvas : public GaugeCanvas {
 public:
     explicit GdiCanvas(HMODULE module) : module_(module) {}
-    ~GdiCanvas() override;
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
 
@@ -37,34 +79,24 @@ private:
     HBITMAP loadBitmap(int32_t bitmapId, BITMAP& info, std::string& reason);
     HFONT createFont(const TextBox& box, const std::string& face, int pixelSize);
     std::string chooseFace(const TextBox& box);
-    FontMetrics measure(HFONT font);
+    const KeptFont* fontAt(const TextBox& box, const std::string& face, int pixelSize);
 
     HMODULE module_;
     HDC dc_ = nullptr;
     HDC sourceDc_ = nullptr;
-    HBITMAP picture_ = nullptr;
-    HGDIOBJ originalBitmap_ = nullptr;
     void* bits_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
 };
 
-GdiCanvas::~GdiCanvas()
-{
-    if (dc_ != nullptr) {
-        SelectObject(dc_, originalBitmap_);
-        DeleteDC(dc_);
-    }
-    if (sourceDc_ != nullptr) {
-        DeleteDC(sourceDc_);
-    }
-    if (picture_ != nullptr) {
-        DeleteObject(picture_);
-    }
-}
-
 HBITMAP GdiCanvas::loadBitmap(int32_t bitmapId, BITMAP& info, std::string& reason)
 {
+    auto key = std::make_pair(module_, bitmapId);
+    auto known = kept().bitmaps.find(key);
+    if (known != kept().bitmaps.end()) {
+        info = known->second.info;
+        return known->second.bitmap;
+    }
     auto bitmap = static_cast<HBITMAP>(
         LoadImageA(module_, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (bitmap == nullptr) {
@@ -77,35 +109,50 @@ HBITMAP GdiCanvas::loadBitmap(int32_t bitmapId, BITMAP& info, std::string& reaso
         reason = "loaded from the module's resources without a size";
         return nullptr;
     }
+    kept().bitmaps[key] = LoadedBitmap{bitmap, info};
     return bitmap;
 }
 
 bool GdiCanvas::start(int32_t backgroundId, std::string& reason)
 {
     BITMAP info{};
-    HBITMAP background = loadBitmap(backgroundId, info, reason);
-    if (background == nullptr) {
+    if (loadBitmap(backgroundId, info, reason) == nullptr) {
         return false;
     }
-    DeleteObject(background);
     width_ = info.bmWidth;
     height_ = info.bmHeight;
 
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width_;
-    format.bmiHeader.biHeight = -height_;  // top row first
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    sourceDc_ = CreateCompatibleDC(nullptr);
-    picture_ = CreateDIBSection(dc_, &format, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (dc_ == nullptr || sourceDc_ == nullptr || picture_ == nullptr) {
-        reason = "has no picture to be drawn in: " + windowsError("CreateDIBSection");
-        return false;
+    auto size = std::make_pair(width_, height_);
+    auto known = kept().surfaces.find(size);
+    if (known == kept().surfaces.end()) {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width_;
+        format.bmiHeader.biHeight = -height_;  // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        PictureSurface made{CreateCompatibleDC(nullptr), CreateCompatibleDC(nullptr), nullptr,
+                            nullptr};
+        if (made.dc != nullptr) {
+            made.picture =
+                CreateDIBSection(made.dc, &format, DIB_RGB_COLORS, &made.bits, nullptr, 0);
+        }
+        if (made.dc == nullptr || made.sourceDc == nullptr || made.picture == nullptr) {
+            reason = "has no picture to be drawn in: " + windowsError("CreateDIBSection");
+            for (HDC dc : {made.dc, made.sourceDc}) {
+                if (dc != nullptr) {
+                    DeleteDC(dc);
+                }
+            }
+            return false;
+        }
+        SelectObject(made.dc, made.picture);
+        known = kept().surfaces.emplace(size, made).first;
     }
-    originalBitmap_ = SelectObject(dc_, picture_);
+    dc_ = known->second.dc;
+    sourceDc_ = known->second.sourceDc;
+    bits_ = known->second.bits;
     return drawBitmap(backgroundId, 0, 0, false, reason);
 }
 
@@ -126,7 +173,6 @@ bool GdiCanvas::drawBitmap(int32_t bitmapId, int32_t x, int32_t y, bool blackUnd
         reason = "cannot be drawn: " + windowsError(blackUndrawn ? "TransparentBlt" : "BitBlt");
     }
     SelectObject(sourceDc_, previous);
-    DeleteObject(bitmap);
     return drawn != FALSE;
 }
 
@@ -141,6 +187,12 @@ HFONT GdiCanvas::createFont(const TextBox& box, const std::string& face, int pix
 // The element's own face where the system has it, else the stand-in.
 std::string GdiCanvas::chooseFace(const TextBox& box)
 {
+    auto key = std::make_tuple(box.fontFace, box.fontWeight, box.charset);
+    auto known = kept().faces.find(key);
+    if (known != kept().faces.end()) {
+        return known->second;
+    }
+    std::string chosenFace = box.fontFace;
     for (const std::string& face : {box.fontFace, std::string(kStandInFace)}) {
         HFONT font = createFont(box, face, 12);
         HGDIOBJ previous = SelectObject(dc_, font);
@@ -149,21 +201,40 @@ std::string GdiCanvas::chooseFace(const TextBox& box)
         SelectObject(dc_, previous);
         DeleteObject(font);
         if (lstrcmpiA(chosen, face.c_str()) == 0) {
-            return face;
+            chosenFace = face;
+            break;
         }
     }
-    return box.fontFace;
+    return kept().faces[key] = chosenFace;
 }
 
-FontMetrics GdiCanvas::measure(HFONT font)
+// A font of the face at a size, with its metrics and every character's
+// advance, made once.
+const KeptFont* GdiCanvas::fontAt(const TextBox& box, const std::string& face, int pixelSize)
 {
+    auto key = std::make_tuple(face, box.fontWeight, box.charset, pixelSize);
+    auto known = kept().fonts.find(key);
+    if (known != kept().fonts.end()) {
+        return &known->second;
+    }
+    HFONT font = createFont(box, face, pixelSize);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    KeptFont& made = kept().fonts[key];
+    made.font = font;
     HGDIOBJ previous = SelectObject(dc_, font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc_, &metrics);
-    SIZE digit{};
-    GetTextExtentPoint32A(dc_, "0", 1, &digit);
+    for (int character = 0; character < 256; ++character) {
+        char one = static_cast<char>(character);
+        SIZE extent{};
+        GetTextExtentPoint32A(dc_, &one, 1, &extent);
+        made.advances[character] = extent.cx;
+    }
     SelectObject(dc_, previous);
-    return FontMetrics{metrics.tmAscent, metrics.tmDescent, digit.cx};
+    made.metrics = FontMetrics{metrics.tmAscent, metrics.tmDescent, made.advances['0']};
+    return &made;
 }
 
 bool GdiCanvas::drawText(const TextBox& box, std::string& error)
@@ -178,29 +249,28 @@ bool GdiCanvas::drawText(const TextBox& box, std::string& error)
     }
 
     std::string face = chooseFace(box);
-    int size = fittedPixelSize(box.width, box.height, std::max(box.capacity, box.text.size()),
-                               [&](int pixelSize) {
-                                   HFONT font = createFont(box, face, pixelSize);
-                                   FontMetrics metrics = measure(font);
-                                   DeleteObject(font);
-                                   return metrics;
-                               });
-    HFONT font = createFont(box, face, size);
+    size_t capacity = std::max(box.capacity, box.text.size());
+    auto sizeKey =
+        std::make_tuple(face, box.fontWeight, box.charset, box.width, box.height, capacity);
+    auto knownSize = kept().sizes.find(sizeKey);
+    int size = knownSize != kept().sizes.end()
+                   ? knownSize->second
+                   : kept().sizes[sizeKey] =
+                         fittedPixelSize(box.width, box.height, capacity, [&](int pixelSize) {
+                             const KeptFont* tried = fontAt(box, face, pixelSize);
+                             return tried != nullptr ? tried->metrics : FontMetrics{};
+                         });
+    const KeptFont* font = fontAt(box, face, size);
     if (font == nullptr) {
         error = "cannot create the font " + face + ": " + windowsError("CreateFont");
         return false;
     }
-    FontMetrics metrics = measure(font);
-    HGDIOBJ previous = SelectObject(dc_, font);
-    std::vector<int32_t> advances;
+    HGDIOBJ previous = SelectObject(dc_, font->font);
     int32_t textWidth = 0;
     for (char character : box.text) {
-        SIZE extent{};
-        GetTextExtentPoint32A(dc_, &character, 1, &extent);
-        advances.push_back(extent.cx);
-        textWidth += extent.cx;
+        textWidth += font->advances[static_cast<unsigned char>(character)];
     }
-    TextPlacement placement = placeText(box, textWidth, metrics);
+    TextPlacement placement = placeText(box, textWidth, font->metrics);
 
     // Character by character, each in its colour, clipped to the box.
     SetBkMode(dc_, TRANSPARENT);
@@ -211,10 +281,9 @@ bool GdiCanvas::drawText(const TextBox& box, std::string& error)
             i < box.highlighted.size() && box.highlighted[i] ? box.highlightColour : box.textColour;
         SetTextColor(dc_, RGB(colour.red, colour.green, colour.blue));
         ExtTextOutA(dc_, pen, placement.baseline, ETO_CLIPPED, &rect, &box.text[i], 1, nullptr);
-        pen += advances[i];
+        pen += font->advances[static_cast<unsigned char>(box.text[i])];
     }
     SelectObject(dc_, previous);
-    DeleteObject(font);
     return true;
 }
 
@@ -226,12 +295,12 @@ bool GdiCanvas::finish(RgbImage& picture, std::string& error)
     }
     GdiFlush();
     RgbImage copy(width_, height_);
-    const auto* pixels = static_cast<const uint8_t*>(bits_);
-    for (int32_t y = 0; y < height_; ++y) {
-        for (int32_t x = 0; x < width_; ++x) {
-            const uint8_t* bgra = pixels + (static_cast<size_t>(y) * width_ + x) * 4;
-            copy.set(x, y, Rgb{bgra[2], bgra[1], bgra[0]});
-        }
+    const auto* bgra = static_cast<const uint8_t*>(bits_);
+    uint8_t* rgb = copy.data();
+    for (size_t n = 0; n < static_cast<size_t>(width_) * static_cast<size_t>(height_); ++n) {
+        rgb[3 * n] = bgra[4 * n + 2];
+        rgb[3 * n + 1] = bgra[4 * n + 1];
+        rgb[3 * n + 2] = bgra[4 * n];
     }
     picture = std::move(copy);
     return true;

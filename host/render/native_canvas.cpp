@@ -5,7 +5,23 @@
 
 #include "host/render/text_painter.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+// One painter for the process, opened at the first text: its face and what
+// it worked out for each size outlive every picture. Pictures are drawn on
+// one thread.
+TextPainter* textPainter(std::string& error)
+{
+    static TextPainter painter;
+    static bool open = false;
+    if (!open) {
+        open = painter.open(kTextFontPath, error);
+    }
+    return open ? &painter : nullptr;
+}
 
 class NativeCanvas : public GaugeCanvas {
 public:
@@ -30,16 +46,25 @@ public:
             reason = "is missing";
             return false;
         }
-        for (int32_t row = 0; row < bitmap->height(); ++row) {
-            for (int32_t column = 0; column < bitmap->width(); ++column) {
-                int64_t targetX = int64_t{x} + column;
-                int64_t targetY = int64_t{y} + row;
-                Rgb colour = bitmap->at(column, row);
-                if ((blackUndrawn && colour == kPureBlack) || targetX < 0 || targetY < 0 ||
-                    targetX >= picture_.width() || targetY >= picture_.height()) {
-                    continue;
+        // The part of the bitmap that lands inside the picture.
+        int64_t left = std::max<int64_t>(0, -int64_t{x});
+        int64_t top = std::max<int64_t>(0, -int64_t{y});
+        int64_t right = std::min<int64_t>(bitmap->width(), int64_t{picture_.width()} - x);
+        int64_t bottom = std::min<int64_t>(bitmap->height(), int64_t{picture_.height()} - y);
+        if (right <= left || bottom <= top) {
+            return true;
+        }
+        for (int64_t row = top; row < bottom; ++row) {
+            const uint8_t* from = bitmap->data() + (row * bitmap->width() + left) * 3;
+            uint8_t* to = picture_.data() + ((y + row) * picture_.width() + x + left) * 3;
+            if (!blackUndrawn) {
+                std::memcpy(to, from, static_cast<size_t>(right - left) * 3);
+                continue;
+            }
+            for (int64_t column = left; column < right; ++column, from += 3, to += 3) {
+                if (from[0] != 0 || from[1] != 0 || from[2] != 0) {
+                    std::memcpy(to, from, 3);
                 }
-                picture_.set(static_cast<int32_t>(targetX), static_cast<int32_t>(targetY), colour);
             }
         }
         return true;
@@ -47,13 +72,11 @@ public:
 
     bool drawText(const TextBox& box, std::string& error) override
     {
-        if (!fontOpen_) {
-            if (!painter_.open(kTextFontPath, error)) {
-                return false;
-            }
-            fontOpen_ = true;
+        TextPainter* painter = textPainter(error);
+        if (painter == nullptr) {
+            return false;
         }
-        painter_.draw(picture_, box);
+        painter->draw(picture_, box);
         return true;
     }
 
@@ -66,8 +89,6 @@ public:
 private:
     const BitmapLibrary& bitmaps_;
     RgbImage picture_;
-    TextPainter painter_;
-    bool fontOpen_ = false;
 };
 
 }  // namespace

@@ -70,6 +70,7 @@ public:
 
     // Rows of 3 * width bytes, top row first, no padding.
     const uint8_t* data() const { return pixels_.data(); }
+    uint8_t* data() { return pixels_.data(); }
 
     bool operator==(const RgbImage&) const = default;
 

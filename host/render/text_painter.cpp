@@ -54,6 +54,9 @@ bool TextPainter::open(const char* fontPath, std::string& error)
         FT_Done_Face(face_);
         face_ = nullptr;
     }
+    fittedSizes_.clear();
+    metricsAt_.clear();
+    glyphs_.clear();
     if (FT_New_Face(library_, fontPath, 0, &face_) != 0) {
         face_ = nullptr;
         error = std::string("cannot open the text font ") + fontPath +
@@ -63,12 +66,40 @@ bool TextPainter::open(const char* fontPath, std::string& error)
     return true;
 }
 
+const TextPainter::Glyph& TextPainter::glyph(char character)
+{
+    auto key = std::make_pair(pixelSize_, static_cast<unsigned char>(character));
+    auto found = glyphs_.find(key);
+    if (found != glyphs_.end()) {
+        return found->second;
+    }
+    Glyph& made = glyphs_[key];
+    if (FT_Load_Char(face_, key.second, loadFlags() | FT_LOAD_RENDER) != 0) {
+        return made;
+    }
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    made.loaded = true;
+    made.advance = pixels(slot->advance.x);
+    made.left = slot->bitmap_left;
+    made.top = slot->bitmap_top;
+    made.width = static_cast<int32_t>(bitmap.width);
+    made.rows = static_cast<int32_t>(bitmap.rows);
+    made.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        for (unsigned column = 0; column < bitmap.width; ++column) {
+            bool monoInk = ((line[column / 8] >> (7 - column % 8)) & 1) != 0;
+            made.coverage[static_cast<size_t>(row) * bitmap.width + column] =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (monoInk ? 255 : 0) : line[column];
+        }
+    }
+    return made;
+}
+
 int TextPainter::advance(char character)
 {
-    if (FT_Load_Char(face_, static_cast<unsigned char>(character), loadFlags()) != 0) {
-        return 0;
-    }
-    return pixels(face_->glyph->advance.x);
+    return glyph(character).advance;
 }
 
 // The cell as Windows measures a TrueType face: the OS/2 table's Windows
@@ -76,6 +107,10 @@ int TextPainter::advance(char character)
 // extent, so that both renderers give a box the same size of text.
 FontMetrics TextPainter::metrics()
 {
+    auto known = metricsAt_.find(pixelSize_);
+    if (known != metricsAt_.end()) {
+        return known->second;
+    }
     int32_t ascent = pixels(face_->size->metrics.ascender);
     int32_t descent = -pixels(face_->size->metrics.descender);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
@@ -84,7 +119,7 @@ FontMetrics TextPainter::metrics()
         ascent = static_cast<int32_t>((int64_t{os2->usWinAscent} * pixelSize_ + em / 2) / em);
         descent = static_cast<int32_t>((int64_t{os2->usWinDescent} * pixelSize_ + em / 2) / em);
     }
-    return FontMetrics{ascent, descent, advance('0')};
+    return metricsAt_[pixelSize_] = FontMetrics{ascent, descent, advance('0')};
 }
 
 // Like Windows, the face's own table of sizes (gasp) says whether a size is
@@ -98,16 +133,22 @@ FT_Int32 TextPainter::loadFlags() const
 
 void TextPainter::setPixelSize(int size)
 {
-    pixelSize_ = size;
-    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
+    if (size != pixelSize_ || face_->size->metrics.x_ppem == 0) {
+        pixelSize_ = size;
+        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
+    }
 }
 
 int TextPainter::pixelSizeFor(int32_t width, int32_t height, size_t capacity)
 {
-    int size = fittedPixelSize(width, height, capacity, [this](int pixelSize) {
-        setPixelSize(pixelSize);
-        return metrics();
-    });
+    auto key = std::make_tuple(width, height, capacity);
+    auto known = fittedSizes_.find(key);
+    int size = known != fittedSizes_.end() ? known->second
+                                           : fittedSizes_[key] = fittedPixelSize(
+                                                 width, height, capacity, [this](int pixels) {
+                                                     setPixelSize(pixels);
+                                                     return metrics();
+                                                 });
     setPixelSize(size);
     return size;
 }
@@ -139,29 +180,24 @@ void TextPainter::draw(RgbImage& canvas, const TextBox& box)
 
     int32_t pen = placement.left;
     for (size_t i = 0; i < box.text.size(); ++i) {
-        if (FT_Load_Char(face_, static_cast<unsigned char>(box.text[i]),
-                         loadFlags() | FT_LOAD_RENDER) != 0) {
+        const Glyph& drawn = glyph(box.text[i]);
+        if (!drawn.loaded) {
             continue;
         }
-        const FT_GlyphSlot glyph = face_->glyph;
-        const FT_Bitmap& bitmap = glyph->bitmap;
         Rgb colour =
             i < box.highlighted.size() && box.highlighted[i] ? box.highlightColour : box.textColour;
-        int32_t glyphLeft = pen + glyph->bitmap_left;
-        int32_t glyphTop = baseline - glyph->bitmap_top;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                int32_t x = glyphLeft + static_cast<int32_t>(column);
-                int32_t y = glyphTop + static_cast<int32_t>(row);
-                bool monoInk = ((line[column / 8] >> (7 - column % 8)) & 1) != 0;
-                uint8_t coverage =
-                    bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (monoInk ? 255 : 0) : line[column];
+        int32_t glyphLeft = pen + drawn.left;
+        int32_t glyphTop = baseline - drawn.top;
+        for (int32_t row = 0; row < drawn.rows; ++row) {
+            for (int32_t column = 0; column < drawn.width; ++column) {
+                int32_t x = glyphLeft + column;
+                int32_t y = glyphTop + row;
+                uint8_t coverage = drawn.coverage[static_cast<size_t>(row * drawn.width + column)];
                 if (coverage != 0 && clip.contains(x, y)) {
                     canvas.set(x, y, blend(canvas.at(x, y), colour, coverage));
                 }
             }
         }
-        pen += pixels(glyph->advance.x);
+        pen += drawn.advance;
     }
 }

@@ -1,27 +1,40 @@
 #include "host/scenario/repl_session.h"
 
 #include "host/aircraft/simulator_names.h"
-#include "host/scenario/json_text.h"
+#include "host/common/latin1_text.h"
+#include "host/render/png_writer.h"
 #include "host/scenario/scenario_runner.h"
+#include "host/scenario/sent_events.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
-#include <map>
 
 namespace host {
 
 namespace {
 
-constexpr size_t kLogKept = 400;
+using nlohmann::json;
+
+// The log keeps its newest entries (repeats counted in one), as many as a
+// page shows at a glance and no more: every state carries them.
+constexpr size_t kLogKept = 100;
+
+// Any bytes as a JSON string, each byte one character.
+json text(std::string_view bytes)
+{
+    return latin1ToUtf8(bytes);
+}
 
 std::string hexBytes(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
-    std::string text;
+    std::string hex;
     for (unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 0xF];
+        hex += digits[c >> 4];
+        hex += digits[c & 0xF];
     }
-    return text;
+    return hex;
 }
 
 const char* kindName(uint32_t kind)
@@ -38,41 +51,36 @@ const char* kindName(uint32_t kind)
     }
 }
 
-std::string elementsJson(const scenario::GaugeSlot& slot, uint32_t selection)
+json elementsJson(const scenario::GaugeSlot& slot, uint32_t selection)
 {
-    json::Builder list = json::array();
+    json list = json::array();
     LoadedGauge& gauge = *slot.gauge;
     for (size_t n = 1; n < gauge.elements().size(); ++n) {
         const ElementHeader& header = *gauge.element(n).element;
-        json::Builder element = json::object();
-        element.member("number", json::number(int64_t(n)))
-            .member("name", json::quoted(elementName(slot.names, n)))
-            .member("kind", json::quoted(kindName(header.kind)))
-            .member("x", json::number(int64_t(header.x)))
-            .member("y", json::number(int64_t(header.y)));
+        json element = {{"number", n},
+                        {"name", text(elementName(slot.names, n))},
+                        {"kind", kindName(header.kind)},
+                        {"x", header.x},
+                        {"y", header.y}};
         if (header.kind == KindString) {
             Highlight highlight = gauge.highlight(n, selection);
             const auto& box = reinterpret_cast<const StringElement&>(header);
-            element.member("width", json::number(int64_t(box.boxWidth)))
-                .member("height", json::number(int64_t(box.boxHeight)))
-                .member("text", json::quoted(gauge.text(n)))
-                .member("highlight", highlight.any()
-                                         ? json::array()
-                                               .item(json::number(int64_t(highlight.first)))
-                                               .item(json::number(int64_t(highlight.last)))
-                                               .done()
-                                         : "null");
+            element["width"] = box.boxWidth;
+            element["height"] = box.boxHeight;
+            element["text"] = text(gauge.text(n));
+            element["highlight"] =
+                highlight.any() ? json::array({highlight.first, highlight.last}) : json();
         } else if (header.kind == KindIcon) {
-            element.member("state", json::number(int64_t(gauge.iconState(n))));
+            element["state"] = gauge.iconState(n);
         }
-        list.item(element.done());
+        list.push_back(std::move(element));
     }
-    return list.done();
+    return list;
 }
 
-std::string areasJson(const scenario::GaugeSlot& slot)
+json areasJson(const scenario::GaugeSlot& slot)
 {
-    json::Builder list = json::array();
+    json list = json::array();
     const LoadedGauge& gauge = *slot.gauge;
     std::span<const MouseArea> records = gauge.mouseAreaRecords();
     for (size_t index = 0; index < records.size(); ++index) {
@@ -81,71 +89,151 @@ std::string areasJson(const scenario::GaugeSlot& slot)
         if (area.kind != AreaChild) {
             continue;
         }
-        list.item(
-            json::object()
-                .member("record", json::number(int64_t(record)))
-                .member("name", json::quoted(areaName(slot.names, gauge, record)))
-                .member("x", json::number(int64_t(area.x)))
-                .member("y", json::number(int64_t(area.y)))
-                .member("width", json::number(int64_t(area.width)))
-                .member("height", json::number(int64_t(area.height)))
-                .member("cursor", json::number(int64_t(area.cursor)))
-                .member("event", json::quoted(area.keyEvent != 0 ? scenario::hex(area.keyEvent)
-                                                                 : std::string()))
-                .done());
+        list.push_back({{"record", record},
+                        {"name", text(areaName(slot.names, gauge, record))},
+                        {"x", area.x},
+                        {"y", area.y},
+                        {"width", area.width},
+                        {"height", area.height},
+                        {"cursor", area.cursor},
+                        {"event", area.keyEvent != 0 ? scenario::hex(area.keyEvent) : ""}});
     }
-    return list.done();
+    return list;
 }
 
-std::string gaugeJson(const scenario::GaugeSlot& slot, uint32_t selection)
+json gaugeJson(const scenario::GaugeSlot& slot, uint32_t selection)
 {
-    json::Builder gauge = json::object();
-    gauge.member("name", json::quoted(slot.name))
-        .member("gauge", json::quoted(slot.gauge->name()))
-        .member("installed", json::boolean(slot.installed));
+    json gauge = {{"name", text(slot.name)},
+                  {"gauge", text(slot.gauge->name())},
+                  {"installed", slot.installed}};
     if (!slot.gauge->elements().empty()) {
         const ElementHeader& root = *slot.gauge->elements()[0].element;
         ImageRecord size = slot.pictures != nullptr ? slot.pictures->bitmapSize(root.bitmapId)
                                                     : slot.gauge->elements()[0].image;
-        gauge.member("width", json::number(int64_t(size.width)))
-            .member("height", json::number(int64_t(size.height)));
+        gauge["width"] = size.width;
+        gauge["height"] = size.height;
     }
     if (slot.installed) {
-        gauge.member("elements", elementsJson(slot, selection)).member("areas", areasJson(slot));
+        gauge["elements"] = elementsJson(slot, selection);
+        gauge["areas"] = areasJson(slot);
     }
-    return gauge.done();
+    return gauge;
+}
+
+// A number as JSON: infinities and NaN, which JSON has not, as null.
+json number(double value)
+{
+    return std::isfinite(value) ? json(value) : json();
+}
+
+// Whether a command's answer stops a request of several: it failed, and not
+// only for faults the gauges made (the command ran; the log shows them).
+bool stopsABatch(const json& answer)
+{
+    size_t faults = answer.value("faults", json::array()).size();
+    return !answer.value("ok", false) && answer.value("failures", json::array()).size() != faults;
 }
 
 }  // namespace
 
-ReplSession::ReplSession(const ScenarioOptions& options)
-    : runner_(std::make_unique<scenario::ScenarioRunner>("repl", options, output_))
+ReplSession::ReplSession(const ScenarioOptions& options, const std::string& pictureDir)
+    : runner_(std::make_unique<scenario::ScenarioRunner>("repl", options, output_)),
+      pictureDir_(pictureDir)
 {
 }
 
 ReplSession::~ReplSession() = default;
 
-void ReplSession::note(bool fault, std::string text, std::string event, std::string value)
+void ReplSession::note(LogEntry entry)
 {
-    log_.push_back(LogEntry{++logged_, fault, std::move(text), std::move(event), std::move(value)});
+    entry.sequence = ++logged_;
+    if (!log_.empty()) {
+        LogEntry& newest = log_.back();
+        if (newest.gauge == entry.gauge && newest.fault == entry.fault &&
+            newest.text == entry.text && newest.events == entry.events) {
+            newest.sequence = entry.sequence;
+            ++newest.count;
+            return;
+        }
+    }
+    log_.push_back(std::move(entry));
     if (log_.size() > kLogKept) {
         log_.pop_front();
     }
 }
 
-std::string ReplSession::answer(const std::string& line)
+// For `click <x> <y>`: the area the hit test of the current gauge chooses
+// there, by name, or null. Nothing for any other line.
+json ReplSession::clickedArea(const std::string& line)
+{
+    std::vector<Word> words;
+    std::string error;
+    if (!splitWords(line, words, error) || words.size() != 3 || words[0].text != "click") {
+        return json::object();
+    }
+    std::optional<int64_t> x = parseInteger(words[1].text);
+    std::optional<int64_t> y = parseInteger(words[2].text);
+    const scenario::GaugeSlot* slot = runner_->current();
+    if (!x || !y || slot == nullptr || !slot->installed) {
+        return json::object();
+    }
+    int record = slot->gauge->findArea(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
+    return {{"area", record > 0 ? text(areaName(slot->names, *slot->gauge, record)) : json()}};
+}
+
+json ReplSession::answer(const std::string& line)
 {
     std::string command = line;
     while (!command.empty() && (command.back() == '\r' || command.back() == '\n')) {
         command.pop_back();
     }
     if (command == "state") {
-        return json::object()
-            .member("ok", "true")
-            .member("version", json::number(int64_t(version_)))
-            .member("state", stateJson())
-            .done();
+        return {{"ok", true}, {"version", version_}, {"state", state()}};
     }
+    if (command.starts_with("{")) {
+        return batch(command);
+    }
+    return run(command);
+}
+
+json ReplSession::batch(const std::string& line)
+{
+    json request = json::parse(line, nullptr, false);
+    auto commands = request.is_object() ? request.find("commands") : request.end();
+    if (request.is_discarded() || !request.is_object() || commands == request.end() ||
+        !commands->is_array()) {
+        return {{"ok", false},
+                {"failures",
+                 json::array({"a request line is {\"commands\": [...], \"state\": true|false}"})}};
+    }
+    json answers = json::array();
+    bool ok = true;
+    for (const json& command : *commands) {
+        std::string text = command.is_string() ? command.get<std::string>() : std::string();
+        bool oneLine = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+        });
+        json answer = oneLine ? run(text)
+                              : json{{"ok", false},
+                                     {"failures", json::array({"a command is one line of text"})},
+                                     {"faults", json::array()}};
+        bool stops = stopsABatch(answer);
+        ok = ok && !stops;
+        answers.push_back(std::move(answer));
+        if (stops) {
+            break;
+        }
+    }
+    json answer = {{"ok", ok}, {"version", version_}, {"answers", std::move(answers)}};
+    if (request.value("state", false)) {
+        answer["state"] = state();
+    }
+    return answer;
+}
+
+json ReplSession::run(const std::string& command)
+{
+    json clicked = clickedArea(command);
     // What each gauge and the aircraft had done wrong before this command.
     std::map<const void*, size_t> faultsBefore;
     for (const auto& slot : runner_->gauges()) {
@@ -157,92 +245,133 @@ std::string ReplSession::answer(const std::string& line)
     runner_->runOne(command);
     ++version_;
 
-    json::Builder events = json::array();
+    const scenario::GaugeSlot* current = runner_->current();
+    std::string gaugeName = current != nullptr ? current->name : std::string();
+    json events = json::array();
     for (const KeyEventSent& sent : runner_->lineEvents()) {
-        std::string name = keyEventName(sent.event);
-        events.item(json::object()
-                        .member("event", json::quoted(scenario::hex(sent.event)))
-                        .member("value", json::quoted(scenario::hex(sent.value)))
-                        .member("name", json::quoted(name))
-                        .done());
-        note(false, name, scenario::hex(sent.event), scenario::hex(sent.value));
+        events.push_back({{"event", scenario::hex(sent.event)},
+                          {"value", scenario::hex(sent.value)},
+                          {"name", keyEventName(sent.event)}});
     }
-    json::Builder faults = json::array();
+    // The log names the events by what they do for the gauge that took the
+    // command.
+    for (const SentEvents& described :
+         describeSentEvents(current != nullptr ? current->names : nullptr, runner_->lineEvents())) {
+        note(LogEntry{0, gaugeName, false, described.meaning, sentEventsText(described.events), 1});
+    }
+    json faults = json::array();
     for (const auto& slot : runner_->gauges()) {
         const std::vector<std::string>& all = slot->gauge->faults;
         for (size_t n = faultsBefore[slot.get()]; n < all.size(); ++n) {
-            std::string text = slot->name + ": " + all[n];
-            faults.item(json::quoted(text));
-            note(true, text);
+            std::string fault = slot->name + ": " + all[n];
+            faults.push_back(text(fault));
+            note(LogEntry{0, slot->name, true, fault, {}, 1});
         }
     }
     const auto& unknown = runner_->aircraft().unknownEvents;
     for (size_t n = unknownBefore; n < unknown.size(); ++n) {
-        std::string text =
+        std::string fault =
             "the simulated aircraft knows no event " + scenario::hex(unknown[n].event);
-        faults.item(json::quoted(text));
-        note(true, text, scenario::hex(unknown[n].event), scenario::hex(unknown[n].value));
+        faults.push_back(text(fault));
+        KeyEventSent sent{unknown[n].event, unknown[n].value};
+        note(LogEntry{0, gaugeName, true, fault, sentEventsText({&sent, 1}), 1});
     }
-    json::Builder failures = json::array();
+    json failures = json::array();
     for (const std::string& failure : runner_->lineFailures()) {
-        failures.item(json::quoted(failure));
+        failures.push_back(text(failure));
     }
-    return json::object()
-        .member("ok", json::boolean(runner_->lineFailures().empty()))
-        .member("version", json::number(int64_t(version_)))
-        .member("failures", failures.done())
-        .member("output", json::quoted(output_.str()))
-        .member("events", events.done())
-        .member("faults", faults.done())
-        .done();
+    json answer = {{"ok", runner_->lineFailures().empty()}, {"version", version_},
+                   {"failures", std::move(failures)},       {"output", text(output_.str())},
+                   {"events", std::move(events)},           {"faults", std::move(faults)}};
+    answer.update(clicked);
+    return answer;
 }
 
-std::string ReplSession::stateJson()
+void ReplSession::drawPictures(json& gauges)
+{
+    for (size_t n = 0; n < runner_->gauges().size(); ++n) {
+        const scenario::GaugeSlot& slot = *runner_->gauges()[n];
+        json& shown = gauges[n];
+        if (!slot.installed) {
+            continue;
+        }
+        Picture& picture = pictures_[slot.name];
+        // A picture is drawn from the elements' texts, highlights and
+        // states over the module's records: while those stand, it stands.
+        if (picture.gauge != slot.gauge.get() || picture.drawnFrom != shown["elements"]) {
+            picture.gauge = slot.gauge.get();
+            picture.drawnFrom = shown["elements"];
+            picture.error.clear();
+            RgbImage image;
+            if (slot.pictures == nullptr) {
+                picture.error = slot.bitmapError.empty() ? "no bitmaps" : slot.bitmapError;
+            } else if (slot.pictures->draw(*slot.gauge, runner_->aircraft().selection(), image,
+                                           picture.error)) {
+                writePng(image, pictureDir_ + "/" + slot.name + ".png", picture.error);
+            }
+            ++picture.number;
+        }
+        shown["picture"] = picture.number;
+        if (!picture.error.empty()) {
+            shown["pictureError"] = text(picture.error);
+        }
+    }
+}
+
+json ReplSession::state()
 {
     const SimulatedAircraft& aircraft = runner_->aircraft();
-    json::Builder gauges = json::array();
+    json gauges = json::array();
     for (const auto& slot : runner_->gauges()) {
-        gauges.item(gaugeJson(*slot, aircraft.selection()));
+        gauges.push_back(gaugeJson(*slot, aircraft.selection()));
     }
-    json::Builder variables = json::object();
+    if (!pictureDir_.empty()) {
+        drawPictures(gauges);
+    }
+    json variables = json::object();
     for (const VariableInfo& variable : namedVariables()) {
         double value = variable.integer ? double(runner_->variables().getInteger(variable.token))
                                         : runner_->variables().getFloat(variable.token);
-        variables.member(variable.name, json::number(value));
+        variables[variable.name] = number(value);
     }
-    json::Builder log = json::array();
+    json log = json::array();
     for (auto entry = log_.rbegin(); entry != log_.rend(); ++entry) {
-        log.item(json::object()
-                     .member("sequence", json::number(int64_t(entry->sequence)))
-                     .member("fault", json::boolean(entry->fault))
-                     .member("text", json::quoted(entry->text))
-                     .member("event", json::quoted(entry->event))
-                     .member("value", json::quoted(entry->value))
-                     .done());
+        log.push_back({{"sequence", entry->sequence},
+                       {"gauge", text(entry->gauge)},
+                       {"fault", entry->fault},
+                       {"text", text(entry->text)},
+                       {"events", entry->events},
+                       {"count", entry->count}});
     }
     std::string bytes;
     std::string error;
     bool haveBlock = runner_->blockBytes(bytes, error);
-    return json::object()
-        .member("version", json::number(int64_t(version_)))
-        .member("current", json::quoted(runner_->current() != nullptr ? runner_->current()->name
-                                                                      : std::string()))
-        .member("gauges", gauges.done())
-        .member("variables", variables.done())
-        .member("selection", json::number(int64_t(aircraft.selection())))
-        .member("clock", json::number(aircraft.clockSeconds()))
-        .member("block", haveBlock ? json::quoted(hexBytes(bytes)) : "null")
-        .member("blockError", json::quoted(error))
-        .member("log", log.done())
-        .done();
+    const scenario::GaugeSlot* current = runner_->current();
+    return {{"version", version_},
+            {"current", text(current != nullptr ? current->name : std::string())},
+            {"gauges", std::move(gauges)},
+            {"variables", std::move(variables)},
+            {"selection", aircraft.selection()},
+            {"clock", number(aircraft.clockSeconds())},
+            {"block", haveBlock ? json(hexBytes(bytes)) : json()},
+            {"blockError", text(error)},
+            {"log", std::move(log)}};
 }
 
-int runRepl(const ScenarioOptions& options, std::istream& in, std::ostream& out)
+std::string replLine(const json& answer)
 {
-    ReplSession session(options);
+    // ASCII only: every character above U+007F as an escape, so that no
+    // code page between the two programs can change a byte.
+    return answer.dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+int runRepl(const ScenarioOptions& options, const std::string& pictureDir, std::istream& in,
+            std::ostream& out)
+{
+    ReplSession session(options, pictureDir);
     std::string line;
     while (std::getline(in, line)) {
-        out << session.answer(line) << "\n";
+        out << replLine(session.answer(line)) << "\n";
         out.flush();
     }
     return 0;

@@ -1,8 +1,8 @@
 // A scenario session that takes its commands one at a time and answers each
 // with one line of JSON: what `zeltra-host repl` speaks on its standard input
-// and output, and what the workbench's server speaks to it, in the same
-// process natively or to a child process under Wine. Every line is a
-// scenario command (scenario.h) run by the scenario runner itself, except:
+// and output, and what the workbench's server speaks to it as a child
+// process, on the native modules or under Wine. Every line is a scenario
+// command (scenario.h) run by the scenario runner itself, except:
 //
 //   state        the whole session as JSON: gauges with their texts, icon
 //                states and mouse areas, the watched variables, the
@@ -11,13 +11,36 @@
 // An answer: {"ok":true|false,"version":N,"failures":[..],"output":"..",
 // "events":[{"event":"0x..","value":"0x..","name":".."}],"faults":[..]}
 // where faults are what the host noticed the gauges do wrong (also among the
-// failures) and version counts the commands that ran.
+// failures) and version counts the commands that ran. A click at a point
+// also answers "area": the name of the mouse area the hit test chose, or
+// null where none takes it.
+//
+// With a picture folder, `state` also draws each installed gauge whose
+// texts, highlights or icon states changed since it was last drawn, writes
+// it to <folder>/<gauge>.png and counts it in the gauge's "picture" number,
+// so that a program reading the answer knows when to read the file again.
+//
+// A line that starts with "{" is a request of several commands at once:
+//
+//   {"commands": ["gauge mcp", "click 293 41", "update"], "state": true}
+//
+// They run in order until one fails for a reason other than a fault the
+// gauges made (a command the host refuses stops the rest); the answer holds
+// each one's answer and, when asked, the state after them:
+// {"ok":..,"version":N,"answers":[..],"state":{..}}. A command here must be
+// one line: one holding a line break or another control byte is refused.
+//
+// Texts travel byte for byte: each byte is the character of its number,
+// U+0000 to U+00FF (host/common/latin1_text.h), and the line itself is ASCII.
 #pragma once
 
 #include "host/scenario/scenario.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,35 +53,52 @@ class ScenarioRunner;
 
 class ReplSession {
 public:
-    explicit ReplSession(const ScenarioOptions& options);
+    explicit ReplSession(const ScenarioOptions& options, const std::string& pictureDir = {});
     ~ReplSession();
 
-    // One command in, one JSON line out (without its newline).
-    std::string answer(const std::string& line);
-    std::string stateJson();
+    // One command in, one answer out.
+    nlohmann::json answer(const std::string& line);
+    nlohmann::json state();
 
-    // For the server in the same process: the runner itself, to draw from.
-    scenario::ScenarioRunner& runner() { return *runner_; }
     uint64_t version() const { return version_; }
 
 private:
     struct LogEntry {
         uint64_t sequence;
+        std::string gauge;
         bool fault;
         std::string text;
-        std::string event;  // 0x.. for a key event
-        std::string value;
+        std::string events;  // "0x10081 0x10080", "0x100AC=0x1390"
+        uint64_t count;      // the same entry repeated, as a held key sends it
     };
-    void note(bool fault, std::string text, std::string event = {}, std::string value = {});
+    nlohmann::json run(const std::string& command);
+    nlohmann::json batch(const std::string& line);
+    void note(LogEntry entry);
+    nlohmann::json clickedArea(const std::string& line);
+    void drawPictures(nlohmann::json& gauges);
+
+    // The last picture of a gauge: what it was drawn from and its number.
+    struct Picture {
+        const void* gauge = nullptr;
+        nlohmann::json drawnFrom;
+        uint64_t number = 0;
+        std::string error;
+    };
 
     std::ostringstream output_;
     std::unique_ptr<scenario::ScenarioRunner> runner_;
+    std::string pictureDir_;
+    std::map<std::string, Picture> pictures_;
     uint64_t version_ = 0;
     uint64_t logged_ = 0;
     std::deque<LogEntry> log_;
 };
 
+// The answer as the repl writes it: one line, ASCII only.
+std::string replLine(const nlohmann::json& answer);
+
 // zeltra-host repl: reads commands from in until it ends, answers on out.
-int runRepl(const ScenarioOptions& options, std::istream& in, std::ostream& out);
+int runRepl(const ScenarioOptions& options, const std::string& pictureDir, std::istream& in,
+            std::ostream& out);
 
 }  // namespace host

@@ -37,8 +37,9 @@ std::string hexWord(uint32_t word)
     return text;
 }
 
-// The bounds as a person types them.
-std::string range(const VariableInfo& variable)
+}  // namespace
+
+std::string personRange(const VariableInfo& variable)
 {
     if (variable.unit == PersonUnit::RawHex) {
         return hexWord(static_cast<uint32_t>(variable.lowest)) + " to " +
@@ -54,6 +55,30 @@ std::string range(const VariableInfo& variable)
     return text;
 }
 
+const char* personUnitName(PersonUnit unit)
+{
+    switch (unit) {
+    case PersonUnit::NavMegahertz:
+    case PersonUnit::ComMegahertz:
+        return "MHz";
+    case PersonUnit::AdfKilohertz:
+        return "kHz";
+    case PersonUnit::Squawk:
+        return "code";
+    case PersonUnit::Flag:
+        return "on/off";
+    case PersonUnit::Rate:
+        return "×";
+    case PersonUnit::Number:
+        return "";
+    case PersonUnit::RawHex:
+        return "hex";
+    }
+    return "";
+}
+
+namespace {
+
 // A radio frequency in 0.05 MHz steps, as its RadioBcd word.
 std::optional<std::string> megahertz(const VariableInfo& variable, const std::string& text,
                                      std::string& error)
@@ -62,7 +87,7 @@ std::optional<std::string> megahertz(const VariableInfo& variable, const std::st
     long hundredths = value ? std::lround(*value * 100) : 0;
     if (!value || std::fabs(*value * 100 - double(hundredths)) > 1e-6 || hundredths % 5 != 0 ||
         *value < variable.lowest - 1e-9 || *value > variable.highest + 1e-9) {
-        error = std::string(variable.label) + " takes a frequency from " + range(variable) +
+        error = std::string(variable.label) + " takes a frequency from " + personRange(variable) +
                 " MHz in steps of 0.05, not \"" + text + "\"";
         return std::nullopt;
     }
@@ -126,7 +151,7 @@ std::optional<std::string> scenarioValue(const VariableInfo& variable, const std
         if (!digits || (!squawk && std::stoi(text) < variable.lowest)) {
             error = squawk ? "the transponder takes four digits 0 to 7, not \"" + text + "\""
                            : std::string(variable.label) + " takes three digits from " +
-                                 range(variable) + ", not \"" + text + "\"";
+                                 personRange(variable) + ", not \"" + text + "\"";
             return std::nullopt;
         }
         return "0x" + text;
@@ -146,7 +171,7 @@ std::optional<std::string> scenarioValue(const VariableInfo& variable, const std
         if (text.empty() || text.size() > 10 || *end != '\0' ||
             static_cast<double>(word) > variable.highest) {
             error = std::string(variable.label) + " takes a hexadecimal word up to " +
-                    range(variable) + ", not \"" + text + "\"";
+                    personRange(variable) + ", not \"" + text + "\"";
             return std::nullopt;
         }
         return hexWord(static_cast<uint32_t>(word));
@@ -163,7 +188,7 @@ std::optional<std::string> scenarioValue(const VariableInfo& variable, const std
             error =
                 std::string(variable.label) + " takes " +
                 (variable.unit == PersonUnit::Rate ? "a power of two from " : "a number from ") +
-                range(variable) + ", not \"" + text + "\"";
+                personRange(variable) + ", not \"" + text + "\"";
             return std::nullopt;
         }
         char number[32];

@@ -15,6 +15,12 @@ namespace host::serve {
 // Each variable's unit and bounds stand beside its token in the one table of
 // variables (host/aircraft/simulator_names.cpp).
 
+// The unit's name as the page shows it beside a value: "MHz", "kHz", "".
+const char* personUnitName(PersonUnit unit);
+// The values a person may type, as a message and the page write them:
+// "108.00 to 117.95", "0x0 to 0xFFFF".
+std::string personRange(const VariableInfo& variable);
+
 // The value as a person reads it.
 std::string personText(const VariableInfo& variable, double value);
 // What `set <name> <value>` takes for the text a person typed; nothing, with

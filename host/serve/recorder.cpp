@@ -1,6 +1,7 @@
 #include "host/serve/recorder.h"
 
 #include "host/aircraft/simulator_names.h"
+#include "host/common/latin1_text.h"
 #include "host/scenario/scenario_words.h"
 #include "mcp/nd_link_block.h"
 
@@ -15,22 +16,6 @@ std::string bytesOfHex(const std::string& hex, size_t offset, size_t count)
     std::string bytes;
     for (size_t n = offset; n < offset + count && 2 * n + 1 < hex.size(); ++n) {
         bytes += static_cast<char>(std::stoi(hex.substr(2 * n, 2), nullptr, 16));
-    }
-    return bytes;
-}
-
-// The repl sends each byte of a text as the character of its number (0xFF as
-// U+00FF); the scenario expects the bytes again.
-std::string bytesOfText(const std::string& utf8)
-{
-    std::string bytes;
-    for (size_t n = 0; n < utf8.size(); ++n) {
-        unsigned char c = static_cast<unsigned char>(utf8[n]);
-        if ((c == 0xC2 || c == 0xC3) && n + 1 < utf8.size()) {
-            bytes += static_cast<char>(((c & 0x03) << 6) | (utf8[++n] & 0x3F));
-        } else {
-            bytes += static_cast<char>(c);
-        }
     }
     return bytes;
 }
@@ -122,8 +107,11 @@ void Recorder::checkpoint(const nlohmann::json& state)
             std::string name = element.value("name", std::string());
             std::string kind = element.value("kind", std::string());
             if (kind == "text") {
+                // The repl sends each byte as the character of its number; the
+                // scenario expects the bytes.
+                std::string text = element.value("text", std::string());
                 lines_.push_back("expect text " + name + " " +
-                                 quoteText(bytesOfText(element.value("text", std::string()))));
+                                 quoteText(utf8ToLatin1(text).value_or(text)));
                 const auto& highlight = member(element, "highlight");
                 lines_.push_back("expect highlight " + name + " " +
                                  (highlight.size() == 2

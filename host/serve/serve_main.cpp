@@ -1,16 +1,66 @@
 // zeltra-host serve: the workbench on the native modules, or with --wine on
-// the real .gau files in the Windows build of the host under Wine.
+// the real .gau files in the Windows build of the host under Wine. Either way
+// the gauges run in a child, `zeltra-host repl`, and only its command line
+// differs: this program itself natively, the Windows build through
+// scripts/win32-env.sh under Wine. The child draws its own pictures (the
+// native renderer, or GDI with the .gau's own bitmaps) into a private folder
+// of this server's.
 #include "host/serve/serve_command.h"
 
 #include "host/serve/workbench.h"
+#include "platform/child_process.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 namespace host {
+
+namespace {
+
+// The private folder, gone when the server ends however it ends.
+class PictureFolder {
+public:
+    explicit PictureFolder(std::string path) : path_(std::move(path)) {}
+    ~PictureFolder()
+    {
+        if (!path_.empty()) {
+            removeFolder(path_);
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Wine's server for a batch of runs: started before the first host, stopped
+// after the last.
+class WineServer {
+public:
+    explicit WineServer(std::string script) : script_(std::move(script)) {}
+    bool start()
+    {
+        started_ = std::system(("'" + script_ + "' start >&2").c_str()) == 0;
+        return started_;
+    }
+    ~WineServer()
+    {
+        if (started_) {
+            [[maybe_unused]] int ignored =
+                std::system(("'" + script_ + "' stop >/dev/null 2>&1").c_str());
+        }
+    }
+
+private:
+    std::string script_;
+    bool started_ = false;
+};
+
+}  // namespace
 
 int serveCommand(const ServeSettings& settings)
 {
@@ -40,15 +90,38 @@ int serveCommand(const ServeSettings& settings)
                   << " (give the folder with --web-dir)\n";
         return 1;
     }
-    std::unique_ptr<serve::Session> session =
-        settings.wine
-            ? serve::makeWineSession(settings.repositoryRoot, settings.windowsHost, settings.gauDir,
-                                     settings.windowsHostOptions, settings.session)
-            : serve::makeInProcessSession(settings.session);
-    if (session == nullptr) {
+    std::string error;
+    PictureFolder pictures(makePrivateFolder("zeltra-workbench-", error));
+    if (pictures.path().empty()) {
+        std::cerr << "zeltra-host serve: " << error << "\n";
         return 1;
     }
-    return serve::serveWorkbench(std::move(session), workbench);
+    std::string script = settings.repositoryRoot + "/scripts/win32-env.sh";
+    WineServer wine(script);
+    serve::SessionDriver::Settings& host = workbench.host;
+    host.pictureDir = pictures.path();
+    if (settings.wine) {
+        if (!wine.start()) {
+            std::cerr << "zeltra-host serve --wine: Wine does not start (" << script << " start)\n";
+            return 1;
+        }
+        workbench.kind = "wine";
+        host.command = {script,         "run",           settings.windowsHost, "repl",
+                        "--module-dir", settings.gauDir, "--picture-dir",      pictures.path()};
+        // --fpu and the like, for the Windows host.
+        host.command.insert(host.command.end(), settings.windowsHostOptions.begin(),
+                            settings.windowsHostOptions.end());
+        // Wine's first process of a session starts its services.
+        host.startLimit = std::chrono::seconds(60);
+    } else {
+        workbench.kind = "native";
+        host.command = {currentProgram(), "repl",
+                        "--module-dir",   settings.session.moduleDir,
+                        "--resource-dir", settings.session.resourceDir,
+                        "--picture-dir",  pictures.path()};
+        host.startLimit = std::chrono::seconds(10);
+    }
+    return serve::serveWorkbench(std::move(workbench));
 }
 
 }  // namespace host

@@ -1,21 +1,94 @@
 // The workbench: one page in a browser that flies both gauges through a
-// scenario session (session.h). Every action of the page becomes scenario
-// commands, run in order under one lock, so that two tabs see one session
-// and a recording replays what happened.
+// scenario session in a child process (session_driver.h). Every action of
+// the page becomes scenario commands run by the driver's one thread, so that
+// every tab sees one session and a recording replays what happened; the
+// page's state is pushed to every tab as it changes. The actions are
+// workbench_actions.cpp, the HTTP side workbench_routes.cpp.
 #pragma once
 
-#include "host/serve/session.h"
+#include "host/serve/recorder.h"
+#include "host/serve/session_driver.h"
 
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+
+namespace httplib {
+class Server;
+}
 
 namespace host::serve {
 
 struct WorkbenchOptions {
     int port = 8098;
-    std::string webDir;  // index.html, workbench.css, workbench.js
+    std::string webDir;            // index.html, workbench.css, workbench.js, favicon.svg
+    std::string kind;              // "native" or "wine": which host the page names
+    SessionDriver::Settings host;  // the child and its limits (its set-up is the workbench's)
+};
+
+// While the clock runs, the host's time moves on this much of wall time at a
+// step, times the simulation rate.
+constexpr std::chrono::milliseconds kClockTick{250};
+
+// What a fresh host runs: both gauges on one panel.
+extern const std::vector<std::string> kWorkbenchSetUp;
+
+// An HTTP answer: status and JSON text, and where the host's time went
+// (a Server-Timing header's value, for the page's own measurements).
+struct Answer {
+    int status;
+    std::string body;
+    std::string timing;
+};
+
+class Workbench {
+public:
+    explicit Workbench(WorkbenchOptions options);
+    ~Workbench();
+
+    // Starts the host; false with the reason when its set-up fails.
+    bool start(std::string& error);
+    void stop();
+    // Every route of the page and its API.
+    void routes(httplib::Server& server);
+    // One step of the running clock (a quarter of a second of wall time).
+    void tick();
+    bool stopping() const { return stopping_; }
+
+private:
+    // ---- Actions (workbench_actions.cpp): a request's JSON body in, an answer out.
+    Answer click(const nlohmann::json& body);
+    Answer setVariable(const nlohmann::json& body);
+    Answer writeBlock(const nlohmann::json& body);
+    Answer time(const nlohmann::json& body);
+    Answer record(const nlohmann::json& body);
+    Answer restart(const nlohmann::json& body);
+    // Runs a job on the host and answers with its result and the state after it.
+    Answer perform(Job job);
+    // Runs commands in order; the first that fails refuses the rest. The
+    // commands that ran go to the recorder as recorded (or as given).
+    JobResult runCommands(HostLine& host, const std::vector<std::string>& commands,
+                          std::vector<std::string> recorded = {});
+    Answer answer(int status, const std::string& error, const std::string& note,
+                  const Snapshot& after);
+
+    // The page's state from a snapshot (the driver calls it on publishing).
+    std::string compose(const Snapshot& snapshot);
+
+    WorkbenchOptions options_;
+    std::mutex dataLock_;  // the recorder and the clock's switch; never held while the host works
+    Recorder recorder_;
+    bool running_ = false;
+    std::atomic<bool> stopping_{false};
+    std::string facts_;
+    std::string serverId_;  // tells the page a new server's versions from an old one's
+    SessionDriver driver_;
 };
 
 // Serves on 127.0.0.1 until interrupted; the exit status.
-int serveWorkbench(std::unique_ptr<Session> session, const WorkbenchOptions& options);
+int serveWorkbench(WorkbenchOptions options);
 
 }  // namespace host::serve

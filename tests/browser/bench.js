@@ -1,21 +1,56 @@
-// The workbench's speed, in Debian's chromium: the median time from a click
-// request to its new picture decoded in the page, and the median time to load
-// the page with both pictures shown. run-browser-tests.sh MODE BUILD bench
-// starts the workbench and runs this.
+// The workbench's speed as a person meets it, in Debian's chromium: a real
+// mouse click on the heading knob in the page to the new picture shown there
+// (the image's load event carrying the click's picture), in the tab clicked
+// and in a second tab; where the time goes; and the page's load time.
+// run-browser-tests.sh MODE BUILD bench starts the workbench and runs this.
 const { chromium } = require("@playwright/test");
 const config = require("./playwright.config.js");
 
 const clicks = Number(process.env.BENCH_CLICKS || 60);
+const otherClicks = Number(process.env.BENCH_OTHER_CLICKS || 30);
 const loads = Number(process.env.BENCH_LOADS || 7);
+const mode = process.env.WORKBENCH_MODE;
+// The targets, by mode, in milliseconds.
+const targets = {
+  native: { median: 5, worst: 16, otherTab: 50 },
+  wine: { median: 30, worst: null, otherTab: 50 },
+}[mode];
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+function figure(name, values, target, worstTarget) {
+  const med = median(values);
+  const worst = Math.max(...values);
+  let line = `  ${mode.padEnd(6)} ${name}: median ${med.toFixed(1)} ms, worst ${worst.toFixed(1)} ms (of ${values.length})`;
+  if (target) line += `; target: median under ${target} ms${worstTarget ? `, worst under ${worstTarget} ms` : ""}`;
+  const met = (!target || med < target) && (!worstTarget || worst < worstTarget);
+  console.log(line + (target ? (met ? "  met" : "  NOT MET") : ""));
+}
+
+// Waits in the page for the picture of gauge to show a version newer than
+// the one it shows now; resolves with the moment (epoch ms) of its load event.
+function armPictureWatch(page) {
+  return page.evaluate(() => {
+    const img = document.getElementById("picture-mcp");
+    const before = Number(img.dataset.shown || 0);
+    window.pictureShown = new Promise((resolve) => {
+      img.addEventListener("load", function shown() {
+        if (Number(img.dataset.shown) > before) {
+          img.removeEventListener("load", shown);
+          resolve(performance.timeOrigin + performance.now());
+        }
+      });
+    });
+  });
+}
+
 (async () => {
   const browser = await chromium.launch(config.use.launchOptions);
-  const page = await browser.newPage({ viewport: config.use.viewport });
+  const context = await browser.newContext({ viewport: config.use.viewport });
+  const page = await context.newPage();
   const url = process.env.WORKBENCH_URL;
   await page.request.post(url + "/api/restart", { data: {} });
 
@@ -25,34 +60,84 @@ function median(values) {
     await page.goto(url + "/");
     await page.waitForFunction(() => ["mcp", "fmc"].every((g) => {
       const img = document.getElementById("picture-" + g);
-      return img && img.complete && img.naturalWidth > 0;
+      return img && img.complete && img.naturalWidth > 0 && img.dataset.shown;
     }));
     loadTimes.push(Date.now() - start);
   }
-
-  // Away from the page, whose own polling would draw pictures alongside.
-  await page.goto(url + "/api/state");
-  // Each click alternates the heading up and down, so the picture changes every time.
-  const clickTimes = await page.evaluate(async (count) => {
-    const times = [];
-    const img = new Image();
-    for (let n = 0; n < count; ++n) {
-      const start = performance.now();
-      const answer = await fetch("/api/click", {
-        method: "POST", headers: { "Content-Type": "application/json" },
-        body: JSON.stringify({ gauge: "mcp", area: n % 2 ? "hdg-down" : "hdg-up" }),
-      });
-      if (!answer.ok) throw new Error("click refused: " + (await answer.text()));
-      img.src = `/api/picture/mcp.png?bench=${n}`;
-      await img.decode();
-      times.push(performance.now() - start);
+  // Where the time goes, from the page's own clocks: the click event, the
+  // click's request (with the server's share, Server-Timing), the picture's
+  // request, and the picture's load event.
+  // A click starts when the button goes down: the page acts on the press.
+  await page.evaluate(() => {
+    window.lastClick = 0;
+    window.addEventListener("mousedown", (event) => { window.lastClick = event.timeStamp; }, true);
+  });
+  const areas = await page.evaluate(() => window.workbench.state.session.gauges
+    .find((g) => g.name === "mcp").areas.filter((a) => a.name === "hdg-up" || a.name === "hdg-down"));
+  const box = await page.locator("#picture-mcp").boundingBox();
+  const scale = box.width / (await page.evaluate(() => window.workbench.state.session.gauges[0].width));
+  const times = [];
+  const otherTimes = [];
+  // A click's timeline from its event, in the page's own clocks, and the
+  // server's share of it (Server-Timing).
+  const parts = { sent: [], host: [], publish: [], answered: [], asked: [], received: [], shown: [] };
+  // A click at a time, the page alone first, then with a second tab open
+  // beside it, which must show the same click.
+  let other = null;
+  for (let n = 0; n < clicks + otherClicks; ++n) {
+    if (n === clicks) {
+      other = await context.newPage();
+      await other.goto(url + "/");
+      await other.waitForFunction(() => document.getElementById("picture-mcp")?.dataset.shown);
+      await page.bringToFront();
     }
-    return times;
-  }, clicks);
+    // Each click alternates the heading up and down, so the picture changes every time.
+    const area = areas[n % 2];
+    await armPictureWatch(page);
+    if (other) await armPictureWatch(other);
+    await page.evaluate(() => performance.clearResourceTimings());
+    await page.mouse.click(box.x + (area.x + area.width / 2) * scale, box.y + (area.y + area.height / 2) * scale);
+    const shownAt = await page.evaluate(() => window.pictureShown);
+    const otherAt = other ? await other.evaluate(() => window.pictureShown) : null;
+    const measured = await page.evaluate(() => {
+      const clickAt = performance.timeOrigin + window.lastClick;
+      const entries = performance.getEntriesByType("resource");
+      const post = entries.find((e) => e.name.endsWith("/api/click"));
+      const picture = entries.filter((e) => e.name.includes("/api/picture/mcp.png")).pop();
+      const server = {};
+      for (const t of (post && post.serverTiming) || []) server[t.name] = t.duration;
+      return { clickAt, post: post && post.toJSON(), picture: picture && picture.toJSON(), server,
+        origin: performance.timeOrigin };
+    });
+    if (other) {
+      otherTimes.push(otherAt - measured.clickAt);
+      continue;
+    }
+    times.push(shownAt - measured.clickAt);
+    if (measured.post && measured.picture) {
+      const since = (t) => measured.origin + t - measured.clickAt;
+      parts.sent.push(since(measured.post.requestStart));
+      parts.host.push(measured.server.host || 0);
+      parts.publish.push(measured.server.publish || 0);
+      parts.answered.push(since(measured.post.responseEnd));
+      parts.asked.push(since(measured.picture.startTime));
+      parts.received.push(since(measured.picture.responseEnd));
+      parts.shown.push(shownAt - measured.clickAt);
+    }
+  }
+  const state = await (await page.request.get(url + "/api/state")).body();
+  const picture = await (await page.request.get(url + "/api/picture/mcp.png")).body();
 
-  const mode = process.env.WORKBENCH_MODE;
-  console.log(`  ${mode.padEnd(6)} click to new picture: median ${median(clickTimes).toFixed(1)} ms` +
-    ` (of ${clicks}; target under 16 ms natively)`);
+  figure("mouse click to new picture shown", times, targets.median, targets.worst);
+  figure("the same click shown in a second tab", otherTimes, targets.otherTab, targets.otherTab);
+  const part = (name, values) => `${name} ${median(values).toFixed(1)}`;
+  console.log(`  ${mode.padEnd(6)} a click's timeline, medians in ms after its event: ${[
+    part("request sent", parts.sent), part("answered", parts.answered),
+    part("picture asked", parts.asked), part("picture received", parts.received),
+    part("shown", parts.shown)].join(", ")}; of it the server's ${[
+    part("host (commands, state, picture drawn)", parts.host),
+    part("state published", parts.publish)].join(", ")}`);
+  console.log(`  ${mode.padEnd(6)} the state is ${(state.length / 1024).toFixed(1)} KiB, a picture ${(picture.length / 1024).toFixed(1)} KiB`);
   console.log(`  ${mode.padEnd(6)} page load with both pictures: median ${median(loadTimes).toFixed(0)} ms (of ${loads})`);
   await browser.close();
 })().catch((failure) => {

@@ -1,0 +1,184 @@
+// The one thread that speaks to the host (repl_child.h). Requests hand it
+// jobs and wait for them with a time limit, never holding a lock while the
+// host works; everything else (the page's state, the event stream, the
+// pictures) answers at once from the last snapshot it published. A host that
+// takes long is reported busy, then not answering; new jobs are refused
+// rather than piled up behind it; a restart ends it (SIGTERM, then SIGKILL)
+// and starts another, whatever it was doing.
+#pragma once
+
+#include "host/serve/repl_child.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace host::serve {
+
+// A request the workbench refuses: its HTTP status and why.
+struct Refusal {
+    int status;
+    std::string message;
+};
+
+enum class HostStatus {
+    Starting,      // started, the set-up not yet answered
+    Ready,         // answering
+    Busy,          // working on a command for a while
+    NotAnswering,  // working on one for too long: a restart is offered
+    Ended,         // gone, or never started: a restart is offered
+};
+const char* statusName(HostStatus status);
+// What a request meets while the host is so: "the host has stopped
+// (killed by signal 9): restart it". The message is the snapshot's.
+Refusal refusalFor(HostStatus status, const std::string& message);
+
+// What a job sees of the host.
+class HostLine {
+public:
+    virtual ~HostLine() = default;
+    // The answer to one command; nothing when the host ended, a restart was
+    // asked for meanwhile or the command cannot travel (lost() says which).
+    virtual std::optional<nlohmann::json> ask(const std::string& command) = 0;
+    // Commands as one request (repl_session.h): run in order until one is
+    // refused, answered together with the state after them, in one round
+    // trip to the host. The answer's "answers"; or nothing, as for ask().
+    virtual std::optional<nlohmann::json> run(const std::vector<std::string>& commands) = 0;
+    // The state the last run() brought; null after ask() or before any run().
+    virtual const nlohmann::json* state() const = 0;
+    virtual Refusal lost() const = 0;
+};
+
+// What a job came to: refused, or done with a note ("no mouse area there");
+// and, filled in by the driver, how long the host took over its commands and
+// the state after them, and then the state's publishing (its pictures read,
+// the page's state composed), in milliseconds.
+struct JobResult {
+    std::optional<Refusal> refusal;
+    std::string note;
+    double hostMilliseconds = 0;
+    double stateMilliseconds = 0;
+};
+using Job = std::function<JobResult(HostLine&)>;
+
+// The host and its session as last known. A newer snapshot has a higher
+// version; the page never takes an older one after a newer.
+struct Snapshot {
+    uint64_t version = 0;
+    HostStatus status = HostStatus::Starting;
+    // Why it ended ("killed by signal 9"), or what it is working on
+    // ("working on \"update\"", "no answer to \"update\" in 5 s").
+    std::string message;
+    // The repl's last state (an object) and its JSON text, shared by every
+    // snapshot that keeps them: a status alone does not copy them.
+    std::shared_ptr<const nlohmann::json> session =
+        std::make_shared<const nlohmann::json>(nlohmann::json::object());
+    std::shared_ptr<const std::string> sessionText = std::make_shared<const std::string>("{}");
+    // Each gauge's picture, PNG bytes; its number from the repl (which
+    // counts anew in each host); and the version of the snapshot that first
+    // held it, which names it for the page across restarts.
+    std::map<std::string, std::shared_ptr<const std::string>> pictures;
+    std::map<std::string, uint64_t> pictureNumbers;
+    std::map<std::string, uint64_t> pictureVersions;
+    std::string page;  // the page's state as JSON text (composed by the workbench)
+};
+
+class SessionDriver {
+public:
+    struct Settings {
+        std::vector<std::string> command;  // the child's command line
+        std::string pictureDir;            // where it writes its pictures
+        std::vector<std::string> setUp;    // what a fresh host runs first
+        std::chrono::milliseconds busyAfter{1000};
+        std::chrono::milliseconds notAnsweringAfter{5000};
+        std::chrono::milliseconds startLimit{5000};  // for the set-up's first answer
+        size_t queueLimit = 8;
+    };
+    // compose turns a snapshot into the page's JSON text; it runs whenever a
+    // snapshot is published, on whichever thread publishes it.
+    SessionDriver(Settings settings, std::function<std::string(const Snapshot&)> compose);
+    ~SessionDriver();
+
+    // Starts the thread and the host; the first snapshot follows its set-up.
+    void start();
+    void stop();
+
+    class Ticket;
+    // Queues a job, or refuses it at once: the host has ended, is starting,
+    // is busy or has too much queued. A coalescing job (the clock's tick) is
+    // dropped, without a refusal, when one is queued already.
+    std::shared_ptr<Ticket> submit(Job job, std::optional<Refusal>& refused,
+                                   bool coalescing = false);
+    // Waits for the job within the time: its result and the snapshot after
+    // it. After the time, a job not yet started is withdrawn; either way the
+    // answer says the host is busy.
+    JobResult wait(const std::shared_ptr<Ticket>& ticket, std::chrono::milliseconds limit,
+                   std::shared_ptr<const Snapshot>& after);
+
+    // Ends the host and starts another, whatever it is doing; whenStarted
+    // runs on the driver's thread once the new host has run its set-up.
+    // Waits up to limit for the start to succeed or fail (the snapshot's
+    // status says which); false when it has not finished yet.
+    bool restart(std::chrono::milliseconds limit, std::function<void()> whenStarted = {});
+    // Waits up to limit for the first start to succeed or fail.
+    bool waitStarted(std::chrono::milliseconds limit) const;
+
+    // Publishes the current session again with the page composed afresh
+    // (after something the page shows changed outside the host).
+    void republish();
+
+    std::shared_ptr<const Snapshot> snapshot() const;
+    // The first snapshot newer than version, or the current one after the
+    // time or once the driver stops.
+    std::shared_ptr<const Snapshot> waitNewer(uint64_t version,
+                                              std::chrono::milliseconds limit) const;
+    bool stopping() const;
+    // The child's process id while it runs, else -1 (for tests looking on).
+    int hostId() const;
+
+private:
+    class Line;
+    void run();
+    void launch();
+    void doRestart();
+    void runJob(const std::shared_ptr<Ticket>& ticket);
+    // Asks the host for its state and publishes it with any new pictures.
+    void refreshState();
+    void takeState(nlohmann::json session);
+    void publish(HostStatus status, std::string message);
+    // A new snapshot: the current one with change made, the page composed
+    // afresh, the version one higher. One publisher at a time.
+    void publishWith(const std::function<void(Snapshot&)>& change);
+    void finishLaunch();
+    void failQueued(const Refusal& refusal);
+
+    Settings settings_;
+    std::function<std::string(const Snapshot&)> compose_;
+    ReplChild child_;
+    std::thread thread_;
+
+    std::mutex publishLock_;
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    std::deque<std::shared_ptr<Ticket>> queue_;
+    std::shared_ptr<Ticket> running_;
+    std::chrono::steady_clock::time_point runningSince_;
+    bool stopping_ = false;
+    bool restartWanted_ = false;
+    uint64_t launched_ = 0;  // starts that succeeded or failed
+    std::vector<std::function<void()>> whenStarted_;
+    std::shared_ptr<const Snapshot> snapshot_;
+    int hostId_ = -1;
+};
+
+}  // namespace host::serve

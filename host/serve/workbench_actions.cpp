@@ -1,0 +1,384 @@
+// The workbench's actions: each request's JSON body checked and turned into
+// scenario commands, run as one job on the host, recorded when they ran, and
+// answered with the page's state after them.
+#include "host/scenario/scenario_words.h"
+#include "host/serve/person_units.h"
+#include "host/serve/workbench.h"
+#include "mcp/nd_link_block.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace host::serve {
+
+const std::vector<std::string> kWorkbenchSetUp = {"load mcp", "install", "load fmc", "install",
+                                                  "update"};
+
+namespace {
+
+using nlohmann::json;
+
+// How long a request waits for the host before it answers that the host is busy.
+constexpr std::chrono::milliseconds kAnswerWait{5000};
+// A restart waits longer: under Wine a host takes seconds to start.
+constexpr std::chrono::milliseconds kRestartWait{60000};
+constexpr size_t kLongestAreaName = 64;
+constexpr int kLongestAdvance = 3600;
+
+std::string textField(const json& body, const char* name)
+{
+    auto found = body.find(name);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// An area's name as the gauges' tables write them: letters, digits, hyphens.
+bool isAreaName(const std::string& name)
+{
+    if (name.empty() || name.size() > kLongestAreaName) {
+        return false;
+    }
+    for (unsigned char c : name) {
+        if (!std::isalnum(c) && c != '-') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool installedGauge(const json& session, const std::string& name)
+{
+    for (const auto& gauge : session.value("gauges", json::array())) {
+        if (gauge.is_object() && gauge.value("name", std::string()) == name &&
+            gauge.value("installed", false)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string failuresOf(const json& answer)
+{
+    std::string message;
+    for (const auto& failure : answer.value("failures", json::array())) {
+        if (failure.is_string()) {
+            message += (message.empty() ? "" : "; ") + failure.get<std::string>();
+        }
+    }
+    return message;
+}
+
+// Whether every failure of an answer is a fault the gauges made: the command
+// ran, and the log shows the fault; the request itself was sound.
+bool onlyGaugeFaults(const json& answer)
+{
+    size_t faults = answer.value("faults", json::array()).size();
+    return faults != 0 && faults == answer.value("failures", json::array()).size();
+}
+
+}  // namespace
+
+Answer Workbench::answer(int status, const std::string& error, const std::string& note,
+                         const Snapshot& after)
+{
+    std::string head = "{\"ok\":" + std::string(error.empty() ? "true" : "false");
+    if (!error.empty()) {
+        head += ",\"error\":" + json(error).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    if (!note.empty()) {
+        head += ",\"note\":" + json(note).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    // The page's state after the request, as the stream carries it, so that
+    // the page shows the result without asking again.
+    return Answer{status, head + ",\"state\":" + after.page + "}", {}};
+}
+
+Answer Workbench::perform(Job job)
+{
+    std::optional<Refusal> refused;
+    std::shared_ptr<SessionDriver::Ticket> ticket = driver_.submit(std::move(job), refused);
+    if (refused) {
+        return answer(refused->status, refused->message, {}, *driver_.snapshot());
+    }
+    std::shared_ptr<const Snapshot> after;
+    JobResult result = driver_.wait(ticket, kAnswerWait, after);
+    Answer made = result.refusal
+                      ? answer(result.refusal->status, result.refusal->message, {}, *after)
+                      : answer(200, {}, result.note, *after);
+    char timing[96];
+    std::snprintf(timing, sizeof timing, "host;dur=%.3f, publish;dur=%.3f", result.hostMilliseconds,
+                  result.stateMilliseconds);
+    made.timing = timing;
+    return made;
+}
+
+JobResult Workbench::runCommands(HostLine& host, const std::vector<std::string>& commands,
+                                 std::vector<std::string> recorded)
+{
+    std::optional<json> reply = host.run(commands);
+    if (!reply) {
+        return JobResult{host.lost(), {}};
+    }
+    const json& answers = reply->value("answers", json::array());
+    for (const json& answer : answers) {
+        if (!answer.value("ok", false) && !onlyGaugeFaults(answer)) {
+            return JobResult{Refusal{400, failuresOf(answer)}, {}};
+        }
+    }
+    if (answers.size() != commands.size()) {
+        return JobResult{Refusal{400, failuresOf(*reply)}, {}};
+    }
+    std::lock_guard<std::mutex> guard(dataLock_);
+    recorder_.add(recorded.empty() ? commands : recorded);
+    return JobResult{};
+}
+
+Answer Workbench::click(const json& body)
+{
+    std::string gauge = textField(body, "gauge");
+    if (!installedGauge(*driver_.snapshot()->session, gauge)) {
+        return answer(400, "no installed gauge named " + quoteText(gauge), {}, *driver_.snapshot());
+    }
+    std::string target;
+    std::string point;  // "(x, y)" for a click at a point
+    bool atPoint = false;
+    if (body.contains("area") && body["area"].is_string()) {
+        target = body["area"].get<std::string>();
+        if (!isAreaName(target)) {
+            return answer(
+                400, "an area is named by letters, digits and hyphens, not " + quoteText(target),
+                {}, *driver_.snapshot());
+        }
+    } else if (body.contains("x") && body["x"].is_number_integer() && body.contains("y") &&
+               body["y"].is_number_integer()) {
+        int64_t x = body["x"].get<int64_t>();
+        int64_t y = body["y"].get<int64_t>();
+        if (x < 0 || y < 0 || x > 32767 || y > 32767) {
+            return answer(400, "a click lies inside the picture, in its pixels", {},
+                          *driver_.snapshot());
+        }
+        target = std::to_string(x) + " " + std::to_string(y);
+        point = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        atPoint = true;
+    } else {
+        return answer(400, "a click names an \"area\" or gives whole \"x\" and \"y\"", {},
+                      *driver_.snapshot());
+    }
+    return perform([this, gauge, target, point, atPoint](HostLine& host) {
+        std::vector<std::string> commands = {"gauge " + gauge, "click " + target, "update"};
+        std::optional<json> reply = host.run(commands);
+        if (!reply) {
+            return JobResult{host.lost(), {}};
+        }
+        const json& answers = reply->value("answers", json::array());
+        for (const json& answer : answers) {
+            // As on a panel, a click where no area is does nothing.
+            if (atPoint && answer.contains("area") && answer["area"].is_null()) {
+                return JobResult{{}, "no mouse area of " + gauge + " at " + point};
+            }
+            if (!answer.value("ok", false) && !onlyGaugeFaults(answer)) {
+                return JobResult{Refusal{400, failuresOf(answer)}, {}};
+            }
+        }
+        if (answers.size() != commands.size()) {
+            return JobResult{Refusal{400, failuresOf(*reply)}, {}};
+        }
+        // The recording names the area, as a scenario does, wherever it was clicked.
+        std::string area = atPoint ? answers[1].value("area", target) : target;
+        std::lock_guard<std::mutex> guard(dataLock_);
+        recorder_.add({"gauge " + gauge, "click " + area, "update"});
+        return JobResult{};
+    });
+}
+
+Answer Workbench::setVariable(const json& body)
+{
+    std::string name = textField(body, "name");
+    const VariableInfo* variable = findNamedVariable(name);
+    if (variable == nullptr) {
+        return answer(400, "no variable " + quoteText(name), {}, *driver_.snapshot());
+    }
+    std::string error;
+    std::optional<std::string> value = scenarioValue(*variable, textField(body, "value"), error);
+    if (!value) {
+        return answer(400, error, {}, *driver_.snapshot());
+    }
+    std::vector<std::string> commands = {"set " + name + " " + *value, "update"};
+    return perform([this, commands](HostLine& host) { return runCommands(host, commands); });
+}
+
+// The page writes the block in slots of a field's length: the three fields
+// and the bytes around them, which belong to no one.
+Answer Workbench::writeBlock(const json& body)
+{
+    static_assert(kNdLinkBlockSize % kNdLinkFieldLength == 0);
+    std::string slots;
+    for (uint32_t slot = 0; slot < kNdLinkBlockSize; slot += kNdLinkFieldLength) {
+        slots += (slots.empty()                                   ? ""
+                  : slot + kNdLinkFieldLength == kNdLinkBlockSize ? " or "
+                                                                  : ", ") +
+                 std::to_string(slot);
+    }
+    if (!body.contains("offset") || !body["offset"].is_number_integer()) {
+        return answer(400, "a block write gives its field's \"offset\": " + slots, {},
+                      *driver_.snapshot());
+    }
+    int64_t offset = body["offset"].get<int64_t>();
+    std::string text = textField(body, "text");
+    if (offset < 0 || offset >= kNdLinkBlockSize || offset % kNdLinkFieldLength != 0) {
+        return answer(400,
+                      "the block's fields start at " + slots + ", not " + std::to_string(offset),
+                      {}, *driver_.snapshot());
+    }
+    if (text.size() >= kNdLinkFieldLength) {
+        return answer(400,
+                      "a field holds " + std::to_string(kNdLinkFieldLength - 1) +
+                          " characters and its NUL, not " + quoteText(text),
+                      {}, *driver_.snapshot());
+    }
+    for (unsigned char c : text) {
+        if (c < 0x20 || c > 0x7E) {
+            return answer(400,
+                          "a field holds printable ASCII characters only, not " + quoteText(text),
+                          {}, *driver_.snapshot());
+        }
+    }
+    // A whole field, as the navigation display writes one: the text and NULs.
+    text.resize(kNdLinkFieldLength, '\0');
+    // The panel reads the block back after it refreshes its elements: the
+    // second pass shows what the first one read, as the next frame would.
+    std::vector<std::string> commands = {
+        "write block " + std::to_string(offset) + " " + quoteText(text), "update", "update"};
+    return perform([this, commands](HostLine& host) { return runCommands(host, commands); });
+}
+
+Answer Workbench::time(const json& body)
+{
+    if (body.contains("running") && body["running"].is_boolean()) {
+        {
+            std::lock_guard<std::mutex> guard(dataLock_);
+            running_ = body["running"].get<bool>();
+        }
+        driver_.republish();
+        return answer(200, {}, {}, *driver_.snapshot());
+    }
+    if (body.contains("advance") && body["advance"].is_number()) {
+        double seconds = body["advance"].get<double>();
+        if (!(seconds > 0 && seconds <= kLongestAdvance)) {
+            return answer(400,
+                          "time advances by more than 0 and at most " +
+                              std::to_string(kLongestAdvance) + " seconds",
+                          {}, *driver_.snapshot());
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "run %.17g", seconds);
+        std::vector<std::string> commands = {line};
+        return perform([this, commands](HostLine& host) { return runCommands(host, commands); });
+    }
+    return answer(400, "time takes {\"running\": true|false} or {\"advance\": seconds}", {},
+                  *driver_.snapshot());
+}
+
+void Workbench::tick()
+{
+    {
+        std::lock_guard<std::mutex> guard(dataLock_);
+        if (!running_) {
+            return;
+        }
+    }
+    std::shared_ptr<const Snapshot> now = driver_.snapshot();
+    double rate = 1;
+    auto variables = now->session->find("variables");
+    if (variables != now->session->end() && variables->is_object()) {
+        rate = variables->value("simulation-rate", 1.0);
+    }
+    if (!(rate >= 0.25 && rate <= 128)) {
+        rate = 1;
+    }
+    char line[96];
+    double step = std::chrono::duration<double>(kClockTick).count() * rate;
+    std::snprintf(line, sizeof line, "run %.17g every %.17g", step, step);
+    std::vector<std::string> commands = {line};
+    std::optional<Refusal> refused;
+    // A tick that finds the host busy is dropped, and one already waiting
+    // stands for the next: the clock never piles up behind a slow host.
+    driver_.submit(
+        [this, commands](HostLine& host) {
+            JobResult result = runCommands(host, commands);
+            if (result.refusal) {
+                std::lock_guard<std::mutex> guard(dataLock_);
+                running_ = false;
+            }
+            return result;
+        },
+        refused, true);
+}
+
+Answer Workbench::record(const json& body)
+{
+    std::string action = textField(body, "action");
+    if (action == "start") {
+        // A recording starts from a fresh panel, so that it replays from the
+        // load state of every gauge.
+        {
+            std::lock_guard<std::mutex> guard(dataLock_);
+            running_ = false;
+        }
+        driver_.restart(kRestartWait, [this] {
+            std::lock_guard<std::mutex> guard(dataLock_);
+            recorder_.start(kWorkbenchSetUp);
+        });
+        std::shared_ptr<const Snapshot> after = driver_.snapshot();
+        if (after->status != HostStatus::Ready) {
+            return answer(503, refusalFor(after->status, after->message).message, {}, *after);
+        }
+        return answer(200, {}, {}, *after);
+    }
+    if (action == "checkpoint") {
+        {
+            std::lock_guard<std::mutex> guard(dataLock_);
+            if (!recorder_.recording()) {
+                return answer(409, "nothing is being recorded", {}, *driver_.snapshot());
+            }
+        }
+        return perform([this](HostLine& host) {
+            if (!host.run({}) || host.state() == nullptr) {
+                return JobResult{host.lost(), {}};
+            }
+            std::lock_guard<std::mutex> guard(dataLock_);
+            recorder_.checkpoint(*host.state());
+            return JobResult{};
+        });
+    }
+    if (action == "stop") {
+        {
+            std::lock_guard<std::mutex> guard(dataLock_);
+            recorder_.stop();
+        }
+        driver_.republish();
+        return answer(200, {}, {}, *driver_.snapshot());
+    }
+    return answer(
+        400, "the recorder takes \"start\", \"checkpoint\" or \"stop\", not " + quoteText(action),
+        {}, *driver_.snapshot());
+}
+
+Answer Workbench::restart(const json&)
+{
+    {
+        std::lock_guard<std::mutex> guard(dataLock_);
+        recorder_.stop();
+        running_ = false;
+    }
+    bool finished = driver_.restart(kRestartWait);
+    std::shared_ptr<const Snapshot> after = driver_.snapshot();
+    if (!finished) {
+        return answer(503, "the host is still starting", {}, *after);
+    }
+    if (after->status != HostStatus::Ready) {
+        return answer(503, refusalFor(after->status, after->message).message, {}, *after);
+    }
+    return answer(200, {}, {}, *after);
+}
+
+}  // namespace host::serve

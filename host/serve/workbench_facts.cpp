@@ -1,0 +1,70 @@
+#include "host/serve/workbench_facts.h"
+
+#include "host/aircraft/simulator_names.h"
+#include "host/module/cursor_names.h"
+#include "host/serve/person_units.h"
+#include "host/serve/request_rules.h"
+#include "mcp/mcp_names.h"
+#include "mcp/nd_link_block.h"
+
+namespace host::serve {
+
+namespace {
+
+using nlohmann::json;
+
+json blockFacts()
+{
+    json fields = json::array();
+    for (const NdLinkFieldForm& form : kNdLinkFieldForms) {
+        fields.push_back({{"offset", form.offset},
+                          {"name", form.name},
+                          {"prefix", form.prefix},
+                          {"base", form.base}});
+    }
+    return {{"name", kNdLinkBlockName},
+            {"size", kNdLinkBlockSize},
+            {"fieldLength", kNdLinkFieldLength},
+            {"fields", std::move(fields)}};
+}
+
+json namedValues(std::span<const McpSettingName> names, const char* valueName)
+{
+    json list = json::array();
+    for (const McpSettingName& entry : names) {
+        list.push_back({{valueName, entry.value}, {"name", entry.name}});
+    }
+    return list;
+}
+
+json variableFacts()
+{
+    json list = json::array();
+    for (const VariableInfo& variable : namedVariables()) {
+        list.push_back({{"name", variable.name},
+                        {"label", variable.label},
+                        {"group", variable.group},
+                        {"unit", personUnitName(variable.unit)},
+                        {"flag", variable.unit == PersonUnit::Flag},
+                        {"range", personRange(variable)}});
+    }
+    return list;
+}
+
+}  // namespace
+
+json workbenchFacts()
+{
+    json cursors = json::array();
+    for (const CursorName& cursor : kCursorNames) {
+        cursors.push_back({{"cursor", cursor.cursor}, {"name", cursor.name}});
+    }
+    return {{"block", blockFacts()},
+            {"mapModes", namedValues(kMcpMapModes, "value")},
+            {"mapItems", namedValues(kMcpMapItems, "bit")},
+            {"cursors", std::move(cursors)},
+            {"variables", variableFacts()},
+            {"largestBody", kLargestBody}};
+}
+
+}  // namespace host::serve

@@ -1,0 +1,230 @@
+// The workbench's host as a child process, driven by one thread: a child
+// that ignores SIGTERM or is stopped still ends, a slow one is reported busy
+// then not answering while the last state answers at once and new work is
+// refused, one that dies is reported, and a restart brings a new one. The
+// children here are small shell scripts that play the repl's part.
+#include "host/serve/session_driver.h"
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using host::serve::HostLine;
+using host::serve::HostStatus;
+using host::serve::JobResult;
+using host::serve::SessionDriver;
+using host::serve::Snapshot;
+
+using Clock = std::chrono::steady_clock;
+
+// A repl that answers every line at once; a line holding "sleep" first
+// waits a minute, as a gauge stuck in a loop would.
+const char kSlowRepl[] =
+    "while read -r line; do\n"
+    "  case \"$line\" in *sleep*) sleep 60 ;; esac\n"
+    "  echo '{\"ok\":true,\"answers\":[{\"ok\":true}],\"state\":{\"gauges\":[]}}'\n"
+    "done\n";
+
+std::vector<std::string> shell(const std::string& script)
+{
+    return {"/bin/sh", "-c", script};
+}
+
+SessionDriver::Settings settingsFor(const std::string& script)
+{
+    SessionDriver::Settings settings;
+    settings.command = shell(script);
+    settings.setUp = {"load"};
+    settings.busyAfter = 100ms;
+    settings.notAnsweringAfter = 400ms;
+    settings.startLimit = 2000ms;
+    return settings;
+}
+
+std::string composeNothing(const Snapshot&)
+{
+    return "{}";
+}
+
+// Waits up to the time for the driver's status to become the one wanted.
+bool becomes(const SessionDriver& driver, HostStatus wanted, std::chrono::milliseconds limit)
+{
+    auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        std::shared_ptr<const Snapshot> now = driver.waitNewer(driver.snapshot()->version, 50ms);
+        if (now->status == wanted) {
+            return true;
+        }
+    }
+    return driver.snapshot()->status == wanted;
+}
+
+// The processes of a group still alive (a zombie waits only to be reaped).
+int liveMembers(int group)
+{
+    int live = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        int parent = 0;
+        int processGroup = 0;
+        fields >> state >> parent >> processGroup;
+        live += processGroup == group && state != 'Z' ? 1 : 0;
+    }
+    return live;
+}
+
+TEST(ChildProcess, OneThatIgnoresSigtermOrIsStoppedIsKilledAfterTheGrace)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        bool stop;
+    };
+    const Case cases[] = {
+        {"ignores SIGTERM", "trap '' TERM; while :; do sleep 1; done", false},
+        {"stopped", "sleep 60", true},
+    };
+    for (const Case& test : cases) {
+        ChildProcess child;
+        std::string error;
+        ASSERT_TRUE(child.start(shell(test.script), error)) << error;
+        std::this_thread::sleep_for(100ms);
+        if (test.stop) {
+            kill(-child.id(), SIGSTOP);
+        }
+        int leader = child.id();
+        auto started = Clock::now();
+        child.stop(300);
+        EXPECT_LT(Clock::now() - started, 3s) << test.what;
+        EXPECT_EQ(child.endText(), "killed by signal 9") << test.what;
+        EXPECT_EQ(liveMembers(leader), 0) << test.what << ": its group is gone";
+    }
+}
+
+TEST(ChildProcess, OneThatEndsOnItsClosedInputNeedsNoSignal)
+{
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.start(shell("read -r line; exit 3"), error)) << error;
+    child.stop(300);
+    EXPECT_EQ(child.endText(), "exited with status 3");
+}
+
+TEST(SessionDriver, ASlowHostIsBusyThenNotAnsweringWhileTheStateAnswersAndARestartEndsIt)
+{
+    SessionDriver driver(settingsFor(kSlowRepl), composeNothing);
+    driver.start();
+    ASSERT_TRUE(driver.waitStarted(5s));
+    ASSERT_EQ(driver.snapshot()->status, HostStatus::Ready) << driver.snapshot()->message;
+    int first = driver.hostId();
+
+    std::optional<host::serve::Refusal> refused;
+    auto stuck = driver.submit(
+        [](HostLine& host) {
+            return JobResult{host.ask("sleep") ? std::nullopt : std::optional(host.lost()), {}};
+        },
+        refused);
+    ASSERT_TRUE(stuck) << refused->message;
+    EXPECT_TRUE(becomes(driver, HostStatus::Busy, 2s));
+    EXPECT_TRUE(becomes(driver, HostStatus::NotAnswering, 2s));
+    EXPECT_NE(driver.snapshot()->message.find("no answer to \"sleep\""), std::string::npos)
+        << driver.snapshot()->message;
+
+    // The state answers at once, and new work is refused, not queued.
+    auto started = Clock::now();
+    driver.snapshot();
+    auto refusedNow = driver.submit([](HostLine&) { return JobResult{}; }, refused);
+    EXPECT_FALSE(refusedNow);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_NE(refused->message.find("restart it"), std::string::npos) << refused->message;
+    EXPECT_LT(Clock::now() - started, 100ms);
+
+    // A request that waits for the stuck one gives up after its time.
+    std::shared_ptr<const Snapshot> after;
+    JobResult waited = driver.wait(stuck, 100ms, after);
+    ASSERT_TRUE(waited.refusal);
+    EXPECT_EQ(waited.refusal->status, 503);
+
+    EXPECT_TRUE(driver.restart(10s));
+    EXPECT_EQ(driver.snapshot()->status, HostStatus::Ready);
+    EXPECT_NE(driver.hostId(), first);
+    EXPECT_NE(kill(first, 0), 0) << "the stuck host is gone";
+    // The stuck job ended refused when its host went.
+    JobResult ended = driver.wait(stuck, 1s, after);
+    ASSERT_TRUE(ended.refusal);
+    EXPECT_NE(ended.refusal->message.find("restarted"), std::string::npos)
+        << ended.refusal->message;
+    driver.stop();
+}
+
+TEST(SessionDriver, AHostThatDiesIsReportedWithHowItEndedAndARestartBringsANewOne)
+{
+    SessionDriver driver(settingsFor(kSlowRepl), composeNothing);
+    driver.start();
+    ASSERT_TRUE(driver.waitStarted(5s));
+    kill(-driver.hostId(), SIGKILL);
+    EXPECT_TRUE(becomes(driver, HostStatus::Ended, 3s));
+    EXPECT_EQ(driver.snapshot()->message, "killed by signal 9");
+    std::optional<host::serve::Refusal> refused;
+    EXPECT_FALSE(driver.submit([](HostLine&) { return JobResult{}; }, refused));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "the host has stopped (killed by signal 9): restart it");
+    EXPECT_TRUE(driver.restart(10s));
+    EXPECT_EQ(driver.snapshot()->status, HostStatus::Ready);
+    driver.stop();
+}
+
+TEST(SessionDriver, AHostWhoseSetUpFailsHasEndedAndSaysWhy)
+{
+    SessionDriver driver(
+        settingsFor("read -r line; echo '{\"ok\":false,\"failures\":[\"no such module\"]}'; "
+                    "read -r line"),
+        composeNothing);
+    driver.start();
+    ASSERT_TRUE(driver.waitStarted(5s));
+    EXPECT_EQ(driver.snapshot()->status, HostStatus::Ended);
+    EXPECT_EQ(driver.snapshot()->message,
+              "the gauges do not start: \"load\" failed: no such module");
+    driver.stop();
+}
+
+TEST(SessionDriver, ACommandThatIsNotOneLineNeverReachesTheHost)
+{
+    SessionDriver driver(settingsFor(kSlowRepl), composeNothing);
+    driver.start();
+    ASSERT_TRUE(driver.waitStarted(5s));
+    for (const char* command : {"click hdg-up\nkill", "click hdg-up\n", "echo \"\x01\""}) {
+        std::optional<host::serve::Refusal> refused;
+        auto ticket = driver.submit(
+            [command](HostLine& host) {
+                return JobResult{host.run({command}) ? std::nullopt : std::optional(host.lost()),
+                                 {}};
+            },
+            refused);
+        ASSERT_TRUE(ticket);
+        std::shared_ptr<const Snapshot> after;
+        JobResult result = driver.wait(ticket, 2s, after);
+        ASSERT_TRUE(result.refusal) << command;
+        EXPECT_EQ(result.refusal->status, 400) << command;
+    }
+    EXPECT_EQ(driver.snapshot()->status, HostStatus::Ready);
+    driver.stop();
+}
+
+}  // namespace
