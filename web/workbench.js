@@ -14,7 +14,8 @@ const page = {
   version: 0,
   scale: 2,
   editing: null,      // the input a person is typing in, left alone
-  shownPictures: {},  // gauge -> the picture version asked for
+  shownPictures: {},  // gauge -> the version of the picture asked for
+  drawnPictures: {},  // gauge -> the version of the picture in its canvas
   stream: null,
 };
 window.workbench = page;   // for people and tests looking on
@@ -145,32 +146,32 @@ function gaugePoint(event, gauge) {
 }
 
 function buildGauge(gauge) {
-  // The picture is what a click waits for: fetched ahead of anything else.
-  const img = element("img", { id: "picture-" + gauge.name, alt: gauge.gauge, draggable: false,
-    fetchPriority: "high" });
-  const picture = element("div", { class: "picture" }, img);
+  // The picture as the host drew it, pixel for pixel: a canvas of the
+  // gauge's size, scaled by the page.
+  const canvas = element("canvas", { id: "picture-" + gauge.name, width: gauge.width,
+    height: gauge.height, role: "img", "aria-label": gauge.gauge });
+  const picture = element("div", { class: "picture" }, canvas);
   const figure = element("figure", { class: "gauge", id: "gauge-" + gauge.name },
     element("h2", { textContent: gauge.gauge }),
     picture,
     element("details", { class: "texts" },
       element("summary", { textContent: "Texts and states" }),
       element("table")));
-  img.addEventListener("mousemove", (event) => {
+  canvas.addEventListener("mousemove", (event) => {
     const current = gaugeOf(gauge.name);
     const point = gaugePoint(event, current);
     const area = areaAt(current, point.x, point.y);
-    img.className = area ? "cursor-" + cursorName(area.cursor) : "";
+    canvas.className = area ? "cursor-" + cursorName(area.cursor) : "";
     $("hover").textContent = area ? `${gauge.name} ${area.name} (${point.x}, ${point.y})` : "";
   });
-  img.addEventListener("mouseleave", () => { $("hover").textContent = ""; });
+  canvas.addEventListener("mouseleave", () => { $("hover").textContent = ""; });
   // As on a panel, a press acts: the button going down, not coming up.
-  img.addEventListener("mousedown", (event) => {
+  canvas.addEventListener("mousedown", (event) => {
     if (event.button !== 0) return;
     event.preventDefault();
     const point = gaugePoint(event, gaugeOf(gauge.name));
     post("/api/click", { gauge: gauge.name, x: point.x, y: point.y });
   });
-  img.addEventListener("load", () => { img.dataset.shown = img.dataset.asked; });
   // One button a mouse area, in the list's order: Tab reaches each, Enter
   // or Space presses it, its name is what a screen reader says.
   picture.addEventListener("click", (event) => {
@@ -210,29 +211,67 @@ function showTexts(figure, gauge) {
   figure.querySelector("table").replaceChildren(...rows);
 }
 
-// The pictures first, so that the browser fetches them while the rest of
-// the page catches up.
+// The pictures first: a click waits for them. A new picture comes with its
+// state as the part that changed when the one it was drawn over is in the
+// canvas (a click's answer then shows at once), or else is fetched whole.
 function showPictures(state) {
   for (const gauge of state.session.gauges) {
     if (!gauge.installed) continue;
     const figure = $("gauge-" + gauge.name) || buildGauge(gauge);
-    const img = figure.querySelector("img");
-    const version = state.pictures[gauge.name];
-    if (version !== undefined && page.shownPictures[gauge.name] !== version) {
-      page.shownPictures[gauge.name] = version;
-      img.dataset.asked = version;
-      img.src = `/api/picture/${encodeURIComponent(gauge.name)}.png?v=${version}`;
+    const canvas = figure.querySelector("canvas");
+    const picture = state.pictures[gauge.name];
+    if (!picture || page.shownPictures[gauge.name] === picture.version) continue;
+    page.shownPictures[gauge.name] = picture.version;
+    if (gauge.change && picture.changedFrom === page.drawnPictures[gauge.name]) {
+      drawChange(canvas, gauge.change);
+      pictureDrawn(canvas, gauge.name, picture.version);
+    } else {
+      drawWhole(canvas, gauge.name, picture.version);
     }
   }
+}
+
+function drawChange(canvas, change) {
+  if (!change.width || !change.height) return;
+  const rgb = atob(change.pixels);
+  const pixels = new ImageData(change.width, change.height);
+  for (let from = 0, to = 0; from < rgb.length; from += 3, to += 4) {
+    pixels.data[to] = rgb.charCodeAt(from);
+    pixels.data[to + 1] = rgb.charCodeAt(from + 1);
+    pixels.data[to + 2] = rgb.charCodeAt(from + 2);
+    pixels.data[to + 3] = 255;
+  }
+  canvas.getContext("2d").putImageData(pixels, change.x, change.y);
+}
+
+async function drawWhole(canvas, gauge, version) {
+  const image = new Image();
+  image.fetchPriority = "high";
+  image.src = `/api/picture/${encodeURIComponent(gauge)}.png?v=${version}`;
+  try {
+    await image.decode();
+  } catch {
+    return;   // a newer state asks again
+  }
+  // A picture asked for later may have been drawn meanwhile.
+  if (page.shownPictures[gauge] !== version) return;
+  canvas.getContext("2d").drawImage(image, 0, 0);
+  pictureDrawn(canvas, gauge, version);
+}
+
+// Says which picture the canvas shows, to the page and to whoever looks on.
+function pictureDrawn(canvas, gauge, version) {
+  page.drawnPictures[gauge] = version;
+  canvas.dataset.shown = version;
+  canvas.dispatchEvent(new CustomEvent("shown", { detail: version }));
 }
 
 function showGauges(state) {
   for (const gauge of state.session.gauges) {
     if (!gauge.installed) continue;
     const figure = $("gauge-" + gauge.name);
-    const img = figure.querySelector("img");
-    img.width = gauge.width * page.scale;
-    img.height = gauge.height * page.scale;
+    const canvas = figure.querySelector("canvas");
+    canvas.style.width = gauge.width * page.scale + "px";
     showAreas(figure, gauge);
     if (changed("texts-" + gauge.name, gauge.elements)) showTexts(figure, gauge);
   }

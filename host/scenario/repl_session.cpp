@@ -2,6 +2,7 @@
 
 #include "host/aircraft/simulator_names.h"
 #include "host/common/latin1_text.h"
+#include "host/render/picture_difference.h"
 #include "host/render/png_writer.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/sent_events.h"
@@ -24,6 +25,28 @@ constexpr size_t kLogKept = 100;
 json text(std::string_view bytes)
 {
     return latin1ToUtf8(bytes);
+}
+
+std::string base64(const std::string& bytes)
+{
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t at = 0; at < bytes.size(); at += 3) {
+        uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 16;
+        size_t count = std::min<size_t>(3, bytes.size() - at);
+        if (count > 1) {
+            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+        }
+        if (count > 2) {
+            group |= static_cast<unsigned char>(bytes[at + 2]);
+        }
+        for (size_t n = 0; n < 4; ++n) {
+            text += n <= count ? kDigits[(group >> (18 - 6 * n)) & 0x3F] : '=';
+        }
+    }
+    return text;
 }
 
 std::string hexBytes(const std::string& bytes)
@@ -287,6 +310,42 @@ json ReplSession::run(const std::string& command)
     return answer;
 }
 
+namespace {
+
+// The part of a gauge's new picture that differs from its previous one, as
+// the "change" of its state; nothing when there is no previous picture of
+// the size, or the change is too large to be worth more than the file.
+std::optional<json> pictureChange(const RgbImage& before, const RgbImage& after)
+{
+    constexpr int64_t kLargestChange = 64 * 64;  // pixels, the box's area
+    if (before.width() != after.width() || before.height() != after.height() ||
+        after.width() == 0) {
+        return std::nullopt;
+    }
+    PictureDifference differs = differingPixels(before, after);
+    int32_t width = differs.right - differs.left + 1;
+    int32_t height = differs.bottom - differs.top + 1;
+    if (differs.pixels == 0) {
+        return json{{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}, {"pixels", ""}};
+    }
+    if (int64_t{width} * height > kLargestChange) {
+        return std::nullopt;
+    }
+    std::string rows;
+    for (int32_t y = differs.top; y <= differs.bottom; ++y) {
+        const uint8_t* row =
+            after.data() + (static_cast<size_t>(y) * after.width() + differs.left) * 3;
+        rows.append(reinterpret_cast<const char*>(row), static_cast<size_t>(width) * 3);
+    }
+    return json{{"x", differs.left},
+                {"y", differs.top},
+                {"width", width},
+                {"height", height},
+                {"pixels", base64(rows)}};
+}
+
+}  // namespace
+
 void ReplSession::drawPictures(json& gauges)
 {
     for (size_t n = 0; n < runner_->gauges().size(); ++n) {
@@ -309,6 +368,11 @@ void ReplSession::drawPictures(json& gauges)
                                            picture.error)) {
                 writePng(image, pictureDir_ + "/" + slot.name + ".png", picture.error);
             }
+            std::optional<json> change = pictureChange(picture.image, image);
+            if (change) {
+                shown["change"] = std::move(*change);
+            }
+            picture.image = std::move(image);
             ++picture.number;
         }
         shown["picture"] = picture.number;

@@ -19,6 +19,11 @@
 // texts, highlights or icon states changed since it was last drawn, writes
 // it to <folder>/<gauge>.png and counts it in the gauge's "picture" number,
 // so that a program reading the answer knows when to read the file again.
+// Where the new picture differs from the gauge's previous one in a small
+// part only (a window's digits, a lamp), the gauge's "change" carries that
+// part: {"x","y","width","height","pixels"}, the pixels as RGB rows in
+// base64, so that a page can draw the new picture over the previous one
+// without reading the file; an empty box when no pixel changed.
 //
 // A line that starts with "{" is a request of several commands at once:
 //
@@ -34,6 +39,7 @@
 // U+0000 to U+00FF (host/common/latin1_text.h), and the line itself is ASCII.
 #pragma once
 
+#include "host/render/rgb_image.h"
 #include "host/scenario/scenario.h"
 
 #include <nlohmann/json.hpp>
@@ -83,6 +89,7 @@ private:
         nlohmann::json drawnFrom;
         uint64_t number = 0;
         std::string error;
+        RgbImage image;  // what it drew, to tell the next picture's change from
     };
 
     std::ostringstream output_;

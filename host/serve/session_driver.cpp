@@ -543,6 +543,7 @@ void SessionDriver::takeState(json session)
     std::map<std::string, std::shared_ptr<const std::string>> pictures;
     std::map<std::string, uint64_t> numbers;
     std::map<std::string, bool> fresh;
+    std::map<std::string, bool> changeShown;  // a change from the previous picture
     std::shared_ptr<const Snapshot> before = snapshot();
     for (const auto& gauge : session.value("gauges", json::array())) {
         if (!gauge.is_object() || !gauge.contains("picture") || !gauge["picture"].is_number()) {
@@ -558,6 +559,10 @@ void SessionDriver::takeState(json session)
         } else if (auto bytes = readFile(settings_.pictureDir + "/" + name + ".png")) {
             pictures[name] = bytes;
             fresh[name] = true;
+            // The host numbers its pictures one after another: a change is
+            // drawn over the one before, if this server holds that one.
+            changeShown[name] = gauge.contains("change") && known != before->pictureNumbers.end() &&
+                                known->second + 1 == number;
         }
         numbers[name] = number;
     }
@@ -568,9 +573,14 @@ void SessionDriver::takeState(json session)
             session.dump(-1, ' ', false, json::error_handler_t::replace));
         next.session = std::make_shared<const json>(std::move(session));
         std::map<std::string, uint64_t> versions;
+        std::map<std::string, uint64_t> changedFrom;
         for (const auto& [name, bytes] : pictures) {
             versions[name] = fresh[name] ? next.version : next.pictureVersions[name];
+            if (changeShown[name]) {
+                changedFrom[name] = next.pictureVersions[name];
+            }
         }
+        next.pictureChangedFrom = std::move(changedFrom);
         next.pictures = std::move(pictures);
         next.pictureNumbers = std::move(numbers);
         next.pictureVersions = std::move(versions);

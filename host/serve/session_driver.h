@@ -90,6 +90,9 @@ struct Snapshot {
     std::map<std::string, std::shared_ptr<const std::string>> pictures;
     std::map<std::string, uint64_t> pictureNumbers;
     std::map<std::string, uint64_t> pictureVersions;
+    // For a picture new in this snapshot whose gauge carries a "change" in
+    // the session: the version of the picture that change is drawn over.
+    std::map<std::string, uint64_t> pictureChangedFrom;
     std::string page;  // the page's state as JSON text (composed by the workbench)
 };
 

@@ -79,9 +79,16 @@ void Workbench::stop()
 
 std::string Workbench::compose(const Snapshot& snapshot)
 {
+    // Each picture by the version that first held it; a picture whose
+    // gauge's change (in the session) draws it over the one before names
+    // that one too.
     json pictures = json::object();
     for (const auto& [name, version] : snapshot.pictureVersions) {
-        pictures[name] = version;
+        pictures[name] = {{"version", version}};
+        auto from = snapshot.pictureChangedFrom.find(name);
+        if (from != snapshot.pictureChangedFrom.end()) {
+            pictures[name]["changedFrom"] = from->second;
+        }
     }
     json recording;
     bool running = false;

@@ -31,15 +31,16 @@ function figure(name, values, target, worstTarget) {
 }
 
 // Waits in the page for the picture of gauge to show a version newer than
-// the one it shows now; resolves with the moment (epoch ms) of its load event.
+// the one it shows now; resolves with the moment (epoch ms) it is drawn in
+// the page's canvas.
 function armPictureWatch(page) {
   return page.evaluate(() => {
-    const img = document.getElementById("picture-mcp");
-    const before = Number(img.dataset.shown || 0);
+    const canvas = document.getElementById("picture-mcp");
+    const before = Number(canvas.dataset.shown || 0);
     window.pictureShown = new Promise((resolve) => {
-      img.addEventListener("load", function shown() {
-        if (Number(img.dataset.shown) > before) {
-          img.removeEventListener("load", shown);
+      canvas.addEventListener("shown", function shown() {
+        if (Number(canvas.dataset.shown) > before) {
+          canvas.removeEventListener("shown", shown);
           resolve(performance.timeOrigin + performance.now());
         }
       });
@@ -58,19 +59,21 @@ function armPictureWatch(page) {
   for (let n = 0; n < loads; ++n) {
     const start = Date.now();
     await page.goto(url + "/");
-    await page.waitForFunction(() => ["mcp", "fmc"].every((g) => {
-      const img = document.getElementById("picture-" + g);
-      return img && img.complete && img.naturalWidth > 0 && img.dataset.shown;
-    }));
+    await page.waitForFunction(() => ["mcp", "fmc"].every((g) =>
+      document.getElementById("picture-" + g)?.dataset.shown));
     loadTimes.push(Date.now() - start);
   }
   // Where the time goes, from the page's own clocks: the click event, the
-  // click's request (with the server's share, Server-Timing), the picture's
-  // request, and the picture's load event.
+  // click's request (with the server's share, Server-Timing), and the new
+  // picture drawn in the page: from the part that changed, which comes with
+  // the answer, or from a whole picture fetched after it.
   // A click starts when the button goes down: the page acts on the press.
   await page.evaluate(() => {
     window.lastClick = 0;
-    window.addEventListener("mousedown", (event) => { window.lastClick = event.timeStamp; }, true);
+    window.addEventListener("mousedown", (event) => {
+      window.lastClick = event.timeStamp;
+      window.handledAt = performance.now();
+    }, true);
   });
   const areas = await page.evaluate(() => window.workbench.state.session.gauges
     .find((g) => g.name === "mcp").areas.filter((a) => a.name === "hdg-up" || a.name === "hdg-down"));
@@ -80,7 +83,8 @@ function armPictureWatch(page) {
   const otherTimes = [];
   // A click's timeline from its event, in the page's own clocks, and the
   // server's share of it (Server-Timing).
-  const parts = { sent: [], host: [], publish: [], answered: [], asked: [], received: [], shown: [] };
+  const parts = { handled: [], sent: [], host: [], publish: [], answered: [], shown: [] };
+  let fetchedWhole = 0;
   // A click at a time, the page alone first, then with a second tab open
   // beside it, which must show the same click.
   let other = null;
@@ -106,22 +110,22 @@ function armPictureWatch(page) {
       const picture = entries.filter((e) => e.name.includes("/api/picture/mcp.png")).pop();
       const server = {};
       for (const t of (post && post.serverTiming) || []) server[t.name] = t.duration;
-      return { clickAt, post: post && post.toJSON(), picture: picture && picture.toJSON(), server,
-        origin: performance.timeOrigin };
+      return { handled: window.handledAt - window.lastClick, clickAt, post: post && post.toJSON(),
+        picture: picture && picture.toJSON(), server, origin: performance.timeOrigin };
     });
     if (other) {
       otherTimes.push(otherAt - measured.clickAt);
       continue;
     }
     times.push(shownAt - measured.clickAt);
-    if (measured.post && measured.picture) {
+    if (measured.picture) ++fetchedWhole;
+    if (measured.post) {
       const since = (t) => measured.origin + t - measured.clickAt;
+      parts.handled.push(measured.handled);
       parts.sent.push(since(measured.post.requestStart));
       parts.host.push(measured.server.host || 0);
       parts.publish.push(measured.server.publish || 0);
       parts.answered.push(since(measured.post.responseEnd));
-      parts.asked.push(since(measured.picture.startTime));
-      parts.received.push(since(measured.picture.responseEnd));
       parts.shown.push(shownAt - measured.clickAt);
     }
   }
@@ -132,11 +136,11 @@ function armPictureWatch(page) {
   figure("the same click shown in a second tab", otherTimes, targets.otherTab, targets.otherTab);
   const part = (name, values) => `${name} ${median(values).toFixed(1)}`;
   console.log(`  ${mode.padEnd(6)} a click's timeline, medians in ms after its event: ${[
-    part("request sent", parts.sent), part("answered", parts.answered),
-    part("picture asked", parts.asked), part("picture received", parts.received),
+    part("the page's handler runs", parts.handled), part("request sent", parts.sent),
+    part("answered", parts.answered),
     part("shown", parts.shown)].join(", ")}; of it the server's ${[
     part("host (commands, state, picture drawn)", parts.host),
-    part("state published", parts.publish)].join(", ")}`);
+    part("state published", parts.publish)].join(", ")}; ${fetchedWhole} of ${clicks} clicks fetched the whole picture`);
   console.log(`  ${mode.padEnd(6)} the state is ${(state.length / 1024).toFixed(1)} KiB, a picture ${(picture.length / 1024).toFixed(1)} KiB`);
   console.log(`  ${mode.padEnd(6)} page load with both pictures: median ${median(loadTimes).toFixed(0)} ms (of ${loads})`);
   await browser.close();

@@ -49,17 +49,10 @@ async function clickArea(page, gauge, name) {
 // The pixels of a box of the gauge's picture as the page now shows it.
 async function picturePixels(page, gauge, box) {
   return page.evaluate(async ({ gauge, box }) => {
-    // The picture the page shows now, whole (a newer one may take its place
+    // The picture the page shows now (a newer one may take its place
     // meanwhile, and the caller asks again).
-    const img = document.getElementById("picture-" + gauge);
-    await img.decode();
-    const bitmap = await createImageBitmap(img);
-    const canvas = document.createElement("canvas");
-    canvas.width = bitmap.width;
-    canvas.height = bitmap.height;
-    const g = canvas.getContext("2d");
-    g.drawImage(bitmap, 0, 0);
-    return Array.from(g.getImageData(box.x, box.y, box.width, box.height).data);
+    const canvas = document.getElementById("picture-" + gauge);
+    return Array.from(canvas.getContext("2d").getImageData(box.x, box.y, box.width, box.height).data);
   }, { gauge, box });
 }
 
@@ -75,10 +68,8 @@ async function openFresh(page) {
   await expect(page.locator("#picture-mcp")).toBeVisible();
   await expect(page.locator("#picture-fmc")).toBeVisible();
   // Both pictures drawn.
-  await expect.poll(() => page.evaluate(() => ["mcp", "fmc"].every((g) => {
-    const img = document.getElementById("picture-" + g);
-    return img.complete && img.naturalWidth > 0;
-  }))).toBe(true);
+  await expect.poll(() => page.evaluate(() => ["mcp", "fmc"].every((g) =>
+    document.getElementById("picture-" + g).dataset.shown))).toBeTruthy();
 }
 
 async function screenshot(page, name) {
@@ -199,12 +190,12 @@ test("two tabs: a click in one shows in the other within 50 ms, with no timer po
     // The moment the other tab shows the new picture, by the one clock both tabs read.
     await other.evaluate((expected) => {
       window.shownAt = new Promise((resolve) => {
-        const img = document.getElementById("picture-mcp");
-        img.addEventListener("load", function shown() {
+        const canvas = document.getElementById("picture-mcp");
+        canvas.addEventListener("shown", function shown() {
           const state = window.workbench.state;
           const hdg = state.session.gauges[0].elements.find((e) => e.name === "hdg-window");
           if (hdg.text === expected) {
-            img.removeEventListener("load", shown);
+            canvas.removeEventListener("shown", shown);
             resolve(Date.now());
           }
         });
