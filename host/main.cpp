@@ -45,6 +45,8 @@ constexpr Option kGauDir         = {"--gau-dir",         nullptr, Value::Text,  
 constexpr Option kWindowsHost    = {"--windows-host",    nullptr, Value::Text,  "FILE",  0, 0,      "with --wine: the Windows build of zeltra-host (default the build's win32/host/zeltra-host.exe)"};
 constexpr Option kFpu            = {"--fpu",             nullptr, Value::Whole, "B",     24, 64,    "the Windows build (serve: with --wine): every call into a gauge runs with the x87 precision set to B bits, 24, 53 or 64, as the simulator's process may leave it (Direct3D sets 24); the host's own work keeps its own (64 bits). The native build has no such setting"};
 constexpr Option kPictureDir     = {"--picture-dir",     nullptr, Value::Text,  "DIR",   0, 0,      "state also draws each gauge whose look changed into DIR/<gauge>.png and numbers its pictures"};
+constexpr Option kScenario       = {"--scenario",        nullptr, Value::Text,  "FILE[:LINE]", 0, 0, "open that scenario in the page's player, played up to LINE (as a failed run prints it for its first failure)"};
+constexpr Option kScenarioDir    = {"--scenario-dir",    nullptr, Value::Text,  "DIR",   0, 0,      "the scenarios the page's player lists (default " ZELTRA_REPOSITORY_DIR "/scenarios)"};
 constexpr Option kSharedBlock    = {"--shared-block",    nullptr, Value::None,  nullptr, 0, 0,      "join the machine's \"NDPassData\", to talk to a navigation display in another process, instead of a block of this workbench's own (native only: under Wine the block is the Wine session's)"};
 // clang-format on
 
@@ -54,9 +56,9 @@ constexpr const Option* kNamesOptions[] = {&kModuleDir};
 constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir, &kFpu};
 constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu,
                                           &kPictureDir};
-constexpr const Option* kServeOptions[] = {&kPort,        &kWine,        &kWebDir,
-                                           &kModuleDir,   &kResourceDir, &kGauDir,
-                                           &kWindowsHost, &kFpu,         &kSharedBlock};
+constexpr const Option* kServeOptions[] = {&kPort,        &kWine,     &kWebDir,      &kModuleDir,
+                                           &kResourceDir, &kGauDir,   &kWindowsHost, &kFpu,
+                                           &kSharedBlock, &kScenario, &kScenarioDir};
 
 // --fpu B: 24, 53 or 64, or 0 when not given; -1 after a message for any other.
 int fpuPrecision(const Arguments& arguments)
@@ -177,6 +179,8 @@ int serve(const Arguments& arguments)
     settings.windowsHost = arguments.text(kWindowsHost, buildDir + "/win32/host/zeltra-host.exe");
     settings.repositoryRoot = ZELTRA_REPOSITORY_DIR;
     settings.sharedBlock = arguments.has(kSharedBlock);
+    settings.scenarioDir = arguments.text(kScenarioDir, ZELTRA_REPOSITORY_DIR "/scenarios");
+    settings.scenario = arguments.text(kScenario, "");
     int bits = fpuPrecision(arguments);
     if (bits < 0) {
         return 2;

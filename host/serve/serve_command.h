@@ -22,6 +22,10 @@ struct ServeSettings {
     // Natively: join the machine's "NDPassData" rather than a block of this
     // workbench's own.
     bool sharedBlock = false;
+    // The scenarios the player lists, and one it opens at start:
+    // FILE or FILE:LINE, played up to that line.
+    std::string scenarioDir;
+    std::string scenario;
 };
 
 int serveCommand(const ServeSettings& settings);
