@@ -33,9 +33,8 @@ constexpr size_t kLongestName = 100;
 bool isPlainName(const std::string& name)
 {
     return !name.empty() && name.size() <= kLongestName &&
-           std::all_of(name.begin(), name.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '-' || c == '_';
-           });
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 // A chosen file's name made plain, for the private copy that is played.
@@ -195,9 +194,8 @@ Answer Player::answer(int status, const std::string& error, const Snapshot& afte
     if (!error.empty()) {
         head += ",\"error\":" + jsonText(json(error));
     }
-    return Answer{status, head + ",\"state\":" + (after.page.empty() ? pageNow() : after.page) +
-                              "}",
-                  {}};
+    return Answer{
+        status, head + ",\"state\":" + (after.page.empty() ? pageNow() : after.page) + "}", {}};
 }
 
 bool Player::openAtStart(const std::string& file, int line, std::string& error)
@@ -250,8 +248,8 @@ Answer Player::open(const json& body)
             return answer(413,
                           "a scenario to play is at most 64 KiB (" +
                               std::to_string(kLargestScenarioUpload) + " bytes); " +
-                              fs::path(name).filename().string().substr(0, kLongestName) +
-                              " has " + std::to_string(bytes->size()),
+                              fs::path(name).filename().string().substr(0, kLongestName) + " has " +
+                              std::to_string(bytes->size()),
                           *driver_.snapshot());
         }
         std::string plain = plainName(name);
@@ -335,8 +333,8 @@ Answer Player::play(Scenario scenario, const json& to)
                 }
                 return JobResult{Refusal{400, why}, {}};
             }
-            if (!to.is_null() && !host.ask(to == "failure" ? "step-to failure"
-                                                           : "step-to " + to.dump())) {
+            if (!to.is_null() &&
+                !host.ask(to == "failure" ? "step-to failure" : "step-to " + to.dump())) {
                 return JobResult{host.lost(), {}};
             }
             return JobResult{};
@@ -420,8 +418,8 @@ void Player::routes(httplib::Server& server)
                 std::string event;
                 if (*first || now->version > *sent) {
                     event = (*first ? "retry: 1000\n" : "") + std::string("id: ") +
-                            std::to_string(now->version) + "\ndata: " +
-                            (now->page.empty() ? pageNow() : now->page) + "\n\n";
+                            std::to_string(now->version) +
+                            "\ndata: " + (now->page.empty() ? pageNow() : now->page) + "\n\n";
                     *sent = now->version;
                     *first = false;
                 } else {
