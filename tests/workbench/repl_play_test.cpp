@@ -37,8 +37,9 @@ protected:
     void SetUp() override
     {
         folder_ = fs::temp_directory_path() /
-                  ("zeltra-repl-play-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("zeltra-repl-play-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -78,7 +79,8 @@ TEST_F(ReplPlay, EachLinesFailuresAreRunsAtTheSameLineNumbers)
         int failures;  // how many run reports, to know the case shows something
     };
     const Case cases[] = {
-        {"bad-lines", "# a comment\n\necho \"a\"\nfrobnicate\nexpect wonders\necho \"unclosed\n", 3},
+        {"bad-lines", "# a comment\n\necho \"a\"\nfrobnicate\nexpect wonders\necho \"unclosed\n",
+         3},
         {"gauge", mcp + "install\nupdate\nexpect text hdg-window \"100\"\nclick no-such-area\n", 2},
         {"marked-crlf", "\xEF\xBB\xBF# marked\r\necho \"x\"\r\nbogus\r\n", 1},
         {"long-line", "echo \"a\"\n" + std::string(1200, 'x') + "\n", 1},
@@ -96,7 +98,8 @@ TEST_F(ReplPlay, EachLinesFailuresAreRunsAtTheSameLineNumbers)
         json opened = ask(session, "play \"" + file + "\"");
         ASSERT_TRUE(opened["ok"]) << opened;
         std::vector<std::string> played;
-        for (int guard = 0; guard < 100 && !ask(session, "state")["state"]["play"]["over"]; ++guard) {
+        for (int guard = 0; guard < 100 && !ask(session, "state")["state"]["play"]["over"];
+             ++guard) {
             json stepped = ask(session, "step");
             for (const json& ran : stepped["ran"]) {
                 for (const json& failure : ran["failures"]) {
@@ -112,13 +115,13 @@ TEST_F(ReplPlay, EachLinesFailuresAreRunsAtTheSameLineNumbers)
 TEST_F(ReplPlay, StepsStopWhereAskedAndRefuseWhatCannotBe)
 {
     std::string file = write("steps.scn",
-                             "# steps\n"                 // 1
-                             "echo \"one\"\n"            // 2
-                             "\n"                        // 3
-                             "echo \"two\"\n"            // 4
-                             "expect selection 7\n"      // 5: fails
-                             "echo \"three\"\n"          // 6
-                             "expect wonders\n");        // 7: fails
+                             "# steps\n"             // 1
+                             "echo \"one\"\n"        // 2
+                             "\n"                    // 3
+                             "echo \"two\"\n"        // 4
+                             "expect selection 7\n"  // 5: fails
+                             "echo \"three\"\n"      // 6
+                             "expect wonders\n");    // 7: fails
     host::ReplSession session(nativeOptions(folder_));
     EXPECT_FALSE(ask(session, "step")["ok"]);  // nothing held yet
     ASSERT_TRUE(ask(session, "play \"" + file + "\"")["ok"]);
