@@ -226,7 +226,7 @@ constexpr Command kCommands[] = {
      repl},
     {"serve", nullptr, nullptr, kServeOptions,
      "Serves the workbench page on http://127.0.0.1:8098/ (or the port given) until Ctrl-C: both "
-     "gauges in a browser. Natively each workbench has an \"NDPassData\" of its own, which "
+     "gauges in a browser, and a player that steps through a scenario a line at a time. Natively each workbench has an \"NDPassData\" of its own, which "
      "goes when it ends.",
      serve},
     {"help", nullptr, nullptr, {}, "Prints this text (also --help and -h).", help},

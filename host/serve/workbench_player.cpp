@@ -297,6 +297,11 @@ Answer Player::play(Scenario scenario, const json& to)
     if (options_.command.empty()) {
         return answer(503, "this workbench has no scenario player", *driver_.snapshot());
     }
+    bool toLine = to.is_number_integer() && to.get<int64_t>() >= 1;
+    if (!to.is_null() && to != "failure" && !toLine) {
+        return answer(400, "a scenario opens played to \"failure\" or to a line from 1",
+                      *driver_.snapshot());
+    }
     std::lock_guard<std::mutex> opening(opening_);
     std::string file = scenario.file;
     bool first = false;
@@ -321,7 +326,7 @@ Answer Player::play(Scenario scenario, const json& to)
     }
     std::optional<Refusal> refused;
     auto ticket = driver_.submit(
-        [file, to](HostLine& host) {
+        [file, to, toLine](HostLine& host) {
             std::optional<json> played = host.ask("play " + quoteText(file));
             if (!played) {
                 return JobResult{host.lost(), {}};
@@ -333,8 +338,12 @@ Answer Player::play(Scenario scenario, const json& to)
                 }
                 return JobResult{Refusal{400, why}, {}};
             }
-            if (!to.is_null() &&
-                !host.ask(to == "failure" ? "step-to failure" : "step-to " + to.dump())) {
+            // A line past the end plays it all.
+            int64_t lines = played->value("play", json::object()).value("lines", 0);
+            std::string step = toLine
+                                   ? "step-to " + std::to_string(std::min(to.get<int64_t>(), lines))
+                                   : "step-to failure";
+            if (!to.is_null() && !host.ask(step)) {
                 return JobResult{host.lost(), {}};
             }
             return JobResult{};
