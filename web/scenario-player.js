@@ -226,6 +226,7 @@
     if (!state.scenario || state.scenario.text !== player.shownText) {
       player.shownText = state.scenario ? state.scenario.text : null;
       buildLines(state.scenario);
+      if (state.scenario && state.scenario.origin === "listed") playerPart("player-list").value = state.scenario.name;
     }
     showResults(state);
     showGauges(state);

@@ -70,7 +70,7 @@ std::vector<std::string> runFailures(const std::string& file, const host::Scenar
     return failures;
 }
 
-TEST_F(ReplPlay, EachLinesFailuresAreRunsAtTheSameLineNumbers)
+TEST_F(ReplPlay, EachLinesFailuresAreWhatRunReportsAtThatLine)
 {
     const std::string mcp = "load " ZELTRA_MCP_MODULE " as mcp\n";
     struct Case {
