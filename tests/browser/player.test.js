@@ -3,7 +3,9 @@
 // (run-browser-tests.sh): the scenario opens played up to its first failure,
 // a picture made to differ from the approved one. Then: a step and a run to
 // a line mark the line they reached, the first failure is found again from
-// the start, and a chosen file over 64 KiB is refused with a clear message.
+// the start, a chosen file over 64 KiB is refused with a clear message, and
+// a player's host that stalls or dies leaves the page and the panel above
+// answering until Start again brings another.
 // Each test leaves a screenshot in SCREENSHOT_DIR.
 const { test, expect } = require("@playwright/test");
 const fs = require("fs");
@@ -12,6 +14,19 @@ const path = require("path");
 const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
 const fixture = "tests/browser/player/fails-a-picture.scn";
 const failingLine = 10;
+
+const wine = process.env.WORKBENCH_MODE === "wine";
+
+// The player's host: the server's child whose folders are the player's.
+function playerHost() {
+  const server = process.env.WORKBENCH_PID;
+  const children = fs.readdirSync(`/proc/${server}/task`)
+    .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
+    .filter(Boolean).map(Number)
+    .filter((child) => fs.readFileSync(`/proc/${child}/cmdline`, "utf8").includes("/player/"));
+  expect(children.length).toBe(1);
+  return children[0];
+}
 
 async function screenshot(page, name) {
   fs.mkdirSync(shots, { recursive: true });
@@ -110,4 +125,37 @@ test("a chosen scenario plays from the server's private folder, one over 64 KiB 
   const byPath = await page.request.post("/api/player/open", { data: { name: "../tests/host/fails-at-line-3" } });
   expect(byPath.status()).toBe(404);
   await screenshot(page, "player-chosen");
+});
+
+test("a stalled or dead player's host leaves the page and the panel answering; Start again brings another", async ({ page }) => {
+  await page.goto("/");
+  await expect(currentLine(page)).toHaveCount(1);
+  const stalled = playerHost();
+  process.kill(-stalled, "SIGSTOP");
+  try {
+    await page.locator("#player-step").click();
+    await expect(page.locator("#player-status")).toContainText("working on a line", { timeout: 4000 });
+    // The step waited its few seconds, and said so.
+    await expect(page.locator("#player-error")).toContainText("has not answered within 5 s", { timeout: 10000 });
+    // The panel above answers as ever, and so does the player's state.
+    const flying = await page.request.get("/api/state");
+    expect((await flying.json()).host.status).toBe("ready");
+    const state = await page.request.get("/api/player/state");
+    expect(state.status()).toBe(200);
+    await screenshot(page, "player-stalled");
+    await page.locator("#player-again").click();
+    await expect.poll(async () => (await playerState(page)).host.status, { timeout: wine ? 60000 : 10000 }).toBe("ready");
+  } finally {
+    try { process.kill(-stalled, "SIGCONT"); } catch { /* gone, as it should be */ }
+  }
+  expect(() => process.kill(stalled, 0)).toThrow();
+  await expect(currentLine(page)).toHaveCount(0);
+  await page.locator("#player-step").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "1");
+
+  process.kill(-playerHost(), "SIGKILL");
+  await expect(page.locator("#player-status")).toContainText("has stopped (killed by signal 9)");
+  await page.locator("#player-again").click();
+  await page.locator('#player-lines li[data-line="7"]').click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "7");
 });
