@@ -51,6 +51,13 @@ Workbench::Workbench(WorkbenchOptions options)
           }(),
           [this](const Snapshot& snapshot) { return compose(snapshot); })
 {
+    reloader_ = std::make_unique<Reloader>(
+        options_.reload, driver_,
+        Reloader::Workbench{[this] {
+                                std::lock_guard<std::mutex> guard(dataLock_);
+                                return sessionLog_.commands();
+                            },
+                            [this] { driver_.republish(); }});
 }
 
 Workbench::~Workbench()
@@ -60,6 +67,9 @@ Workbench::~Workbench()
 
 bool Workbench::start(std::string& error)
 {
+    if (!reloader_->start(error)) {
+        return false;
+    }
     driver_.start();
     driver_.waitStarted(std::chrono::milliseconds(options_.host.startLimit) +
                         std::chrono::seconds(5));
@@ -74,6 +84,7 @@ bool Workbench::start(std::string& error)
 void Workbench::stop()
 {
     stopping_ = true;
+    reloader_->stop();
     driver_.stop();
 }
 
@@ -100,10 +111,15 @@ std::string Workbench::compose(const Snapshot& snapshot)
                      {"checkpoints", recorder_.checkpoints()}};
     }
     const json& session = *snapshot.session;
+    json host = {{"status", statusName(snapshot.status)}, {"message", snapshot.message}};
+    if (snapshot.status == HostStatus::Ended) {
+        host["lastCommand"] = snapshot.lastCommand;
+    }
     json page = {{"version", snapshot.version},
                  {"server", serverId_},
                  {"kind", options_.kind},
-                 {"host", {{"status", statusName(snapshot.status)}, {"message", snapshot.message}}},
+                 {"host", std::move(host)},
+                 {"reload", reloadState()},
                  {"variables", personVariables(session)},
                  {"pictures", std::move(pictures)},
                  {"running", running},
