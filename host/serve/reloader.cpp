@@ -280,6 +280,7 @@ void Reloader::setStatus(const std::string& state, const std::string& message,
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
+        ++changes_;
         state_ = state;
         message_ = message;
         output_ = output;
@@ -294,6 +295,7 @@ json Reloader::status() const
     std::lock_guard<std::mutex> guard(lock_);
     return {{"watching", settings_.watch},
             {"state", state_},
+            {"number", changes_},
             {"message", message_},
             {"output", output_},
             {"previous", folders_.size() >= 2},

@@ -56,7 +56,8 @@ public:
     bool previous(std::chrono::milliseconds limit, std::string& error);
 
     // The reload as the page shows it: {"watching", "state" (idle, building,
-    // failed, reloading, reloaded, crashed), "message", "output" (a failed
+    // failed, reloading, reloaded, crashed), "number" (one more at each
+    // change of state), "message", "output" (a failed
     // build's first messages), "previous" (whether there is a module to go
     // back to), and the last reload's "replayed" commands with the times of
     // the replay and of the whole reload, "replayMilliseconds" and
@@ -88,6 +89,7 @@ private:
     mutable std::mutex lock_;  // what follows; never held over a build or a restart
     std::vector<std::string> folders_;  // the modules' folders, the current last
     unsigned reloads_ = 0;
+    uint64_t changes_ = 0;  // counts the states below, for the page and tests
     std::string state_ = "idle";
     std::string message_;
     std::string output_;      // the first messages of a failed build
