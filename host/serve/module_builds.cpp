@@ -31,8 +31,8 @@ constexpr WatchedFolder kWatchedFolders[] = {
 bool isEditorScratch(const std::string& name)
 {
     auto endsWith = [&](const char* end) { return name.ends_with(end); };
-    return name.empty() || name[0] == '.' || name[0] == '#' || endsWith("~") ||
-           endsWith(".swp") || endsWith(".swx") || endsWith(".tmp") || name == "4913";
+    return name.empty() || name[0] == '.' || name[0] == '#' || endsWith("~") || endsWith(".swp") ||
+           endsWith(".swx") || endsWith(".tmp") || name == "4913";
 }
 
 }  // namespace

@@ -173,8 +173,8 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
     std::filesystem::create_directories(folder, failed);
     for (const GaugeNames* gauge : everyGaugeModule()) {
         bool rebuilt = std::find(gauges.begin(), gauges.end(), gauge) != gauges.end();
-        std::string from = moduleFileIn(rebuilt ? settings_.buildDir : current, *gauge,
-                                        settings_.moduleSuffix);
+        std::string from =
+            moduleFileIn(rebuilt ? settings_.buildDir : current, *gauge, settings_.moduleSuffix);
         std::string to = folder + "/" + gauge->gaugeName + settings_.moduleSuffix;
         if (!failed) {
             std::filesystem::copy_file(from, to, failed);
@@ -252,16 +252,17 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what)
         return;
     }
     if (after->status == HostStatus::Ended || after->status == HostStatus::NotAnswering) {
-        std::string last = after->lastCommand.empty() ? std::string()
-                                                      : "; the last command sent: " +
-                                                            after->lastCommand;
-        setStatus("crashed", what + " stopped the host at " + clockTime() + " (" +
-                                 after->message + ")" + last + ".");
+        std::string last = after->lastCommand.empty()
+                               ? std::string()
+                               : "; the last command sent: " + after->lastCommand;
+        setStatus("crashed", what + " stopped the host at " + clockTime() + " (" + after->message +
+                                 ")" + last + ".");
         return;
     }
-    std::string message = what + (what.starts_with("The previous") ? " is back at " : " reloaded at ") +
-                          clockTime() + ", " + std::to_string(replay->ran) + " commands replayed in " +
-                          std::to_string(static_cast<long>(replay->milliseconds + 0.5)) + " ms";
+    std::string message =
+        what + (what.starts_with("The previous") ? " is back at " : " reloaded at ") + clockTime() +
+        ", " + std::to_string(replay->ran) + " commands replayed in " +
+        std::to_string(static_cast<long>(replay->milliseconds + 0.5)) + " ms";
     if (!replay->stopped.empty()) {
         message += "; the replay stopped at " + replay->stopped + " (" +
                    std::to_string(replay->commands - replay->ran) + " commands not replayed)";

@@ -25,12 +25,12 @@
 namespace host::serve {
 
 struct ReloadSettings {
-    bool watch = true;        // false: no watching (--no-reload)
-    std::string sourceDir;    // its mcp/ cdu/ framework/ platform/ resources/ are watched
-    std::string buildDir;     // cmake --build DIR remakes the modules
-    std::string moduleSuffix; // ".so" natively, ".gau" under Wine
-    std::string moduleDir;    // the host's modules at the start
-    std::string privateDir;   // the server's own folder, for each reload's modules
+    bool watch = true;         // false: no watching (--no-reload)
+    std::string sourceDir;     // its mcp/ cdu/ framework/ platform/ resources/ are watched
+    std::string buildDir;      // cmake --build DIR remakes the modules
+    std::string moduleSuffix;  // ".so" natively, ".gau" under Wine
+    std::string moduleDir;     // the host's modules at the start
+    std::string privateDir;    // the server's own folder, for each reload's modules
     std::vector<std::string> hostCommand;  // the host's command line, with its --module-dir
     std::chrono::milliseconds quiet{200};
     std::chrono::milliseconds longestWait{2000};
@@ -86,7 +86,7 @@ private:
     std::mutex reloading_;  // one reload at a time: a save's, or "previous module"
     std::atomic<bool> stopping_{false};
 
-    mutable std::mutex lock_;  // what follows; never held over a build or a restart
+    mutable std::mutex lock_;           // what follows; never held over a build or a restart
     std::vector<std::string> folders_;  // the modules' folders, the current last
     unsigned reloads_ = 0;
     uint64_t changes_ = 0;  // counts the states below, for the page and tests

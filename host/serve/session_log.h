@@ -1,9 +1,10 @@
 // Every command the session ran since its host was started afresh (the
 // set-up aside): the clicks, the variables and block bytes set, the clock's
-// ticks. A reload plays it against the new modules, so that the same inputs
-// bring the aircraft, the block and the gauges' own state back. Unlike the
-// recorder it always runs, and it is bounded: a session longer than the
-// limit is no longer kept, and a reload then starts from a fresh panel.
+// ticks, joined into one run as the recorder joins them. A reload plays it
+// against the new modules, so that the same inputs bring the aircraft, the
+// block and the gauges' own state back. Unlike the recorder it always runs,
+// and it is bounded: a session longer than the limit is no longer kept, and
+// a reload then starts from a fresh panel.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,8 @@
 
 namespace host::serve {
 
-// Some hours of a person's clicks with the clock running (four ticks a
-// second), and still replayed in a few seconds.
+// Thousands of a person's clicks (three commands each), still replayed
+// in a second or two.
 constexpr size_t kSessionLogLimit = 50000;
 
 class SessionLog {
