@@ -103,8 +103,12 @@ fi
 
 cd tests/browser || exit 2
 if [ "$job" = bench ]; then
-    node bench.js
-    exit $?
+    node bench.js || exit 1
+    if [ -n "$reloader" ]; then
+        echo "Reload on save, in chromium:"
+        node reload-bench.js || exit 1
+    fi
+    exit 0
 fi
 node node_modules/@playwright/test/cli.js test --config playwright.config.js
 status=$?
