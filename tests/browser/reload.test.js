@@ -71,11 +71,6 @@ async function clickArea(page, name) {
   });
 }
 
-async function reloadState(page) {
-  const state = await pageState(page);
-  return state && state.reload ? state.reload.state : undefined;
-}
-
 // A fresh panel with the heading stepped to 092: below 100, where the
 // unpadded format shows a space for the zero.
 async function openWithHeading(page) {

@@ -66,8 +66,9 @@ TEST(ReloadOnSave, ABurstOfSavesBuildsOnceQuietOrOnceItHasLastedTheLongestWait)
 
 TEST(ReloadOnSave, AFailedBuildShowsItsFirstErrorAndWhatFollowsWithinTheBounds)
 {
-    std::string output = "[ 50%] Building CXX object mcp/windows.cpp.o\n"
-                         "mcp/windows.cpp:70:83: error: expected ';' before 'return'\n";
+    std::string output =
+        "[ 50%] Building CXX object mcp/windows.cpp.o\n"
+        "mcp/windows.cpp:70:83: error: expected ';' before 'return'\n";
     for (int n = 0; n < 40; ++n) {
         output += "   " + std::to_string(n) + " | context\n";
     }
@@ -88,11 +89,11 @@ TEST(ReloadOnSave, AFailedBuildShowsItsFirstErrorAndWhatFollowsWithinTheBounds)
 TEST(ReloadOnSave, TheHostsCommandLineTakesTheReloadsFolderOfModules)
 {
     using Line = std::vector<std::string>;
-    EXPECT_EQ(host::serve::withModuleDir({"zeltra-host", "repl", "--module-dir", "build/native",
-                                          "--picture-dir", "p"},
-                                         "/tmp/w/modules-3"),
-              (Line{"zeltra-host", "repl", "--module-dir", "/tmp/w/modules-3", "--picture-dir",
-                    "p"}));
+    EXPECT_EQ(
+        host::serve::withModuleDir(
+            {"zeltra-host", "repl", "--module-dir", "build/native", "--picture-dir", "p"},
+            "/tmp/w/modules-3"),
+        (Line{"zeltra-host", "repl", "--module-dir", "/tmp/w/modules-3", "--picture-dir", "p"}));
     EXPECT_EQ(host::serve::withModuleDir({"zeltra-host", "repl"}, "m"),
               (Line{"zeltra-host", "repl", "--module-dir", "m"}));
 }
