@@ -185,7 +185,7 @@ int serve(const Arguments& arguments)
     settings.sourceDir = arguments.text(kSourceDir, ZELTRA_REPOSITORY_DIR);
     settings.buildDir = arguments.text(
         kBuildDir, settings.wine ? buildDir + "/win32" : std::string(ZELTRA_DEFAULT_MODULE_DIR));
-    if (!arguments.has(kModuleDir)) {
+    if (!settings.wine && !arguments.has(kModuleDir)) {
         settings.session.moduleDir = settings.buildDir;
     }
     if (!arguments.has(kResourceDir)) {
@@ -239,7 +239,8 @@ constexpr Command kCommands[] = {
     {"serve", nullptr, nullptr, kServeOptions,
      "Serves the workbench page on http://127.0.0.1:8098/ (or the port given) until Ctrl-C: both "
      "gauges in a browser. Natively each workbench has an \"NDPassData\" of its own, which "
-     "goes when it ends.",
+     "goes when it ends. A save under the source tree's gauge folders rebuilds the modules it "
+     "touches and the page takes them, the session's commands replayed against them.",
      serve},
     {"help", nullptr, nullptr, {}, "Prints this text (also --help and -h).", help},
     {"version", nullptr, nullptr, {}, "Prints the version (also --version).", version},

@@ -192,7 +192,7 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
     reloadFrom(folder, names);
 }
 
-bool Reloader::previous(std::chrono::milliseconds, std::string& error)
+bool Reloader::previous(std::string& error)
 {
     std::string folder;
     {

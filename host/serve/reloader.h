@@ -53,7 +53,7 @@ public:
 
     // Goes back to the modules before the last reload and replays; false
     // with the reason when there are none.
-    bool previous(std::chrono::milliseconds limit, std::string& error);
+    bool previous(std::string& error);
 
     // The reload as the page shows it: {"watching", "state" (idle, building,
     // failed, reloading, reloaded, crashed), "number" (one more at each

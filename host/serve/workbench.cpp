@@ -84,8 +84,9 @@ bool Workbench::start(std::string& error)
 void Workbench::stop()
 {
     stopping_ = true;
-    reloader_->stop();
+    // The driver first: a reload waiting on its restart then returns at once.
     driver_.stop();
+    reloader_->stop();
 }
 
 std::string Workbench::compose(const Snapshot& snapshot)

@@ -7,13 +7,7 @@
 
 namespace host::serve {
 
-namespace {
-
 using nlohmann::json;
-
-constexpr std::chrono::milliseconds kReloadWait{60000};
-
-}  // namespace
 
 json Workbench::reloadState()
 {
@@ -38,7 +32,7 @@ Answer Workbench::reload(const json& body)
         running_ = false;
     }
     std::string error;
-    if (!reloader_->previous(kReloadWait, error)) {
+    if (!reloader_->previous(error)) {
         return answer(409, error, {}, *driver_.snapshot());
     }
     std::shared_ptr<const Snapshot> after = driver_.snapshot();
