@@ -189,7 +189,7 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
         std::lock_guard<std::mutex> guard(lock_);
         folders_.push_back(folder);
     }
-    reloadFrom(folder, names);
+    reloadFrom(folder, names, "reloaded");
 }
 
 bool Reloader::previous(std::string& error)
@@ -204,13 +204,24 @@ bool Reloader::previous(std::string& error)
         folders_.pop_back();
         folder = folders_.back();
     }
-    reloadFrom(folder, "The previous module");
+    reloadFrom(folder, "The previous module", "is back");
     return true;
 }
 
-void Reloader::reloadFrom(const std::string& folder, const std::string& what)
+void Reloader::reloadFrom(const std::string& folder, const std::string& what,
+                          const std::string& done)
 {
-    std::lock_guard<std::mutex> reloading(reloading_);
+    uint64_t mine = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        mine = ++reloadsAsked_;
+    }
+    // A reload asked for meanwhile (the previous module, while this one
+    // hangs) took the host over: it says what became of it.
+    auto overtaken = [&] {
+        std::lock_guard<std::mutex> guard(lock_);
+        return reloadsAsked_ != mine;
+    };
     setStatus("reloading", what + ": the host starts again on it…");
     struct Replay {
         size_t commands = 0;
@@ -246,6 +257,9 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what)
     bool finished = driver_.restart(kReloadWait, {}, std::move(launch));
     double took = millisecondsSince(started);
     std::shared_ptr<const Snapshot> after = driver_.snapshot();
+    if (overtaken()) {
+        return;
+    }
     if (!finished) {
         setStatus("crashed", what + ": the host has not started within " +
                                  std::to_string(kReloadWait.count() / 1000) + " s.");
@@ -259,10 +273,9 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what)
                                  ")" + last + ".");
         return;
     }
-    std::string message =
-        what + (what.starts_with("The previous") ? " is back at " : " reloaded at ") + clockTime() +
-        ", " + std::to_string(replay->ran) + " commands replayed in " +
-        std::to_string(static_cast<long>(replay->milliseconds + 0.5)) + " ms";
+    std::string message = what + " " + done + " at " + clockTime() + ", " +
+                          std::to_string(replay->ran) + " commands replayed in " +
+                          std::to_string(static_cast<long>(replay->milliseconds + 0.5)) + " ms";
     if (!replay->stopped.empty()) {
         message += "; the replay stopped at " + replay->stopped + " (" +
                    std::to_string(replay->commands - replay->ran) + " commands not replayed)";

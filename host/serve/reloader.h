@@ -72,9 +72,9 @@ public:
 private:
     void run();
     void build(const std::vector<const GaugeNames*>& gauges);
-    // Starts the host on folder's modules and replays the session;
-    // what is the reload's name for its messages ("Zeltra.MCP").
-    void reloadFrom(const std::string& folder, const std::string& what);
+    // Starts the host on folder's modules and replays the session; the
+    // page then says "<what> <done> at 16:42:10" ("Zeltra.MCP reloaded").
+    void reloadFrom(const std::string& folder, const std::string& what, const std::string& done);
     void setStatus(const std::string& state, const std::string& message,
                    const std::string& output = {});
 
@@ -83,13 +83,13 @@ private:
     Workbench workbench_;
     FileWatch watch_;
     std::thread thread_;
-    std::mutex reloading_;  // one reload at a time: a save's, or "previous module"
     std::atomic<bool> stopping_{false};
 
     mutable std::mutex lock_;           // what follows; never held over a build or a restart
     std::vector<std::string> folders_;  // the modules' folders, the current last
-    unsigned reloads_ = 0;
-    uint64_t changes_ = 0;  // counts the states below, for the page and tests
+    unsigned reloads_ = 0;              // folders made
+    uint64_t reloadsAsked_ = 0;         // a save's or "previous module"
+    uint64_t changes_ = 0;              // counts the states below, for the page and tests
     std::string state_ = "idle";
     std::string message_;
     std::string output_;      // the first messages of a failed build
