@@ -23,7 +23,9 @@ public:
     bool wait(std::vector<std::string>& changed, int timeoutMilliseconds);
 
 private:
-    void watchTree(const std::string& folder);
+    // Watches folder and every folder below it; adds the files found in
+    // them to files, if given.
+    void watchTree(const std::string& folder, std::vector<std::string>* files = nullptr);
 
     int handle_ = -1;
     std::map<int, std::string> folders_;  // watch descriptor -> its folder

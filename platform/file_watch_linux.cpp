@@ -43,7 +43,7 @@ bool FileWatch::start(const std::vector<std::string>& folders, std::string& erro
     return true;
 }
 
-void FileWatch::watchTree(const std::string& folder)
+void FileWatch::watchTree(const std::string& folder, std::vector<std::string>* files)
 {
     int watch = inotify_add_watch(handle_, folder.c_str(), kSaves | IN_ONLYDIR);
     if (watch < 0) {
@@ -53,7 +53,9 @@ void FileWatch::watchTree(const std::string& folder)
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
         if (entry.is_directory(failed) && !entry.is_symlink(failed)) {
-            watchTree(entry.path().string());
+            watchTree(entry.path().string(), files);
+        } else if (files != nullptr) {
+            files->push_back(entry.path().string());
         }
     }
 }
@@ -90,7 +92,9 @@ bool FileWatch::wait(std::vector<std::string>& changed, int timeoutMilliseconds)
             std::string path = folder->second + "/" + event->name;
             if (event->mask & IN_ISDIR) {
                 if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
-                    watchTree(path);
+                    // What it holds already (moved in whole, or written
+                    // before its watch began) counts as saved.
+                    watchTree(path, &changed);
                 }
                 continue;
             }

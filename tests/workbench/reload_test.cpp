@@ -1,15 +1,58 @@
-// The pieces of reload on save that decide something: which modules a saved
-// file touches, when a burst of saves is over, what of a failed build the
-// page shows, and the session log's bound.
+// The pieces of reload on save that decide something: the saves the watch
+// sees, which modules a saved file touches, when a burst of saves is over,
+// what of a failed build the page shows, and the session log's bound.
 #include "host/serve/module_builds.h"
 #include "host/serve/session_log.h"
+#include "platform/child_process.h"
+#include "platform/file_watch.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
 using namespace std::chrono_literals;
 using host::serve::SaveDebounce;
+
+// Every file an editor leaves saved is seen, in folders made after the
+// watch began too, each by its path; a file only made is seen once written.
+TEST(ReloadOnSave, TheWatchSeesFilesWrittenRenamedIntoPlaceAndRemovedInNewFoldersToo)
+{
+    std::string error;
+    std::string root = makePrivateFolder("zeltra-watch-", error);
+    ASSERT_FALSE(root.empty()) << error;
+    std::filesystem::create_directories(root + "/mcp");
+    FileWatch watch;
+    ASSERT_TRUE(watch.start({root + "/mcp", root + "/missing"}, error)) << error;
+    auto seen = [&watch] {
+        std::vector<std::string> changed;
+        while (watch.wait(changed, 200)) {
+        }
+        return changed;
+    };
+    std::ofstream(root + "/mcp/windows.cpp") << "saved";
+    EXPECT_EQ(seen(), std::vector<std::string>{root + "/mcp/windows.cpp"});
+    std::ofstream(root + "/mcp/.windows.cpp.tmp") << "saved safely";
+    std::filesystem::rename(root + "/mcp/.windows.cpp.tmp", root + "/mcp/lamps.cpp");
+    EXPECT_EQ(seen(),
+              (std::vector<std::string>{root + "/mcp/.windows.cpp.tmp", root + "/mcp/lamps.cpp"}));
+    std::filesystem::create_directories(root + "/mcp/new");
+    seen();
+    std::ofstream(root + "/mcp/new/part.h") << "saved";
+    std::filesystem::remove(root + "/mcp/windows.cpp");
+    EXPECT_EQ(seen(),
+              (std::vector<std::string>{root + "/mcp/new/part.h", root + "/mcp/windows.cpp"}));
+    // A folder moved in whole: what it holds counts as saved, and is watched.
+    std::filesystem::create_directories(root + "/elsewhere/inner");
+    std::ofstream(root + "/elsewhere/inner/moved.cpp") << "saved";
+    std::filesystem::rename(root + "/elsewhere", root + "/mcp/moved");
+    EXPECT_EQ(seen(), std::vector<std::string>{root + "/mcp/moved/inner/moved.cpp"});
+    std::ofstream(root + "/mcp/moved/inner/moved.cpp") << "saved again";
+    EXPECT_EQ(seen(), std::vector<std::string>{root + "/mcp/moved/inner/moved.cpp"});
+    removeFolder(root);
+}
 
 TEST(ReloadOnSave, ASavedFileRebuildsTheModulesItsFolderGoesInto)
 {
