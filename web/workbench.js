@@ -135,6 +135,7 @@ function showReload(state) {
   $("reload-text").textContent = shown ? reload.message : "";
   $("reload-output").hidden = !reload.output;
   $("reload-output").textContent = reload.output || "";
+  $("reload-whole").hidden = reload.state !== "failed";
   const hostDown = state.host && ["ended", "not-answering"].includes(state.host.status);
   $("reload-previous").hidden = !(reload.previous && hostDown);
 }

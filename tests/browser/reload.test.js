@@ -123,6 +123,8 @@ test("a build error shows the compiler's first messages and the old module keeps
   await expect(page.locator("#reload-output")).toBeVisible();
   await expect(page.locator("#reload-output")).toContainText("windows.cpp");
   await expect(page.locator("#reload-output")).toContainText("error");
+  const whole = await page.request.get(url + "/api/build-output");
+  expect(await whole.text()).toContain("windows.cpp");
   expect((await page.locator("#reload-output").textContent()).split("\n").length).toBeLessThanOrEqual(21);
   await screenshot(page, "reload-build-error");
   // The old module still answers, its picture untouched.

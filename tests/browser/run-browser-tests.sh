@@ -23,7 +23,9 @@ mkdir -p "$SCREENSHOT_DIR"
 case "$mode" in
 native)
     port=${WORKBENCH_TEST_PORT:-8141}
-    serve=(--port "$port")
+    # Reload on save is tested on a copy of the tree (below): an edit in the
+    # checkout while the tests run reloads nothing under them.
+    serve=(--port "$port" --no-reload)
     # The workbench has a block of its own; the replay in another process
     # gets one apart from the machine's "NDPassData".
     export ZELTRA_BLOCK_NAMESPACE=browser-$$
@@ -32,7 +34,7 @@ native)
     ;;
 wine)
     port=${WORKBENCH_TEST_PORT:-8142}
-    serve=(--wine --port "$port")
+    serve=(--wine --port "$port" --no-reload)
     export REPLAY_COMMAND="[\"$root/scripts/win32-env.sh\", \"run\", \"$build/win32/host/zeltra-host.exe\"]"
     export REPLAY_ARGUMENTS="[\"--module-dir\", \"$build/gau\", \"--output-dir\", \"$SCREENSHOT_DIR\"]"
     ;;
