@@ -121,6 +121,14 @@ int serveCommand(const ServeSettings& settings)
                         "--picture-dir",  pictures.path()};
         host.startLimit = std::chrono::seconds(10);
     }
+    serve::ReloadSettings& reload = workbench.reload;
+    reload.watch = settings.reload;
+    reload.sourceDir = settings.sourceDir;
+    reload.buildDir = settings.buildDir;
+    reload.moduleSuffix = settings.moduleSuffix;
+    reload.moduleDir = settings.wine ? settings.gauDir : settings.session.moduleDir;
+    reload.privateDir = pictures.path();
+    reload.hostCommand = host.command;
     return serve::serveWorkbench(std::move(workbench));
 }
 
