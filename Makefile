@@ -1,5 +1,6 @@
 # The one entry point. CMake does the building; this file names the jobs.
 #   make run             build the host and the native modules, serve the workbench (PORT=8098);
+#                        a saved gauge source is rebuilt and reloaded in the open page;
 #                        SCENARIO=FILE:LINE opens that scenario in the page's player at that line
 #   make run-wine        the same page on the real .gau files under Wine (builds the Windows side)
 #   make demo            the demonstration scenario, with pictures before and after under build/demo/
@@ -16,7 +17,8 @@
 #                           also at the x87 precisions WINE_FPU (24 53)
 #     make test-trace       the native build and the .gau traced step for step (TRACE_STEPS, TRACE_SEEDS),
 #                           at the Windows host's own x87 precision and at WINE_FPU
-#     make test-browser     the workbench page in chromium: test-browser-native, test-browser-wine
+#     make test-browser     the workbench page in chromium: test-browser-native (with reload on
+#                           save, on a copy of the tree in build/reload-tree/), test-browser-wine
 #   make bench           what a refresh costs, instructions per pass, the deliverables' sizes, page times
 #   make fuzz            every fuzz target for FUZZ_SECONDS (600) each, then make trace-fuzz
 #   make trace-fuzz      native against the .gau over a million steps at each x87 precision
@@ -44,11 +46,14 @@ packages_first = [ "$$(id -u)" = 0 ] || scripts/ensure-packages.sh $(1)
 
 # ---- Serving and the deliverables ---------------------------------------------------
 
-# The workbench on the native modules: prints its address, runs until Ctrl-C.
+# The workbench on the native modules: prints its address, runs until Ctrl-C;
+# a save under mcp/ cdu/ framework/ platform/ resources/ rebuilds the modules
+# it touches in $(NATIVE) and reloads them.
 run: native-host
 	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT)) $(if $(SCENARIO),--scenario $(SCENARIO))
 
-# The same page with the real .gau files, loaded by the Windows build of the host under Wine;
+# The same page with the real .gau files, loaded by the Windows build of the host under Wine
+# (a save rebuilds the .gau in $(WIN32));
 # FPU=24 runs them at the x87 precision the simulator's process may leave (24, 53 or 64).
 run-wine: run-wine-packages native-host gau
 	@scripts/ensure-packages.sh wine

@@ -15,10 +15,13 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts the program, leading a process group of its own, with its
-    // standard error passed through; false with error set when it cannot be
-    // started.
-    bool start(const std::vector<std::string>& arguments, std::string& error);
+    // Where its standard error goes: through to the server's, or into the
+    // lines read from it (a build's messages, kept to be shown).
+    enum class Errors { PassedThrough, WithOutput };
+    // Starts the program, leading a process group of its own; false with
+    // error set when it cannot be started.
+    bool start(const std::vector<std::string>& arguments, std::string& error,
+               Errors errors = Errors::PassedThrough);
     // Sends one line (a newline is added).
     bool sendLine(const std::string& line);
     // The next line it writes, without the line end; false when it ended,

@@ -18,7 +18,8 @@ ChildProcess::~ChildProcess()
     stop();
 }
 
-bool ChildProcess::start(const std::vector<std::string>& arguments, std::string& error)
+bool ChildProcess::start(const std::vector<std::string>& arguments, std::string& error,
+                         Errors errors)
 {
     stop();
     int toChild[2];
@@ -42,6 +43,9 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
     if (pid == 0) {
         dup2(toChild[0], 0);
         dup2(fromChild[1], 1);
+        if (errors == Errors::WithOutput) {
+            dup2(fromChild[1], 2);
+        }
         // The child takes the default signal handling back: the server holds
         // interrupts for its own thread to wait on.
         sigset_t all;

@@ -111,12 +111,33 @@ function showHost() {
     text = `The host is not answering (${host.message}).`;
     offerRestart = true;
   } else if (host && host.status === "ended") {
-    text = `The host has stopped (${host.message}).`;
+    text = `The host has stopped (${host.message})` +
+      (host.lastCommand ? `; the last command sent: ${host.lastCommand}.` : ".");
     offerRestart = true;
   }
   $("host").hidden = !text;
   $("host-text").textContent = text;
   $("restart").hidden = !offerRestart;
+}
+
+// ---- Reload on save ---------------------------------------------------------------------
+
+// What the last save came to: building, reloaded, a failed build with the
+// compiler's first messages, or a new module that stopped the host, with the
+// way back to the module before it.
+function showReload(state) {
+  const reload = state.reload || {};
+  const shown = ["building", "reloading", "reloaded", "failed", "crashed"].includes(reload.state);
+  $("reload").hidden = !shown;
+  $("reload").className = "notice" + (reload.state === "reloaded" ? " reloaded"
+    : ["failed", "crashed"].includes(reload.state) ? " error" : "");
+  $("reload").dataset.state = reload.state || "";
+  $("reload-text").textContent = shown ? reload.message : "";
+  $("reload-output").hidden = !reload.output;
+  $("reload-output").textContent = reload.output || "";
+  $("reload-whole").hidden = reload.state !== "failed";
+  const hostDown = state.host && ["ended", "not-answering"].includes(state.host.status);
+  $("reload-previous").hidden = !(reload.previous && hostDown);
 }
 
 // ---- Gauges -----------------------------------------------------------------------------
@@ -494,6 +515,7 @@ function show() {
   if (session) showPictures(state);
   $("kind").textContent = state.kind === "wine" ? "real .gau files under Wine" : "native modules";
   showHost();
+  showReload(state);
   if (session) {
     showGauges(state);
     if (changed("variables", state.variables)) showVariables(state.variables);
@@ -520,6 +542,7 @@ async function start() {
   $("scale").addEventListener("change", () => { page.scale = Number($("scale").value); again(); });
   $("outline").addEventListener("change", again);
   $("restart").addEventListener("click", () => post("/api/restart", {}));
+  $("reload-previous").addEventListener("click", () => post("/api/reload", { action: "previous" }));
   $("run-pause").addEventListener("click", () => post("/api/time", { running: !page.state.running }));
   $("advance-1").addEventListener("click", () => post("/api/time", { advance: 1 }));
   $("advance-60").addEventListener("click", () => post("/api/time", { advance: 60 }));

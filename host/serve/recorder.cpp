@@ -42,7 +42,8 @@ std::string variableValue(const VariableInfo& variable, double value)
     return text;
 }
 
-// "run S every S" repeated, as the running clock sends it, joined into one.
+}  // namespace
+
 bool joinRun(std::string& last, const std::string& line)
 {
     double total = 0;
@@ -60,8 +61,6 @@ bool joinRun(std::string& last, const std::string& line)
     last = joined;
     return true;
 }
-
-}  // namespace
 
 void Recorder::start(const std::vector<std::string>& setUp)
 {

@@ -12,6 +12,11 @@
 
 namespace host::serve {
 
+// "run S every S" after "run T every S", as the running clock sends it:
+// last becomes the one run "run T+S every S"; false, leaving last, for any
+// other pair.
+bool joinRun(std::string& last, const std::string& line);
+
 class Recorder {
 public:
     void start(const std::vector<std::string>& setUp);

@@ -22,6 +22,12 @@ public:
     }
 
     bool start(std::string& error);
+    // The command line of the next start (another folder of modules).
+    void setCommandLine(std::vector<std::string> commandLine)
+    {
+        commandLine_ = std::move(commandLine);
+    }
+    const std::vector<std::string>& commandLine() const { return commandLine_; }
     // Sends one command. A command is one line of printable ASCII (the
     // scenario language writes any other byte as an escape); anything else
     // is refused here, on every path alike, so that no request can split

@@ -22,6 +22,12 @@ struct ServeSettings {
     // Natively: join the machine's "NDPassData" rather than a block of this
     // workbench's own.
     bool sharedBlock = false;
+    // Reload on save: the source tree watched, the build that remakes its
+    // modules, the modules' file ending; reload false switches it off.
+    std::string sourceDir;
+    std::string buildDir;
+    std::string moduleSuffix;
+    bool reload = true;
     // The scenarios the player lists, and one it opens at start:
     // FILE or FILE:LINE, played up to that line.
     std::string scenarioDir;

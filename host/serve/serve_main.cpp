@@ -139,6 +139,14 @@ int serveCommand(const ServeSettings& settings)
                         "--picture-dir",  host.pictureDir};
         host.startLimit = std::chrono::seconds(10);
     }
+    serve::ReloadSettings& reload = workbench.reload;
+    reload.watch = settings.reload;
+    reload.sourceDir = settings.sourceDir;
+    reload.buildDir = settings.buildDir;
+    reload.moduleSuffix = settings.moduleSuffix;
+    reload.moduleDir = settings.wine ? settings.gauDir : settings.session.moduleDir;
+    reload.privateDir = pictures.path();
+    reload.hostCommand = host.command;
     serve::PlayerOptions& player = workbench.player;
     player.command = host.command;
     // The flying session's picture folder goes: the player names its own.

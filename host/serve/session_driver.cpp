@@ -106,7 +106,7 @@ public:
             return std::nullopt;
         }
         state_.reset();
-        return send(command, command);
+        return send(command, command, command);
     }
 
     std::optional<json> run(const std::vector<std::string>& commands) override
@@ -123,8 +123,12 @@ public:
             shown = "state";
         }
         json request = {{"commands", commands}, {"state", true}};
+        std::string last = commands.empty() ? std::string("state") : commands.back();
+        if (commands.size() > 1) {
+            last += " (the last of " + std::to_string(commands.size()) + " sent together)";
+        }
         std::optional<json> answer =
-            send(request.dump(-1, ' ', true, json::error_handler_t::replace), shown);
+            send(request.dump(-1, ' ', true, json::error_handler_t::replace), shown, last);
         state_.reset();
         if (answer) {
             // The state is kept apart, for the job to read and then the
@@ -145,9 +149,15 @@ public:
     std::optional<json> takeState() { return std::exchange(state_, std::nullopt); }
 
 private:
-    // One line out, its answer back; shown names it in messages.
-    std::optional<json> send(const std::string& line, const std::string& shown)
+    // One line out, its answer back; shown names it in messages, last in
+    // the report of a host that ends.
+    std::optional<json> send(const std::string& line, const std::string& shown,
+                             const std::string& last)
     {
+        {
+            std::lock_guard<std::mutex> guard(driver_.lock_);
+            driver_.lastSent_ = last;
+        }
         std::string error;
         if (!driver_.child_.send(line, error)) {
             return ended();
@@ -272,9 +282,15 @@ void SessionDriver::publishWith(const std::function<void(Snapshot&)>& change)
 
 void SessionDriver::publish(HostStatus status, std::string message)
 {
+    std::string last;
+    if (status == HostStatus::Ended) {
+        std::lock_guard<std::mutex> guard(lock_);
+        last = lastSent_;
+    }
     publishWith([&](Snapshot& next) {
         next.status = status;
         next.message = std::move(message);
+        next.lastCommand = std::move(last);
     });
 }
 
@@ -342,12 +358,16 @@ JobResult SessionDriver::wait(const std::shared_ptr<Ticket>& ticket,
                      {}};
 }
 
-bool SessionDriver::restart(std::chrono::milliseconds limit, std::function<void()> whenStarted)
+bool SessionDriver::restart(std::chrono::milliseconds limit, std::function<void()> whenStarted,
+                            std::optional<Launch> next)
 {
     std::unique_lock<std::mutex> guard(lock_);
     uint64_t target = launched_ + 1;
     if (whenStarted) {
         whenStarted_.push_back(std::move(whenStarted));
+    }
+    if (next) {
+        nextLaunch_ = std::move(next);
     }
     restartWanted_ = true;
     changed_.notify_all();
@@ -425,7 +445,7 @@ void SessionDriver::run()
     failQueued(Refusal{503, "the workbench is stopping"});
 }
 
-void SessionDriver::launch()
+void SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
 {
     // A new host numbers its pictures afresh.
     publishWith([](Snapshot& next) {
@@ -444,6 +464,7 @@ void SessionDriver::launch()
     {
         std::lock_guard<std::mutex> guard(lock_);
         hostId_ = child_.id();
+        lastSent_.clear();
     }
     Line line(*this, true);
     for (const std::string& command : settings_.setUp) {
@@ -464,7 +485,27 @@ void SessionDriver::launch()
             return;
         }
     }
-    refreshState();
+    std::optional<json> state;
+    if (afterSetUp) {
+        Line job(*this, false);
+        afterSetUp(job);
+        if (!child_.ended().empty()) {
+            finishLaunch();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (restartWanted_ || stopping_) {
+                return;
+            }
+        }
+        state = job.takeState();
+    }
+    if (state) {
+        takeState(std::move(*state));
+    } else {
+        refreshState();
+    }
     std::vector<std::function<void()>> hooks;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -481,10 +522,20 @@ void SessionDriver::launch()
 
 void SessionDriver::doRestart()
 {
+    std::optional<Launch> next;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        next = std::exchange(nextLaunch_, std::nullopt);
+    }
     failQueued(Refusal{503, "the host was restarted"});
     publish(HostStatus::Starting, "restarting");
     child_.stop(kStopGraceMilliseconds);
-    launch();
+    if (next) {
+        child_.setCommandLine(std::move(next->command));
+        launch(next->afterSetUp);
+    } else {
+        launch();
+    }
 }
 
 void SessionDriver::runJob(const std::shared_ptr<Ticket>& ticket)

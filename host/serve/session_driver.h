@@ -93,6 +93,9 @@ struct Snapshot {
     // For a picture new in this snapshot whose gauge carries a "change" in
     // the session: the version of the picture that change is drawn over.
     std::map<std::string, uint64_t> pictureChangedFrom;
+    // When it ended: the last command sent to it ("install", or the last
+    // of a request of several), which a crash most likely met.
+    std::string lastCommand;
     std::string page;  // the page's state as JSON text (composed by the workbench)
 };
 
@@ -128,11 +131,21 @@ public:
     JobResult wait(const std::shared_ptr<Ticket>& ticket, std::chrono::milliseconds limit,
                    std::shared_ptr<const Snapshot>& after);
 
-    // Ends the host and starts another, whatever it is doing; whenStarted
-    // runs on the driver's thread once the new host has run its set-up.
-    // Waits up to limit for the start to succeed or fail (the snapshot's
-    // status says which); false when it has not finished yet.
-    bool restart(std::chrono::milliseconds limit, std::function<void()> whenStarted = {});
+    // A start unlike the last: another command line (the modules of a
+    // reload), which later restarts keep, and a job run once after the
+    // set-up, before the new host's first state (a replay of the session).
+    struct Launch {
+        std::vector<std::string> command;
+        std::function<void(HostLine&)> afterSetUp;
+    };
+
+    // Ends the host and starts another, whatever it is doing, as next says
+    // or else as the last; whenStarted runs on the driver's thread once the
+    // new host has run its set-up. Waits up to limit for the start to
+    // succeed or fail (the snapshot's status says which); false when it has
+    // not finished yet.
+    bool restart(std::chrono::milliseconds limit, std::function<void()> whenStarted = {},
+                 std::optional<Launch> next = std::nullopt);
     // Waits up to limit for the first start to succeed or fail.
     bool waitStarted(std::chrono::milliseconds limit) const;
 
@@ -152,7 +165,7 @@ public:
 private:
     class Line;
     void run();
-    void launch();
+    void launch(const std::function<void(HostLine&)>& afterSetUp = {});
     void doRestart();
     void runJob(const std::shared_ptr<Ticket>& ticket);
     // Asks the host for its state and publishes it with any new pictures.
@@ -180,6 +193,8 @@ private:
     bool restartWanted_ = false;
     uint64_t launched_ = 0;  // starts that succeeded or failed
     std::vector<std::function<void()>> whenStarted_;
+    std::optional<Launch> nextLaunch_;
+    std::string lastSent_;
     std::shared_ptr<const Snapshot> snapshot_;
     int hostId_ = -1;
 };

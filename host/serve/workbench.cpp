@@ -51,6 +51,13 @@ Workbench::Workbench(WorkbenchOptions options)
           }(),
           [this](const Snapshot& snapshot) { return compose(snapshot); })
 {
+    reloader_ = std::make_unique<Reloader>(
+        options_.reload, driver_,
+        Reloader::Workbench{[this] {
+                                std::lock_guard<std::mutex> guard(dataLock_);
+                                return sessionLog_.commands();
+                            },
+                            [this] { driver_.republish(); }});
 }
 
 Workbench::~Workbench()
@@ -60,6 +67,9 @@ Workbench::~Workbench()
 
 bool Workbench::start(std::string& error)
 {
+    if (!reloader_->start(error)) {
+        return false;
+    }
     driver_.start();
     driver_.waitStarted(std::chrono::milliseconds(options_.host.startLimit) +
                         std::chrono::seconds(5));
@@ -74,7 +84,9 @@ bool Workbench::start(std::string& error)
 void Workbench::stop()
 {
     stopping_ = true;
+    // The driver first: a reload waiting on its restart then returns at once.
     driver_.stop();
+    reloader_->stop();
 }
 
 std::string Workbench::compose(const Snapshot& snapshot)
@@ -100,10 +112,15 @@ std::string Workbench::compose(const Snapshot& snapshot)
                      {"checkpoints", recorder_.checkpoints()}};
     }
     const json& session = *snapshot.session;
+    json host = {{"status", statusName(snapshot.status)}, {"message", snapshot.message}};
+    if (snapshot.status == HostStatus::Ended) {
+        host["lastCommand"] = snapshot.lastCommand;
+    }
     json page = {{"version", snapshot.version},
                  {"server", serverId_},
                  {"kind", options_.kind},
-                 {"host", {{"status", statusName(snapshot.status)}, {"message", snapshot.message}}},
+                 {"host", std::move(host)},
+                 {"reload", reloadState()},
                  {"variables", personVariables(session)},
                  {"pictures", std::move(pictures)},
                  {"running", running},

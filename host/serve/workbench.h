@@ -7,12 +7,15 @@
 #pragma once
 
 #include "host/serve/recorder.h"
+#include "host/serve/reloader.h"
 #include "host/serve/session_driver.h"
+#include "host/serve/session_log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,6 +45,7 @@ struct WorkbenchOptions {
     std::string webDir;            // index.html, workbench.css, workbench.js, favicon.svg
     std::string kind;              // "native" or "wine": which host the page names
     SessionDriver::Settings host;  // the child and its limits (its set-up is the workbench's)
+    ReloadSettings reload;         // reload on save (workbench_reload.cpp)
     PlayerOptions player;
 };
 
@@ -82,6 +86,14 @@ private:
     Answer time(const nlohmann::json& body);
     Answer record(const nlohmann::json& body);
     Answer restart(const nlohmann::json& body);
+    // ---- Reload (workbench_reload.cpp): going back to the previous module,
+    // and what the page shows of the reloads.
+    Answer reload(const nlohmann::json& body);
+    nlohmann::json reloadState();
+    void reloadRoutes(httplib::Server& server);
+    // The commands that ran go to the recorder as recorded, and to the
+    // session's log for a reload to replay.
+    void ran(const std::vector<std::string>& commands);
     // Runs a job on the host and answers with its result and the state after it.
     Answer perform(Job job);
     // Runs commands in order; the first that fails refuses the rest. The
@@ -97,11 +109,13 @@ private:
     WorkbenchOptions options_;
     std::mutex dataLock_;  // the recorder and the clock's switch; never held while the host works
     Recorder recorder_;
+    SessionLog sessionLog_;
     bool running_ = false;
     std::atomic<bool> stopping_{false};
     std::string facts_;
     std::string serverId_;  // tells the page a new server's versions from an old one's
     SessionDriver driver_;
+    std::unique_ptr<Reloader> reloader_;
 };
 
 // Serves on 127.0.0.1 until interrupted; the exit status.

@@ -3,6 +3,7 @@
 // answered with the page's state after them.
 #include "host/scenario/scenario_words.h"
 #include "host/serve/person_units.h"
+#include "host/serve/repl_answers.h"
 #include "host/serve/workbench.h"
 #include "mcp/nd_link_block.h"
 
@@ -56,6 +57,8 @@ bool installedGauge(const json& session, const std::string& name)
     return false;
 }
 
+}  // namespace
+
 std::string failuresOf(const json& answer)
 {
     std::string message;
@@ -67,15 +70,18 @@ std::string failuresOf(const json& answer)
     return message;
 }
 
-// Whether every failure of an answer is a fault the gauges made: the command
-// ran, and the log shows the fault; the request itself was sound.
 bool onlyGaugeFaults(const json& answer)
 {
     size_t faults = answer.value("faults", json::array()).size();
     return faults != 0 && faults == answer.value("failures", json::array()).size();
 }
 
-}  // namespace
+void Workbench::ran(const std::vector<std::string>& commands)
+{
+    std::lock_guard<std::mutex> guard(dataLock_);
+    recorder_.add(commands);
+    sessionLog_.add(commands);
+}
 
 Answer Workbench::answer(int status, const std::string& error, const std::string& note,
                          const Snapshot& after)
@@ -127,8 +133,7 @@ JobResult Workbench::runCommands(HostLine& host, const std::vector<std::string>&
     if (answers.size() != commands.size()) {
         return JobResult{Refusal{400, failuresOf(*reply)}, {}};
     }
-    std::lock_guard<std::mutex> guard(dataLock_);
-    recorder_.add(recorded.empty() ? commands : recorded);
+    ran(recorded.empty() ? commands : recorded);
     return JobResult{};
 }
 
@@ -184,8 +189,7 @@ Answer Workbench::click(const json& body)
         }
         // The recording names the area, as a scenario does, wherever it was clicked.
         std::string area = atPoint ? answers[1].value("area", target) : target;
-        std::lock_guard<std::mutex> guard(dataLock_);
-        recorder_.add({"gauge " + gauge, "click " + area, "update"});
+        ran({"gauge " + gauge, "click " + area, "update"});
         return JobResult{};
     });
 }
@@ -327,6 +331,7 @@ Answer Workbench::record(const json& body)
         driver_.restart(kRestartWait, [this] {
             std::lock_guard<std::mutex> guard(dataLock_);
             recorder_.start(kWorkbenchSetUp);
+            sessionLog_.clear();
         });
         std::shared_ptr<const Snapshot> after = driver_.snapshot();
         if (after->status != HostStatus::Ready) {
@@ -370,7 +375,10 @@ Answer Workbench::restart(const json&)
         recorder_.stop();
         running_ = false;
     }
-    bool finished = driver_.restart(kRestartWait);
+    bool finished = driver_.restart(kRestartWait, [this] {
+        std::lock_guard<std::mutex> guard(dataLock_);
+        sessionLog_.clear();
+    });
     std::shared_ptr<const Snapshot> after = driver_.snapshot();
     if (!finished) {
         return answer(503, "the host is still starting", {}, *after);

@@ -156,6 +156,8 @@ void Workbench::routes(httplib::Server& server)
         response.set_content(text, "text/plain; charset=utf-8");
     });
 
+    reloadRoutes(server);
+
     using Action = Answer (Workbench::*)(const json&);
     struct Post {
         const char* path;
@@ -169,6 +171,7 @@ void Workbench::routes(httplib::Server& server)
         {"/api/time",     &Workbench::time},
         {"/api/record",   &Workbench::record},
         {"/api/restart",  &Workbench::restart},
+        {"/api/reload",   &Workbench::reload},
     };
     // clang-format on
     for (const Post& post : kPosts) {

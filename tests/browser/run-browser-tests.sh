@@ -4,7 +4,9 @@
 # tests in tests/browser against it with Debian's chromium (or, with bench,
 # the timings of bench.js), and stops it. Screenshots go to
 # BUILD/browser-tests/MODE/. The workbench listens on WORKBENCH_TEST_PORT
-# (8141 natively, 8142 under Wine).
+# (8141 natively, 8142 under Wine). Natively a second workbench serves a copy
+# of the source tree (reload-tree.sh) on RELOAD_TEST_PORT (the first's + 20)
+# for the tests and figures of reload on save.
 set -uo pipefail
 mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [bench]}
 build=${2:-build}
@@ -21,7 +23,9 @@ mkdir -p "$SCREENSHOT_DIR"
 case "$mode" in
 native)
     port=${WORKBENCH_TEST_PORT:-8141}
-    serve=(--port "$port")
+    # Reload on save is tested on a copy of the tree (below): an edit in the
+    # checkout while the tests run reloads nothing under them.
+    serve=(--port "$port" --no-reload)
     # The workbench has a block of its own; the replay in another process
     # gets one apart from the machine's "NDPassData".
     export ZELTRA_BLOCK_NAMESPACE=browser-$$
@@ -30,7 +34,7 @@ native)
     ;;
 wine)
     port=${WORKBENCH_TEST_PORT:-8142}
-    serve=(--wine --port "$port")
+    serve=(--wine --port "$port" --no-reload)
     export REPLAY_COMMAND="[\"$root/scripts/win32-env.sh\", \"run\", \"$build/win32/host/zeltra-host.exe\"]"
     export REPLAY_ARGUMENTS="[\"--module-dir\", \"$build/gau\", \"--output-dir\", \"$SCREENSHOT_DIR\"]"
     ;;
@@ -52,6 +56,29 @@ stop_server() {
 }
 trap stop_server EXIT
 
+# The copy of the tree that the reload tests edit, served with its own build.
+reloader=
+if [ "$mode" = native ]; then
+    read -r reload_source reload_build < <("$root/tests/browser/reload-tree.sh" "$build") ||
+        { echo "$mode-browser: the copy of the tree does not build"; exit 1; }
+    reload_port=${RELOAD_TEST_PORT:-$((port + 20))}
+    ZELTRA_BLOCK_NAMESPACE=browser-reload-$$ "$host" serve --port "$reload_port" \
+        --source-dir "$reload_source" --build-dir "$reload_build" \
+        >"$SCREENSHOT_DIR/serve-reload.log" 2>&1 &
+    reloader=$!
+    export RELOAD_URL=http://127.0.0.1:$reload_port
+    export RELOAD_SOURCE=$reload_source
+fi
+# shellcheck disable=SC2317  # the EXIT trap calls it
+stop_servers() {
+    stop_server
+    if [ -n "$reloader" ]; then
+        kill -INT "$reloader" 2>/dev/null
+        wait "$reloader" 2>/dev/null
+    fi
+}
+trap stop_servers EXIT
+
 export WORKBENCH_URL=http://127.0.0.1:$port
 export WORKBENCH_MODE=$mode
 # Under Wine the first answer waits for Wine to start.
@@ -60,6 +87,13 @@ for _ in $(seq 1 600); do
     kill -0 "$server" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve.log" >&2; echo "$mode-browser: the workbench did not start"; exit 1; }
     sleep 0.5
 done
+if [ -n "$reloader" ]; then
+    for _ in $(seq 1 60); do
+        curl -sf "$RELOAD_URL/api/state" >/dev/null 2>&1 && break
+        kill -0 "$reloader" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve-reload.log" >&2; echo "$mode-browser: the workbench on the copy did not start"; exit 1; }
+        sleep 0.5
+    done
+fi
 
 # A second workbench on the busy port stops at once, naming the option.
 if [ "$job" = test ]; then
@@ -73,8 +107,12 @@ fi
 
 cd tests/browser || exit 2
 if [ "$job" = bench ]; then
-    node bench.js
-    exit $?
+    node bench.js || exit 1
+    if [ -n "$reloader" ]; then
+        echo "Reload on save, in chromium:"
+        node reload-bench.js || exit 1
+    fi
+    exit 0
 fi
 node node_modules/@playwright/test/cli.js test --config playwright.config.js
 status=$?

@@ -228,3 +228,46 @@ TEST(SessionDriver, ACommandThatIsNotOneLineNeverReachesTheHost)
 }
 
 }  // namespace
+
+namespace {
+
+// A reload's start: another command line, which later restarts keep, and
+// a job after the set-up whose commands reach the new host before its first
+// state; a host that then dies names the last command it was sent.
+TEST(SessionDriver, ARestartWithANewCommandLineRunsItsJobAfterTheSetUpAndKeepsTheLine)
+{
+    SessionDriver driver(settingsFor(kSlowRepl), composeNothing);
+    driver.start();
+    ASSERT_TRUE(driver.waitStarted(5s));
+    // The new host says which line it was started with in its state.
+    const char* marked =
+        "while read -r line; do\n"
+        "  case \"$line\" in *crash*) kill -SEGV $$ ;; esac\n"
+        "  echo "
+        "'{\"ok\":true,\"answers\":[{\"ok\":true}],\"state\":{\"gauges\":[],\"by\":\"new\"}}'\n"
+        "done\n";
+    std::vector<std::string> ran;
+    SessionDriver::Launch launch{shell(marked), [&ran](HostLine& host) {
+                                     auto answer = host.run({"click hdg-up", "update"});
+                                     ran.push_back(answer ? "answered" : "lost");
+                                 }};
+    ASSERT_TRUE(driver.restart(10s, {}, launch));
+    EXPECT_EQ(ran, std::vector<std::string>{"answered"});
+    EXPECT_EQ(driver.snapshot()->status, HostStatus::Ready);
+    EXPECT_EQ(driver.snapshot()->session->value("by", ""), "new");
+    // A plain restart keeps the new line and runs no job again.
+    ASSERT_TRUE(driver.restart(10s));
+    EXPECT_EQ(ran.size(), 1u);
+    EXPECT_EQ(driver.snapshot()->session->value("by", ""), "new");
+    // A job that crashes the new host leaves it ended, naming its last command.
+    SessionDriver::Launch crashing{shell(marked), [](HostLine& host) {
+                                       host.run({"click hdg-up", "crash here"});
+                                   }};
+    ASSERT_TRUE(driver.restart(10s, {}, crashing));
+    EXPECT_EQ(driver.snapshot()->status, HostStatus::Ended);
+    EXPECT_EQ(driver.snapshot()->message, "killed by signal 11");
+    EXPECT_EQ(driver.snapshot()->lastCommand, "crash here (the last of 2 sent together)");
+    driver.stop();
+}
+
+}  // namespace

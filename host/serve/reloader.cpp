@@ -1,0 +1,327 @@
+#include "host/serve/reloader.h"
+
+#include "host/serve/module_builds.h"
+#include "host/serve/repl_answers.h"
+#include "platform/child_process.h"
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+namespace host::serve {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+// A restart waits long: under Wine a host takes seconds to start, and a
+// long session takes a while to replay.
+constexpr std::chrono::milliseconds kReloadWait{60000};
+// Of a build's output, the page's "whole output" keeps this much.
+constexpr size_t kLongestOutput = 256 * 1024;
+// How often a build in progress looks whether the server stops.
+constexpr int kBuildLook = 100;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// "16:42:10", the server's local time.
+std::string clockTime()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+std::string namesOf(const std::vector<const GaugeNames*>& gauges)
+{
+    std::string names;
+    for (const GaugeNames* gauge : gauges) {
+        names += (names.empty() ? "" : " and ") + std::string(gauge->gaugeName);
+    }
+    return names;
+}
+
+}  // namespace
+
+Reloader::Reloader(ReloadSettings settings, SessionDriver& driver, Workbench workbench)
+    : settings_(std::move(settings)), driver_(driver), workbench_(std::move(workbench))
+{
+    folders_.push_back(settings_.moduleDir);
+}
+
+Reloader::~Reloader()
+{
+    stop();
+}
+
+bool Reloader::start(std::string& error)
+{
+    if (!settings_.watch) {
+        return true;
+    }
+    std::vector<std::string> folders;
+    for (const std::string& folder : watchedFolders()) {
+        folders.push_back(settings_.sourceDir + "/" + folder);
+    }
+    if (!watch_.start(folders, error)) {
+        error = "cannot watch " + settings_.sourceDir + ": " + error;
+        return false;
+    }
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void Reloader::stop()
+{
+    stopping_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+std::vector<std::string> Reloader::commandFor(const std::string& folder) const
+{
+    return withModuleDir(settings_.hostCommand, folder);
+}
+
+void Reloader::run()
+{
+    SaveDebounce debounce(settings_.quiet, settings_.longestWait);
+    std::set<const GaugeNames*> touched;
+    std::string prefix = settings_.sourceDir + "/";
+    while (!stopping_) {
+        std::vector<std::string> changed;
+        if (watch_.wait(changed, debounce.waiting() ? 20 : 250)) {
+            for (const std::string& path : changed) {
+                std::string relative =
+                    path.starts_with(prefix) ? path.substr(prefix.size()) : std::string();
+                for (const GaugeNames* gauge : modulesTouchedBy(relative)) {
+                    touched.insert(gauge);
+                    debounce.saw(Clock::now());
+                }
+            }
+        }
+        if (debounce.due(Clock::now())) {
+            debounce.take();
+            std::vector<const GaugeNames*> gauges;
+            for (const GaugeNames* gauge : everyGaugeModule()) {
+                if (touched.count(gauge) != 0) {
+                    gauges.push_back(gauge);
+                }
+            }
+            touched.clear();
+            build(gauges);
+        }
+    }
+}
+
+void Reloader::build(const std::vector<const GaugeNames*>& gauges)
+{
+    std::string names = namesOf(gauges);
+    setStatus("building", "Building " + names + "…");
+    ChildProcess make;
+    std::string error;
+    if (!make.start(buildCommand(settings_.buildDir, gauges), error,
+                    ChildProcess::Errors::WithOutput)) {
+        setStatus("failed", "The build of " + names + " does not start: " + error);
+        return;
+    }
+    std::string output;
+    std::string line;
+    for (;;) {
+        if (make.readLine(line, kBuildLook)) {
+            if (output.size() < kLongestOutput) {
+                output += line + "\n";
+            }
+        } else if (!make.running()) {
+            break;
+        }
+        if (stopping_) {
+            make.stop(0);
+            return;
+        }
+    }
+    make.stop(0);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        fullOutput_ = output;
+    }
+    if (make.endText() != "exited with status 0") {
+        setStatus("failed",
+                  "The build of " + names + " failed at " + clockTime() + " (" + make.endText() +
+                      "); the modules running are unchanged.",
+                  firstMessages(output));
+        return;
+    }
+    // The new modules in a folder of their own, beside the current one of
+    // every gauge not rebuilt.
+    std::string folder;
+    std::string current;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        folder = settings_.privateDir + "/modules-" + std::to_string(++reloads_);
+        current = folders_.back();
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    for (const GaugeNames* gauge : everyGaugeModule()) {
+        bool rebuilt = std::find(gauges.begin(), gauges.end(), gauge) != gauges.end();
+        std::string from =
+            moduleFileIn(rebuilt ? settings_.buildDir : current, *gauge, settings_.moduleSuffix);
+        std::string to = folder + "/" + gauge->gaugeName + settings_.moduleSuffix;
+        if (!failed) {
+            std::filesystem::copy_file(from, to, failed);
+        }
+        if (failed) {
+            setStatus("failed", "The new " + names + " cannot be copied from " + from + ": " +
+                                    failed.message());
+            return;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        folders_.push_back(folder);
+    }
+    reloadFrom(folder, names, "reloaded");
+}
+
+bool Reloader::previous(std::string& error)
+{
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (folders_.size() < 2) {
+            error = "there is no module before the one the host has";
+            return false;
+        }
+        folders_.pop_back();
+        folder = folders_.back();
+    }
+    reloadFrom(folder, "The previous module", "is back");
+    return true;
+}
+
+void Reloader::reloadFrom(const std::string& folder, const std::string& what,
+                          const std::string& done)
+{
+    uint64_t mine = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        mine = ++reloadsAsked_;
+    }
+    // A reload asked for meanwhile (the previous module, while this one
+    // hangs) took the host over: it says what became of it.
+    auto overtaken = [&] {
+        std::lock_guard<std::mutex> guard(lock_);
+        return reloadsAsked_ != mine;
+    };
+    setStatus("reloading", what + ": the host starts again on it…");
+    struct Replay {
+        size_t commands = 0;
+        size_t ran = 0;
+        double milliseconds = 0;
+        std::string stopped;
+    };
+    auto replay = std::make_shared<Replay>();
+    auto sessionCommands = workbench_.sessionCommands;
+    SessionDriver::Launch launch{
+        commandFor(folder), [replay, sessionCommands](HostLine& host) {
+            std::vector<std::string> commands = sessionCommands();
+            replay->commands = commands.size();
+            auto started = Clock::now();
+            // One request, the state after it in the same answer.
+            std::optional<json> reply = host.run(commands);
+            replay->milliseconds = millisecondsSince(started);
+            if (!reply) {
+                return;
+            }
+            const json& answers = reply->value("answers", json::array());
+            replay->ran = answers.size();
+            for (size_t n = 0; n < answers.size(); ++n) {
+                // The gauges' faults the session met the first time come back.
+                if (!answers[n].value("ok", false) && !onlyGaugeFaults(answers[n])) {
+                    replay->ran = n;
+                    replay->stopped = "\"" + commands[n] + "\": " + failuresOf(answers[n]);
+                    break;
+                }
+            }
+        }};
+    auto started = Clock::now();
+    bool finished = driver_.restart(kReloadWait, {}, std::move(launch));
+    double took = millisecondsSince(started);
+    std::shared_ptr<const Snapshot> after = driver_.snapshot();
+    if (overtaken()) {
+        return;
+    }
+    if (!finished) {
+        setStatus("crashed", what + ": the host has not started within " +
+                                 std::to_string(kReloadWait.count() / 1000) + " s.");
+        return;
+    }
+    if (after->status == HostStatus::Ended || after->status == HostStatus::NotAnswering) {
+        std::string last = after->lastCommand.empty()
+                               ? std::string()
+                               : "; the last command sent: " + after->lastCommand;
+        setStatus("crashed", what + " stopped the host at " + clockTime() + " (" + after->message +
+                                 ")" + last + ".");
+        return;
+    }
+    std::string message = what + " " + done + " at " + clockTime() + ", " +
+                          std::to_string(replay->ran) + " commands replayed in " +
+                          std::to_string(static_cast<long>(replay->milliseconds + 0.5)) + " ms";
+    if (!replay->stopped.empty()) {
+        message += "; the replay stopped at " + replay->stopped + " (" +
+                   std::to_string(replay->commands - replay->ran) + " commands not replayed)";
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        replayed_ = replay->ran;
+        replayMilliseconds_ = replay->milliseconds;
+        reloadMilliseconds_ = took;
+    }
+    setStatus("reloaded", message + ".");
+}
+
+void Reloader::setStatus(const std::string& state, const std::string& message,
+                         const std::string& output)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++changes_;
+        state_ = state;
+        message_ = message;
+        output_ = output;
+    }
+    if (workbench_.changed) {
+        workbench_.changed();
+    }
+}
+
+json Reloader::status() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return {{"watching", settings_.watch},
+            {"state", state_},
+            {"number", changes_},
+            {"message", message_},
+            {"output", output_},
+            {"previous", folders_.size() >= 2},
+            {"replayed", replayed_},
+            {"replayMilliseconds", replayMilliseconds_},
+            {"reloadMilliseconds", reloadMilliseconds_}};
+}
+
+std::string Reloader::buildOutput() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return fullOutput_;
+}
+
+}  // namespace host::serve

@@ -1,0 +1,52 @@
+// The workbench's part of reload on save (reloader.h): what the page shows
+// of the reloads, the whole output of the last build, and going back to the
+// module before the last reload.
+#include "host/serve/workbench.h"
+
+#include <httplib.h>
+
+namespace host::serve {
+
+using nlohmann::json;
+
+json Workbench::reloadState()
+{
+    if (!reloader_) {
+        return json::object();  // composed before the reloader is made
+    }
+    json state = reloader_->status();
+    std::lock_guard<std::mutex> guard(dataLock_);
+    state["sessionCommands"] = sessionLog_.commands().size();
+    state["sessionWhole"] = sessionLog_.whole();
+    return state;
+}
+
+Answer Workbench::reload(const json& body)
+{
+    auto action = body.find("action");
+    if (action == body.end() || *action != "previous") {
+        return answer(400, "a reload takes {\"action\": \"previous\"}", {}, *driver_.snapshot());
+    }
+    {
+        std::lock_guard<std::mutex> guard(dataLock_);
+        running_ = false;
+    }
+    std::string error;
+    if (!reloader_->previous(error)) {
+        return answer(409, error, {}, *driver_.snapshot());
+    }
+    std::shared_ptr<const Snapshot> after = driver_.snapshot();
+    if (after->status != HostStatus::Ready) {
+        return answer(503, refusalFor(after->status, after->message).message, {}, *after);
+    }
+    return answer(200, {}, {}, *after);
+}
+
+void Workbench::reloadRoutes(httplib::Server& server)
+{
+    server.Get("/api/build-output", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(reloader_->buildOutput(), "text/plain; charset=utf-8");
+    });
+}
+
+}  // namespace host::serve

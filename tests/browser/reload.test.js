@@ -1,0 +1,157 @@
+// Reload on save, on a copy of the source tree (reload-tree.sh) served by a
+// workbench of its own: a gauge source edited there and saved shows in the
+// open page with the panel as it stood; a build error shows the compiler's
+// words and leaves the old module running; a module that crashes while it
+// is reloaded is reported with its signal and last command, and "previous
+// module" brings the one before it back with the panel's state. Natively
+// only: run-browser-tests.sh sets RELOAD_URL and RELOAD_SOURCE.
+const { test, expect } = require("@playwright/test");
+const fs = require("fs");
+const path = require("path");
+
+const url = process.env.RELOAD_URL;
+const source = process.env.RELOAD_SOURCE;
+const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
+const scale = 2;   // the page's default size
+// A build and a reload take seconds; the first build of a file longer.
+const reloadWait = { timeout: 45000 };
+
+test.skip(!url || !source, "reload on save is tested natively, on a copy of the tree");
+test.setTimeout(120000);
+
+// The files the tests edit, as the copy had them before.
+const edited = new Map();
+function edit(file, from, to) {
+  const where = path.join(source, file);
+  const text = fs.readFileSync(where, "utf8");
+  if (!edited.has(file)) edited.set(file, text);
+  expect(text.includes(from), `${file} holds ${from}`).toBeTruthy();
+  fs.writeFileSync(where, text.replace(from, to));
+}
+function putBack(file) {
+  fs.writeFileSync(path.join(source, file), edited.get(file));
+  edited.delete(file);
+}
+test.afterAll(() => {
+  for (const file of [...edited.keys()]) putBack(file);
+});
+
+const headingFormat = 'showWhole(headingWindow, selectedHeading, RoundHalfAwayFromZero, "%03d", "---");';
+const headingUnpadded = 'showWhole(headingWindow, selectedHeading, RoundHalfAwayFromZero, "%3d", "---");';
+const headingBroken = 'showWhole(headingWindow, selectedHeading, RoundHalfAwayFromZero, "%03d", "---")';
+const installStart = "    ndLinkClose();\n    ndLinkMapping =";
+const installCrash = "    ndLinkClose();\n    *static_cast<volatile int*>(nullptr) = 1;\n    ndLinkMapping =";
+
+async function pageState(page) {
+  return page.evaluate(() => window.workbench.state);
+}
+
+function elementOf(state, name) {
+  return state.session.gauges.find((g) => g.name === "mcp").elements.find((e) => e.name === name);
+}
+
+async function headingText(page) {
+  const state = await pageState(page);
+  return state && state.session.gauges ? elementOf(state, "hdg-window").text : undefined;
+}
+
+// The heading window's pixels as the page shows them now.
+async function headingPixels(page) {
+  const window = elementOf(await pageState(page), "hdg-window");
+  return page.evaluate((box) => Array.from(document.getElementById("picture-mcp").getContext("2d")
+    .getImageData(box.x, box.y, box.width, box.height).data),
+  { x: window.x, y: window.y, width: window.width, height: window.height });
+}
+
+async function clickArea(page, name) {
+  const area = (await pageState(page)).session.gauges.find((g) => g.name === "mcp").areas
+    .find((a) => a.name === name);
+  await page.locator("#picture-mcp").click({
+    position: { x: (area.x + area.width / 2) * scale, y: (area.y + area.height / 2) * scale },
+  });
+}
+
+// A fresh panel with the heading stepped to 092: below 100, where the
+// unpadded format shows a space for the zero.
+async function openWithHeading(page) {
+  const restarted = await page.request.post(url + "/api/restart", { data: {} });
+  expect(restarted.status(), await restarted.text()).toBe(200);
+  await page.goto(url + "/");
+  await expect.poll(() => headingText(page)).toBeDefined();
+  await expect.poll(() => page.evaluate(() => document.getElementById("picture-mcp").dataset.shown))
+    .toBeTruthy();
+  const start = Number(await headingText(page));
+  for (let n = start; n < 92; ++n) await clickArea(page, "hdg-up");
+  for (let n = start; n > 92; --n) await clickArea(page, "hdg-down");
+  await expect.poll(() => headingText(page)).toBe("092");
+}
+
+async function screenshot(page, name) {
+  fs.mkdirSync(shots, { recursive: true });
+  await page.screenshot({ path: path.join(shots, name + ".png"), fullPage: true });
+}
+
+// Waits until the page shows a reload newer than the one it shows now.
+async function nextReload(page, wanted, act) {
+  const before = (await pageState(page)).reload.number;
+  await act();
+  await expect.poll(async () => {
+    const reload = (await pageState(page)).reload;
+    return reload.number > before && reload.state === wanted;
+  }, reloadWait).toBeTruthy();
+}
+
+test("a saved edit of the heading window's source shows in the open page with the heading as it stood", async ({ page }) => {
+  await openWithHeading(page);
+  const before = await headingPixels(page);
+  await nextReload(page, "reloaded", () => edit("mcp/windows.cpp", headingFormat, headingUnpadded));
+  await expect(page.locator("#reload-text")).toContainText(/Zeltra\.MCP reloaded at \d\d:\d\d:\d\d, \d+ commands replayed in \d+ ms/);
+  // The clicks came back through the new code: 92, now without its zero.
+  await expect.poll(() => headingText(page)).toBe(" 92");
+  await expect.poll(async () => JSON.stringify(await headingPixels(page)) !== JSON.stringify(before)).toBeTruthy();
+  await screenshot(page, "reload-heading-edited");
+  await nextReload(page, "reloaded", () => putBack("mcp/windows.cpp"));
+  await expect.poll(() => headingText(page)).toBe("092");
+  await expect.poll(async () => JSON.stringify(await headingPixels(page))).toBe(JSON.stringify(before));
+});
+
+test("a build error shows the compiler's first messages and the old module keeps running", async ({ page }) => {
+  await openWithHeading(page);
+  const before = await headingPixels(page);
+  await nextReload(page, "failed", () => edit("mcp/windows.cpp", headingFormat, headingBroken));
+  await expect(page.locator("#reload-text")).toContainText("The build of Zeltra.MCP failed");
+  await expect(page.locator("#reload-output")).toBeVisible();
+  await expect(page.locator("#reload-output")).toContainText("windows.cpp");
+  await expect(page.locator("#reload-output")).toContainText("error");
+  const whole = await page.request.get(url + "/api/build-output");
+  expect(await whole.text()).toContain("windows.cpp");
+  expect((await page.locator("#reload-output").textContent()).split("\n").length).toBeLessThanOrEqual(21);
+  await screenshot(page, "reload-build-error");
+  // The old module still answers, its picture untouched.
+  expect((await pageState(page)).host.status).toBe("ready");
+  expect(JSON.stringify(await headingPixels(page))).toBe(JSON.stringify(before));
+  await clickArea(page, "hdg-up");
+  await expect.poll(() => headingText(page)).toBe("093");
+  await nextReload(page, "reloaded", () => putBack("mcp/windows.cpp"));
+  await expect(page.locator("#reload-output")).toBeHidden();
+  await expect.poll(() => headingText(page)).toBe("093");
+});
+
+test("a module that crashes while reloading is reported with its signal and last command, and the previous one comes back with the panel", async ({ page }) => {
+  await openWithHeading(page);
+  const before = await headingPixels(page);
+  await nextReload(page, "crashed", () => edit("mcp/nd_link.cpp", installStart, installCrash));
+  await expect(page.locator("#host-text")).toContainText(/The host has stopped \(killed by signal \d+\); the last command sent: install/);
+  await expect(page.locator("#reload-text")).toContainText("Zeltra.MCP stopped the host");
+  await expect(page.locator("#reload-previous")).toBeVisible();
+  await expect(page.locator("#restart")).toBeVisible();
+  await screenshot(page, "reload-crashed");
+  await page.locator("#reload-previous").click();
+  await expect(page.locator("#reload-text")).toContainText(/The previous module is back at \d\d:\d\d:\d\d, \d+ commands replayed/);
+  await expect.poll(async () => (await pageState(page)).host.status).toBe("ready");
+  await expect(page.locator("#reload-previous")).toBeHidden();
+  await expect.poll(() => headingText(page)).toBe("092");
+  await expect.poll(async () => JSON.stringify(await headingPixels(page))).toBe(JSON.stringify(before));
+  await nextReload(page, "reloaded", () => putBack("mcp/nd_link.cpp"));
+  await expect.poll(() => headingText(page)).toBe("092");
+});
