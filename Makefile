@@ -1,6 +1,7 @@
 # The one entry point. CMake does the building; this file names the jobs.
 #   make run             build the host and the native modules, serve the workbench (PORT=8098);
-#                        a saved gauge source is rebuilt and reloaded in the open page
+#                        a saved gauge source is rebuilt and reloaded in the open page;
+#                        SCENARIO=FILE:LINE opens that scenario in the page's player at that line
 #   make run-wine        the same page on the real .gau files under Wine (builds the Windows side)
 #   make demo            the demonstration scenario, with pictures before and after under build/demo/
 #   make gau             build the two deliverables into build/gau/
@@ -49,14 +50,15 @@ packages_first = [ "$$(id -u)" = 0 ] || scripts/ensure-packages.sh $(1)
 # a save under mcp/ cdu/ framework/ platform/ resources/ rebuilds the modules
 # it touches in $(NATIVE) and reloads them.
 run: native-host
-	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT))
+	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT)) $(if $(SCENARIO),--scenario $(SCENARIO))
 
 # The same page with the real .gau files, loaded by the Windows build of the host under Wine
 # (a save rebuilds the .gau in $(WIN32));
 # FPU=24 runs them at the x87 precision the simulator's process may leave (24, 53 or 64).
 run-wine: run-wine-packages native-host gau
 	@scripts/ensure-packages.sh wine
-	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT)) $(if $(FPU),--fpu $(FPU))
+	@$(NATIVE)/host/zeltra-host serve --wine $(if $(PORT),--port $(PORT)) $(if $(FPU),--fpu $(FPU)) \
+	    $(if $(SCENARIO),--scenario $(SCENARIO))
 run-wine-packages:
 	@$(call packages_first,native cross wine)
 

@@ -48,6 +48,8 @@ constexpr Option kPictureDir     = {"--picture-dir",     nullptr, Value::Text,  
 constexpr Option kSourceDir      = {"--source-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "the source tree to watch: a save under its mcp/, cdu/, framework/, platform/ or resources/ rebuilds the modules it touches and reloads them (default " ZELTRA_REPOSITORY_DIR "); its resources/ are the native modules' bitmaps unless --resource-dir says otherwise"};
 constexpr Option kBuildDir       = {"--build-dir",       nullptr, Value::Text,  "DIR",   0, 0,      "the build that remakes the modules on a save, with cmake --build DIR (default the native build, " ZELTRA_DEFAULT_MODULE_DIR ", or with --wine the build's win32/); natively also the modules' folder unless --module-dir says otherwise"};
 constexpr Option kNoReload       = {"--no-reload",       nullptr, Value::None,  nullptr, 0, 0,      "watch no sources: the modules stay as they were at the start"};
+constexpr Option kScenario       = {"--scenario",        nullptr, Value::Text,  "FILE[:LINE]", 0, 0, "open that scenario in the page's player, played up to LINE (as a failed run prints it for its first failure)"};
+constexpr Option kScenarioDir    = {"--scenario-dir",    nullptr, Value::Text,  "DIR",   0, 0,      "the scenarios the page's player lists (default " ZELTRA_REPOSITORY_DIR "/scenarios)"};
 constexpr Option kSharedBlock    = {"--shared-block",    nullptr, Value::None,  nullptr, 0, 0,      "join the machine's \"NDPassData\", to talk to a navigation display in another process, instead of a block of this workbench's own (native only: under Wine the block is the Wine session's)"};
 // clang-format on
 
@@ -57,9 +59,9 @@ constexpr const Option* kNamesOptions[] = {&kModuleDir};
 constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir, &kFpu};
 constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu,
                                           &kPictureDir};
-constexpr const Option* kServeOptions[] = {&kPort,        &kWine,      &kWebDir,      &kModuleDir,
-                                           &kResourceDir, &kGauDir,    &kWindowsHost, &kFpu,
-                                           &kSharedBlock, &kSourceDir, &kBuildDir,    &kNoReload};
+constexpr const Option* kServeOptions[] = {
+    &kPort, &kWine,        &kWebDir,    &kModuleDir, &kResourceDir, &kGauDir,   &kWindowsHost,
+    &kFpu,  &kSharedBlock, &kSourceDir, &kBuildDir,  &kNoReload,    &kScenario, &kScenarioDir};
 
 // --fpu B: 24, 53 or 64, or 0 when not given; -1 after a message for any other.
 int fpuPrecision(const Arguments& arguments)
@@ -193,6 +195,8 @@ int serve(const Arguments& arguments)
     }
     settings.moduleSuffix = settings.wine ? ".gau" : ZELTRA_MODULE_SUFFIX;
     settings.reload = !arguments.has(kNoReload);
+    settings.scenarioDir = arguments.text(kScenarioDir, ZELTRA_REPOSITORY_DIR "/scenarios");
+    settings.scenario = arguments.text(kScenario, "");
     int bits = fpuPrecision(arguments);
     if (bits < 0) {
         return 2;
@@ -238,7 +242,7 @@ constexpr Command kCommands[] = {
      repl},
     {"serve", nullptr, nullptr, kServeOptions,
      "Serves the workbench page on http://127.0.0.1:8098/ (or the port given) until Ctrl-C: both "
-     "gauges in a browser. Natively each workbench has an \"NDPassData\" of its own, which "
+     "gauges in a browser, and a player that steps through a scenario a line at a time. Natively each workbench has an \"NDPassData\" of its own, which "
      "goes when it ends. A save under the source tree's gauge folders rebuilds the modules it "
      "touches and the page takes them, the session's commands replayed against them.",
      serve},

@@ -8,6 +8,28 @@
 //                states and mouse areas, the watched variables, the
 //                selection, the clock, the "NDPassData" bytes and the log
 //
+// A session can also play a scenario file a line at a time, as `zeltra-host
+// run` runs it (the same runner, the same line numbers, messages and
+// refusals), for a program that steps through it:
+//
+//   play <file>      hold the scenario, its messages naming it as given, its
+//                    paths and approved pictures taken from its folder; only
+//                    in a fresh session (a module's records exist once a
+//                    process), and then nothing but the steps and `state`
+//   step             run its next line
+//   step-to <N>      run lines until line N has run
+//   step-to failure  run lines until one fails
+//
+// A step answers {"ok":..,"version":N,"failures":[..],"output":"..",
+// "ran":[{"line":N,"failures":[..],"look":{"taken":"..","difference":".."}}],
+// "play":{..}}: each command line that ran with what it failed ("look": the
+// pictures an `expect picture` that failed left under the output folder,
+// relative to it), and "play" as `state` carries it: {"file","lines" (how
+// many),"line" (the last that ran),"over","passed","failed","results":[each
+// command line that ran, as in "ran"]}. Once every line ran, the run's
+// closing checks follow, as the last line's. A step refused (nothing held,
+// the run over) answers ok false with why.
+//
 // An answer: {"ok":true|false,"version":N,"failures":[..],"output":"..",
 // "events":[{"event":"0x..","value":"0x..","name":".."}],"faults":[..]}
 // where faults are what the host noticed the gauges do wrong (also among the
@@ -79,6 +101,14 @@ private:
     };
     nlohmann::json run(const std::string& command);
     nlohmann::json batch(const std::string& line);
+    nlohmann::json play(const std::string& file);
+    nlohmann::json step(const std::string& command);
+    // Runs the next line; its result, as "ran" lists it, or null for a line
+    // that held no command and failed nothing.
+    nlohmann::json playLine();
+    nlohmann::json playState() const;
+    nlohmann::json lookOf(int line) const;
+    nlohmann::json refused(const std::string& why) const;
     void note(LogEntry entry);
     nlohmann::json clickedArea(const std::string& line);
     void drawPictures(nlohmann::json& gauges);
@@ -99,6 +129,11 @@ private:
     uint64_t version_ = 0;
     uint64_t logged_ = 0;
     std::deque<LogEntry> log_;
+    ScenarioOptions options_;
+    // The scenario playing: its file as given, and each command line's result.
+    std::string playing_;
+    nlohmann::json results_ = nlohmann::json::array();
+    bool finished_ = false;
 };
 
 // The answer as the repl writes it: one line, ASCII only.

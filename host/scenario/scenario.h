@@ -95,6 +95,9 @@ struct ScenarioResult {
 
 ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& options,
                                std::ostream& out);
+// A scenario file's text, as runScenarioFile reads it; false with why it is
+// refused (a folder, not readable, too large to be a scenario).
+bool readScenarioFile(const std::string& path, std::string& text, std::string& why);
 ScenarioResult runScenarioText(const std::string& fileName, const std::string& text,
                                const ScenarioOptions& options, std::ostream& out);
 

@@ -93,17 +93,48 @@ const ScenarioRunner::Command ScenarioRunner::kCommands[] = {
 
 ScenarioResult ScenarioRunner::run(const std::string& text)
 {
+    hold(text);
+    while (playLine()) {
+    }
+    finish();
+    return result_;
+}
+
+void ScenarioRunner::hold(const std::string& text)
+{
     // A byte-order mark, as some editors write at the start of UTF-8 files.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
                                                               : text);
+    held_.clear();
+    next_ = 0;
     std::string line;
-    while (!stopped_ && std::getline(lines, line)) {
-        ++line_;
-        runLine(line);
-        // Whatever was printed survives a crash or a kill later in the run.
-        out_.flush();
+    while (std::getline(lines, line)) {
+        held_.push_back(std::move(line));
     }
+}
+
+bool ScenarioRunner::playLine()
+{
+    if (over()) {
+        return false;
+    }
+    ++line_;
+    runLine(held_[next_++]);
+    // Whatever was printed survives a crash or a kill later in the run.
+    out_.flush();
+    return true;
+}
+
+const std::string& ScenarioRunner::heldLine(int line) const
+{
+    static const std::string kNone;
+    return line >= 1 && line <= lineCount() ? held_[static_cast<size_t>(line - 1)] : kNone;
+}
+
+void ScenarioRunner::finish()
+{
+    lineFailures_.clear();
     if (commandsRun_ == 0 && result_.failed == 0) {
         fail("nothing to run: the scenario holds no command");
     }
@@ -113,7 +144,6 @@ ScenarioResult ScenarioRunner::run(const std::string& text)
     }
     out_ << result_.passed << " passed, " << result_.failed << " failed\n";
     out_.flush();
-    return result_;
 }
 
 // A line that is no command at all. A few of them mean the file is not a
@@ -393,32 +423,42 @@ std::string workbenchCommand(const std::string& scenarioFile, int line)
     return "zeltra-host serve --scenario " + scenarioFile + ":" + std::to_string(line);
 }
 
-ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& options,
-                               std::ostream& out)
+bool readScenarioFile(const std::string& path, std::string& text, std::string& why)
 {
     // Scenarios are small; a file far larger (or a device that never ends)
     // is not one.
     constexpr size_t kLargestScenario = 16 << 20;
-    auto refuse = [&](const std::string& why) {
-        out << path << ": " << why << "\n0 passed, 1 failed\n";
-        out.flush();
-        return ScenarioResult{0, 1};
-    };
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return refuse("a folder, not a scenario file: name a .scn file in it");
+        why = "a folder, not a scenario file: name a .scn file in it";
+        return false;
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return refuse("cannot read the scenario: no such file, or not readable");
+        why = "cannot read the scenario: no such file, or not readable";
+        return false;
     }
-    std::string text;
+    text.clear();
     char chunk[1 << 16];
     while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
         text.append(chunk, static_cast<size_t>(file.gcount()));
         if (text.size() > kLargestScenario) {
-            return refuse("more than 16 MiB: not a scenario file");
+            why = "more than 16 MiB: not a scenario file";
+            return false;
         }
+    }
+    return true;
+}
+
+ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& options,
+                               std::ostream& out)
+{
+    std::string text;
+    std::string why;
+    if (!readScenarioFile(path, text, why)) {
+        out << path << ": " << why << "\n0 passed, 1 failed\n";
+        out.flush();
+        return ScenarioResult{0, 1};
     }
     return runScenarioText(path, text, options, out);
 }

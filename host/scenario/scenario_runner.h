@@ -57,6 +57,22 @@ public:
 
     ScenarioResult run(const std::string& text);
 
+    // The same run a line at a time, for a program that steps through a
+    // scenario: hold() takes the whole text, playLine() runs its next line
+    // (false when none is left or the run stopped) and finish() ends the run
+    // with run()'s closing checks and lines.
+    void hold(const std::string& text);
+    bool playLine();
+    void finish();
+    // The number of the line that ran last (0 before the first), of the
+    // lines held, and whether the run is over: every line ran, or it stopped.
+    int line() const { return line_; }
+    int lineCount() const { return static_cast<int>(held_.size()); }
+    bool over() const { return stopped_ || next_ >= held_.size(); }
+    int commandsRun() const { return commandsRun_; }
+    // The text of a line held (numbered from 1), or an empty one.
+    const std::string& heldLine(int line) const;
+
     // One line as the next of a scenario, for a session that takes commands
     // as they come (the repl): the same execution as run(), line by line.
     // A command that stopped a scenario does not stop the session.
@@ -146,6 +162,8 @@ private:
 
     std::string fileName_;
     int line_ = 0;
+    std::vector<std::string> held_;
+    size_t next_ = 0;
     ScenarioOptions options_;
     std::ostream& out_;
     ScenarioResult result_;

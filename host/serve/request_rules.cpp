@@ -58,6 +58,11 @@ std::optional<uint64_t> lengthOf(const std::string& text)
 
 }  // namespace
 
+uint64_t largestBody(const std::string& path)
+{
+    return path == "/api/player/open" ? kLargestScenarioBody : kLargestBody;
+}
+
 bool changesSession(const std::string& method)
 {
     return method != "GET" && method != "HEAD";
@@ -85,9 +90,12 @@ std::optional<Refusal> checkRequest(const RequestHeaders& request, int port)
         if (!length) {
             return Refusal{400, "the request's Content-Length is not a number"};
         }
-        if (*length > kLargestBody) {
-            return Refusal{413,
-                           "the request's body is over " + std::to_string(kLargestBody) + " bytes"};
+        uint64_t largest = largestBody(request.path);
+        if (*length > largest) {
+            return Refusal{
+                413, largest == kLargestScenarioBody
+                         ? "a scenario to play is at most 64 KiB"
+                         : "the request's body is over " + std::to_string(largest) + " bytes"};
         }
     }
     // No other site reads or changes anything here; the page itself may be

@@ -12,7 +12,9 @@
 //     a script);
 //   - lets no other site read from its /api/ at all, and sends no CORS
 //     headers;
-//   - takes a body only with its length, and only up to kLargestBody.
+//   - takes a body only with its length, and only up to kLargestBody, or
+//     for the scenario player's opening, which may carry a scenario the
+//     person chose, kLargestScenarioBody.
 #pragma once
 
 #include "host/serve/session_driver.h"
@@ -24,6 +26,11 @@
 namespace host::serve {
 
 constexpr uint64_t kLargestBody = 4096;
+// 64 KiB of a scenario's bytes as a JSON string, each byte at worst "\u00XX".
+constexpr uint64_t kLargestScenarioBody = 6 * 64 * 1024 + 1024;
+constexpr uint64_t kLargestAnyBody = kLargestScenarioBody;
+// The largest body a request to that path may carry.
+uint64_t largestBody(const std::string& path);
 
 // The parts of a request the rules read; empty for a header not sent.
 struct RequestHeaders {

@@ -28,6 +28,10 @@ struct ServeSettings {
     std::string buildDir;
     std::string moduleSuffix;
     bool reload = true;
+    // The scenarios the player lists, and one it opens at start:
+    // FILE or FILE:LINE, played up to that line.
+    std::string scenarioDir;
+    std::string scenario;
 };
 
 int serveCommand(const ServeSettings& settings);

@@ -4,7 +4,8 @@
 // differs: this program itself natively, the Windows build through
 // scripts/win32-env.sh under Wine. The child draws its own pictures (the
 // native renderer, or GDI with the .gau's own bitmaps) into a private folder
-// of this server's.
+// of this server's. The scenario player's host is a second child on the same
+// command line, with folders of its own in that private folder.
 #include "host/serve/serve_command.h"
 
 #include "host/serve/workbench.h"
@@ -13,6 +14,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -60,6 +63,19 @@ private:
     bool started_ = false;
 };
 
+// "FILE:LINE" or "FILE"; the line a whole number from 1.
+bool scenarioAndLine(const std::string& given, std::string& file, int& line)
+{
+    size_t colon = given.rfind(':');
+    std::string digits = colon == std::string::npos ? std::string() : given.substr(colon + 1);
+    bool numbered = !digits.empty() && digits.size() <= 9 &&
+                    std::all_of(digits.begin(), digits.end(),
+                                [](unsigned char c) { return std::isdigit(c) != 0; });
+    file = numbered ? given.substr(0, colon) : given;
+    line = numbered ? std::stoi(digits) : 0;
+    return !file.empty() && (!numbered || line >= 1);
+}
+
 }  // namespace
 
 int serveCommand(const ServeSettings& settings)
@@ -99,7 +115,9 @@ int serveCommand(const ServeSettings& settings)
     std::string script = settings.repositoryRoot + "/scripts/win32-env.sh";
     WineServer wine(script);
     serve::SessionDriver::Settings& host = workbench.host;
-    host.pictureDir = pictures.path();
+    // The flying session's pictures and the player's folders apart.
+    host.pictureDir = pictures.path() + "/flying";
+    std::filesystem::create_directories(host.pictureDir);
     if (settings.wine) {
         if (!wine.start()) {
             std::cerr << "zeltra-host serve --wine: Wine does not start (" << script << " start)\n";
@@ -107,7 +125,7 @@ int serveCommand(const ServeSettings& settings)
         }
         workbench.kind = "wine";
         host.command = {script,         "run",           settings.windowsHost, "repl",
-                        "--module-dir", settings.gauDir, "--picture-dir",      pictures.path()};
+                        "--module-dir", settings.gauDir, "--picture-dir",      host.pictureDir};
         // --fpu and the like, for the Windows host.
         host.command.insert(host.command.end(), settings.windowsHostOptions.begin(),
                             settings.windowsHostOptions.end());
@@ -118,7 +136,7 @@ int serveCommand(const ServeSettings& settings)
         host.command = {currentProgram(), "repl",
                         "--module-dir",   settings.session.moduleDir,
                         "--resource-dir", settings.session.resourceDir,
-                        "--picture-dir",  pictures.path()};
+                        "--picture-dir",  host.pictureDir};
         host.startLimit = std::chrono::seconds(10);
     }
     serve::ReloadSettings& reload = workbench.reload;
@@ -129,6 +147,20 @@ int serveCommand(const ServeSettings& settings)
     reload.moduleDir = settings.wine ? settings.gauDir : settings.session.moduleDir;
     reload.privateDir = pictures.path();
     reload.hostCommand = host.command;
+    serve::PlayerOptions& player = workbench.player;
+    player.command = host.command;
+    // The flying session's picture folder goes: the player names its own.
+    auto pictureDir = std::find(player.command.begin(), player.command.end(), "--picture-dir");
+    player.command.erase(pictureDir, pictureDir + 2);
+    player.folder = pictures.path() + "/player";
+    player.scenarioDir = settings.scenarioDir;
+    player.startLimit = host.startLimit;
+    if (!settings.scenario.empty() &&
+        !scenarioAndLine(settings.scenario, player.openFile, player.openLine)) {
+        std::cerr << "zeltra-host serve: --scenario takes FILE or FILE:LINE, not "
+                  << settings.scenario << "\n";
+        return 2;
+    }
     return serve::serveWorkbench(std::move(workbench));
 }
 

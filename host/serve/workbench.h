@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -25,12 +26,27 @@ class Server;
 
 namespace host::serve {
 
+// The scenario player's (workbench_player.h).
+struct PlayerOptions {
+    // The host's command line, without its folders (the player adds its
+    // own picture and output folders); empty: no player.
+    std::vector<std::string> command;
+    std::string folder;       // the player's private folder: pictures, output, uploads
+    std::string scenarioDir;  // the scenarios the page lists
+    std::chrono::milliseconds startLimit{10000};
+    // A scenario opened at start (serve --scenario FILE:LINE), played up to
+    // its line (0: before its first).
+    std::string openFile;
+    int openLine = 0;
+};
+
 struct WorkbenchOptions {
     int port = 8098;
     std::string webDir;            // index.html, workbench.css, workbench.js, favicon.svg
     std::string kind;              // "native" or "wine": which host the page names
     SessionDriver::Settings host;  // the child and its limits (its set-up is the workbench's)
     ReloadSettings reload;         // reload on save (workbench_reload.cpp)
+    PlayerOptions player;
 };
 
 // While the clock runs, the host's time moves on this much of wall time at a

@@ -1,8 +1,10 @@
 // The workbench over HTTP: the page's files, its facts, its state (at once,
 // and pushed as Server-Sent Events), the gauges' pictures, the recording, and
 // the actions, each request first held to the rules of request_rules.h.
+#include "host/serve/http_answers.h"
 #include "host/serve/request_rules.h"
 #include "host/serve/workbench.h"
+#include "host/serve/workbench_player.h"
 #include "platform/child_process.h"
 
 #include <httplib.h>
@@ -34,6 +36,7 @@ const PageFile kPageFiles[] = {
     {"/index.html",    "index.html",    "text/html; charset=utf-8"},
     {"/workbench.css", "workbench.css", "text/css; charset=utf-8"},
     {"/workbench.js",  "workbench.js",  "text/javascript; charset=utf-8"},
+    {"/scenario-player.js", "scenario-player.js", "text/javascript; charset=utf-8"},
     {"/favicon.svg",   "favicon.svg",   "image/svg+xml"},
 };
 // clang-format on
@@ -50,35 +53,8 @@ const httplib::Headers kEveryAnswer = {
      "form-action 'none'; frame-ancestors 'none'"},
 };
 
-// JSON goes out as it is: the library compresses a plain "application/json"
-// answer for a browser that accepts brotli, at a cost of tens of
-// milliseconds for a state that crosses the loopback in a fraction of one.
-// With its charset named (JSON's own) the library leaves it alone.
-constexpr char kJson[] = "application/json; charset=utf-8";
-
-// How long a stream waits for news before it says it is still there.
-constexpr std::chrono::seconds kStreamQuiet{15};
 // Threads for requests: each open page holds one for its stream.
 constexpr size_t kRequestThreads = 48;
-
-std::string jsonText(const json& value)
-{
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-void send(httplib::Response& response, const Answer& answer)
-{
-    response.status = answer.status;
-    if (!answer.timing.empty()) {
-        response.set_header("Server-Timing", answer.timing);
-    }
-    response.set_content(answer.body, kJson);
-}
-
-void refuse(httplib::Response& response, int status, const std::string& message)
-{
-    send(response, Answer{status, jsonText(json{{"ok", false}, {"error", message}}), {}});
-}
 
 RequestHeaders headersOf(const httplib::Request& request)
 {
@@ -209,15 +185,16 @@ void Workbench::routes(httplib::Server& server)
                         send(response, (this->*post.action)(body));
                     });
     }
-    server.set_payload_max_length(kLargestBody);
+    server.set_payload_max_length(kLargestAnyBody);
     server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty()) {
             return;
         }
-        std::string message = response.status == 404   ? "no such page: " + request.path
-                              : response.status == 413 ? "the request's body is over " +
-                                                             std::to_string(kLargestBody) + " bytes"
-                                                       : "the request was refused";
+        std::string message = response.status == 404 ? "no such page: " + request.path
+                              : response.status == 413
+                                  ? "the request's body is over " +
+                                        std::to_string(largestBody(request.path)) + " bytes"
+                                  : "the request was refused";
         refuse(response, response.status, message);
     });
     server.set_exception_handler(
@@ -252,6 +229,8 @@ int serveWorkbench(WorkbenchOptions options)
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     workbench.routes(server);
+    Player player(options.player);
+    player.routes(server);
     if (!server.bind_to_port("127.0.0.1", options.port)) {
         std::cerr << "zeltra-host serve: cannot listen on 127.0.0.1 port " << options.port
                   << " (is it busy?); choose another with --port N\n";
@@ -262,6 +241,10 @@ int serveWorkbench(WorkbenchOptions options)
     if (!workbench.start(error)) {
         std::cerr << "zeltra-host serve: the gauges do not start: " << error << "\n";
         return 1;
+    }
+    if (!options.player.openFile.empty() &&
+        !player.openAtStart(options.player.openFile, options.player.openLine, error)) {
+        std::cerr << "zeltra-host serve --scenario: " << error << "\n";
     }
     std::cout << "Workbench: http://127.0.0.1:" << options.port << "/  (Ctrl-C stops it)"
               << std::endl;
@@ -277,6 +260,7 @@ int serveWorkbench(WorkbenchOptions options)
     waitForInterrupt();
     // The host first: its end wakes every open stream, which then closes.
     workbench.stop();
+    player.stop();
     server.stop();
     listener.join();
     clock.join();

@@ -44,6 +44,8 @@ wine)
     ;;
 esac
 
+# The scenario player opens its test's fixture at its first failure.
+serve+=(--scenario tests/browser/player/fails-a-picture.scn:10)
 "$host" serve "${serve[@]}" >"$SCREENSHOT_DIR/serve.log" 2>&1 &
 server=$!
 export WORKBENCH_PID=$server

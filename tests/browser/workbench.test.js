@@ -129,12 +129,14 @@ function bodyOf(answer) {
   return at < 0 || length < 0 ? "" : answer.slice(at + 4, at + 4 + length);
 }
 
-// The host's process: the server's one child, leading its own group.
+// The host's process: the server's one child, leading its own group, beside
+// the scenario player's (whose folders are the player's).
 function hostProcess() {
   const server = process.env.WORKBENCH_PID;
   const children = fs.readdirSync(`/proc/${server}/task`)
     .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
-    .filter(Boolean).map(Number);
+    .filter(Boolean).map(Number)
+    .filter((child) => !fs.readFileSync(`/proc/${child}/cmdline`, "utf8").includes("/player/"));
   expect(children.length).toBe(1);
   return children[0];
 }

@@ -101,6 +101,27 @@ TEST(RequestRules, EachRequestIsAnsweredOrRefusedByItsHeadersAlone)
         {"a body of the limit", with(post, [](auto& r) { r.contentLength = "4096"; }), 0, ""},
         {"a body over the limit", with(post, [](auto& r) { r.contentLength = "4097"; }), 413,
          "over 4096 bytes"},
+        {"a scenario to play, as large as it may be",
+         with(post,
+              [](auto& r) {
+                  r.path = "/api/player/open";
+                  r.contentLength = std::to_string(host::serve::kLargestScenarioBody);
+              }),
+         0, ""},
+        {"a scenario to play over its limit",
+         with(post,
+              [](auto& r) {
+                  r.path = "/api/player/open";
+                  r.contentLength = std::to_string(host::serve::kLargestScenarioBody + 1);
+              }),
+         413, "a scenario to play is at most 64 KiB"},
+        {"a step as large as a scenario",
+         with(post,
+              [](auto& r) {
+                  r.path = "/api/player/step";
+                  r.contentLength = "4097";
+              }),
+         413, "over 4096 bytes"},
         {"a huge length", with(post, [](auto& r) { r.contentLength = "99999999999999999999"; }),
          400, "not a number"},
         {"a length that is no number", with(post, [](auto& r) { r.contentLength = "-1"; }), 400,

@@ -1,0 +1,31 @@
+// How every route of the workbench answers: JSON as it is, a refusal as
+// {"ok":false,"error":".."} with its status.
+#pragma once
+
+#include "host/serve/workbench.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
+
+namespace httplib {
+struct Response;
+}
+
+namespace host::serve {
+
+// JSON goes out as it is: the library compresses a plain "application/json"
+// answer for a browser that accepts brotli, at a cost of tens of
+// milliseconds for a state that crosses the loopback in a fraction of one.
+// With its charset named (JSON's own) the library leaves it alone.
+constexpr char kJson[] = "application/json; charset=utf-8";
+
+// How long a stream of states waits for news before it says it is still there.
+constexpr std::chrono::seconds kStreamQuiet{15};
+
+std::string jsonText(const nlohmann::json& value);
+void send(httplib::Response& response, const Answer& answer);
+void refuse(httplib::Response& response, int status, const std::string& message);
+
+}  // namespace host::serve

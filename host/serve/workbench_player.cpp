@@ -1,0 +1,491 @@
+#include "host/serve/workbench_player.h"
+
+#include "host/common/latin1_text.h"
+#include "host/scenario/scenario.h"
+#include "host/scenario/scenario_words.h"
+#include "host/serve/http_answers.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace host::serve {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// How long a step waits for the host before it answers that the host is
+// busy; the stream brings the result when it comes.
+constexpr std::chrono::milliseconds kStepWait{5000};
+// A scenario's line may work for long (`run 3600`, `wait block`): busy, not
+// stalled, for this long.
+constexpr std::chrono::milliseconds kLineLimit{60000};
+constexpr char kScenarioEnding[] = ".scn";
+constexpr size_t kLongestName = 100;
+
+// A name the page may give or show in a path: letters, digits, '-' and '_'.
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name.size() <= kLongestName &&
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
+// A chosen file's name made plain, for the private copy that is played.
+std::string plainName(const std::string& fileName)
+{
+    std::string stem = fs::path(fileName).stem().string();
+    std::string plain;
+    for (unsigned char c : stem) {
+        if (plain.size() < kLongestName) {
+            plain += std::isalnum(c) || c == '-' || c == '_' ? static_cast<char>(c) : '-';
+        }
+    }
+    return plain.empty() ? "chosen" : plain;
+}
+
+bool readText(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    text = bytes.str();
+    return static_cast<bool>(file);
+}
+
+// A path as the person reads it: from where the server started when it lies
+// below, else whole.
+std::string shownPath(const std::string& path)
+{
+    std::error_code error;
+    fs::path relative = fs::proximate(path, error);
+    if (error || relative.empty() || *relative.begin() == "..") {
+        return path;
+    }
+    return relative.generic_string();
+}
+
+std::string textField(const json& body, const char* name)
+{
+    auto found = body.find(name);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+Player::Player(PlayerOptions options)
+    : options_(std::move(options)),
+      serverId_(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())),
+      driver_(
+          [this] {
+              SessionDriver::Settings settings;
+              settings.command = options_.command;
+              settings.pictureDir = options_.folder + "/pictures";
+              settings.command.insert(settings.command.end(),
+                                      {"--picture-dir", options_.folder + "/pictures",
+                                       "--output-dir", options_.folder + "/output"});
+              settings.startLimit = options_.startLimit;
+              settings.notAnsweringAfter = kLineLimit;
+              return settings;
+          }(),
+          [this](const Snapshot& snapshot) { return compose(snapshot); })
+{
+    for (const char* part : {"/pictures", "/output", "/uploads"}) {
+        std::error_code ignored;
+        fs::create_directories(options_.folder + part, ignored);
+    }
+}
+
+Player::~Player()
+{
+    stop();
+}
+
+void Player::stop()
+{
+    stopping_ = true;
+    driver_.stop();
+}
+
+std::vector<std::string> Player::listing() const
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(options_.scenarioDir, error)) {
+        std::string name = entry.path().stem().string();
+        if (entry.path().extension() == kScenarioEnding && isPlainName(name) &&
+            entry.is_regular_file(error)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Player::compose(const Snapshot& snapshot)
+{
+    json scenario;
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        started = started_;
+        if (!scenario_.file.empty()) {
+            scenario = {{"name", scenario_.name},
+                        {"origin", scenario_.origin},
+                        {"file", latin1ToUtf8(scenario_.file)},
+                        {"text", latin1ToUtf8(scenario_.text)}};
+        }
+    }
+    json pictures = json::object();
+    for (const auto& [name, version] : snapshot.pictureVersions) {
+        pictures[name] = version;
+    }
+    const json& session = *snapshot.session;
+    json gauges = json::array();
+    for (const json& gauge : session.value("gauges", json::array())) {
+        json elements = json::array();
+        for (const json& element : gauge.value("elements", json::array())) {
+            json shown = {{"name", element.value("name", "")}};
+            if (element.contains("text")) {
+                shown["text"] = element["text"];
+            } else if (element.contains("state")) {
+                shown["state"] = element["state"];
+            } else {
+                continue;
+            }
+            elements.push_back(std::move(shown));
+        }
+        gauges.push_back({{"name", gauge.value("name", "")},
+                          {"installed", gauge.value("installed", false)},
+                          {"elements", std::move(elements)}});
+    }
+    json page = {
+        {"version", snapshot.version},
+        {"server", serverId_},
+        {"host",
+         {{"status", started ? statusName(snapshot.status) : "idle"},
+          {"message", snapshot.message}}},
+        {"scenario", std::move(scenario)},
+        {"play", session.value("play", json())},
+        {"current", session.value("current", "")},
+        {"clock", session.value("clock", json())},
+        {"selection", session.value("selection", json())},
+        {"gauges", std::move(gauges)},
+        {"pictures", std::move(pictures)},
+    };
+    return jsonText(page);
+}
+
+std::string Player::pageNow()
+{
+    std::shared_ptr<const Snapshot> now = driver_.snapshot();
+    return now->page.empty() ? compose(*now) : now->page;
+}
+
+Answer Player::answer(int status, const std::string& error, const Snapshot& after)
+{
+    std::string head = "{\"ok\":" + std::string(error.empty() ? "true" : "false");
+    if (!error.empty()) {
+        head += ",\"error\":" + jsonText(json(error));
+    }
+    return Answer{
+        status, head + ",\"state\":" + (after.page.empty() ? pageNow() : after.page) + "}", {}};
+}
+
+bool Player::openAtStart(const std::string& file, int line, std::string& error)
+{
+    Scenario scenario{fs::path(file).stem().string(), "given", file, {}};
+    if (!readText(file, scenario.text)) {
+        error = file + ": cannot read the scenario: no such file, or not readable";
+        return false;
+    }
+    // One of the listed ones goes by its name, as if chosen in the page.
+    std::error_code ignored;
+    if (fs::equivalent(fs::path(file).parent_path(), options_.scenarioDir, ignored)) {
+        scenario.origin = "listed";
+    }
+    Answer made = play(std::move(scenario), line > 0 ? json(line) : json());
+    if (made.status != 200) {
+        json body = json::parse(made.body, nullptr, false);
+        error = body.is_object() ? body.value("error", std::string()) : made.body;
+        return false;
+    }
+    return true;
+}
+
+Answer Player::open(const json& body)
+{
+    json to = body.contains("to") ? body["to"] : json();
+    if (body.value("again", false)) {
+        Scenario held;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            held = scenario_;
+        }
+        if (held.file.empty()) {
+            return answer(409, "no scenario is open: choose one first", *driver_.snapshot());
+        }
+        return play(std::move(held), to);
+    }
+    auto upload = body.find("upload");
+    if (upload != body.end()) {
+        std::string name = upload->is_object() ? textField(*upload, "name") : std::string();
+        std::optional<std::string> bytes =
+            utf8ToLatin1(upload->is_object() ? textField(*upload, "text") : std::string());
+        if (!bytes) {
+            return answer(400,
+                          "a chosen scenario comes as {\"upload\": {\"name\": .., \"text\": ..}}, "
+                          "its text a character a byte (U+0000 to U+00FF)",
+                          *driver_.snapshot());
+        }
+        if (bytes->size() > kLargestScenarioUpload) {
+            return answer(413,
+                          "a scenario to play is at most 64 KiB (" +
+                              std::to_string(kLargestScenarioUpload) + " bytes); " +
+                              fs::path(name).filename().string().substr(0, kLongestName) + " has " +
+                              std::to_string(bytes->size()),
+                          *driver_.snapshot());
+        }
+        std::string plain = plainName(name);
+        std::string file = options_.folder + "/uploads/" + plain + kScenarioEnding;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+        out.close();
+        if (!out) {
+            return answer(500, "the chosen scenario could not be kept in " + options_.folder,
+                          *driver_.snapshot());
+        }
+        return play(Scenario{plain + kScenarioEnding, "uploaded", file, *bytes}, to);
+    }
+    std::string name = textField(body, "name");
+    std::vector<std::string> names = listing();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        return answer(404,
+                      "no scenario named " + quoteText(name.substr(0, kLongestName)) + " in " +
+                          options_.scenarioDir,
+                      *driver_.snapshot());
+    }
+    std::string file = shownPath(options_.scenarioDir + "/" + name + kScenarioEnding);
+    Scenario scenario{name, "listed", file, {}};
+    readText(file, scenario.text);
+    return play(std::move(scenario), to);
+}
+
+std::string Player::stepCommand(const json& to, int lineCount, std::string& why) const
+{
+    if (to.is_null() || to == "next") {
+        return "step";
+    }
+    if (to == "failure") {
+        return "step-to failure";
+    }
+    if (to.is_number_integer() && to.get<int64_t>() >= 1 && to.get<int64_t>() <= lineCount) {
+        return "step-to " + std::to_string(to.get<int64_t>());
+    }
+    why = "a step goes to \"next\", \"failure\" or a line from 1 to " + std::to_string(lineCount);
+    return {};
+}
+
+Answer Player::play(Scenario scenario, const json& to)
+{
+    if (options_.command.empty()) {
+        return answer(503, "this workbench has no scenario player", *driver_.snapshot());
+    }
+    bool toLine = to.is_number_integer() && to.get<int64_t>() >= 1;
+    if (!to.is_null() && to != "failure" && !toLine) {
+        return answer(400, "a scenario opens played to \"failure\" or to a line from 1",
+                      *driver_.snapshot());
+    }
+    std::lock_guard<std::mutex> opening(opening_);
+    std::string file = scenario.file;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        scenario_ = std::move(scenario);
+        first = !started_;
+        started_ = true;
+    }
+    // Each scenario plays in a fresh host: a module's records exist once a
+    // process, and nothing of an earlier run may leak into this one.
+    auto limit = options_.startLimit + std::chrono::seconds(5);
+    if (first) {
+        driver_.start();
+        driver_.waitStarted(limit);
+    } else {
+        driver_.restart(limit);
+    }
+    std::shared_ptr<const Snapshot> now = driver_.snapshot();
+    if (now->status != HostStatus::Ready) {
+        return answer(503, refusalFor(now->status, now->message).message, *now);
+    }
+    std::optional<Refusal> refused;
+    auto ticket = driver_.submit(
+        [file, to, toLine](HostLine& host) {
+            std::optional<json> played = host.ask("play " + quoteText(file));
+            if (!played) {
+                return JobResult{host.lost(), {}};
+            }
+            if (!played->value("ok", false)) {
+                std::string why;
+                for (const json& failure : played->value("failures", json::array())) {
+                    why += (why.empty() ? "" : "; ") + failure.get<std::string>();
+                }
+                return JobResult{Refusal{400, why}, {}};
+            }
+            // A line past the end plays it all.
+            int64_t lines = played->value("play", json::object()).value("lines", 0);
+            std::string step = toLine
+                                   ? "step-to " + std::to_string(std::min(to.get<int64_t>(), lines))
+                                   : "step-to failure";
+            if (!to.is_null() && !host.ask(step)) {
+                return JobResult{host.lost(), {}};
+            }
+            return JobResult{};
+        },
+        refused);
+    if (refused) {
+        return answer(refused->status, refused->message, *driver_.snapshot());
+    }
+    std::shared_ptr<const Snapshot> after;
+    JobResult result = driver_.wait(ticket, kStepWait, after);
+    return result.refusal ? answer(result.refusal->status, result.refusal->message, *after)
+                          : answer(200, {}, *after);
+}
+
+Answer Player::step(const json& body)
+{
+    json to = body.contains("to") ? body["to"] : json();
+    std::shared_ptr<const Snapshot> now = driver_.snapshot();
+    const json play = now->session->value("play", json());
+    if (!play.is_object()) {
+        return answer(409, "no scenario is open: choose one first", *now);
+    }
+    std::string why;
+    std::string command = stepCommand(to, play.value("lines", 0), why);
+    if (command.empty()) {
+        return answer(400, why, *now);
+    }
+    // A line behind the one reached: the scenario again from its start.
+    if (to.is_number_integer() && to.get<int64_t>() <= play.value("line", 0)) {
+        return open({{"again", true}, {"to", to}});
+    }
+    std::optional<Refusal> refused;
+    auto ticket = driver_.submit(
+        [command](HostLine& host) {
+            std::optional<json> stepped = host.ask(command);
+            if (!stepped) {
+                return JobResult{host.lost(), {}};
+            }
+            // A step that failed lines did its work; one refused did none.
+            if (!stepped->value("ok", false) && !stepped->contains("ran")) {
+                std::string why;
+                for (const json& failure : stepped->value("failures", json::array())) {
+                    why += (why.empty() ? "" : "; ") + failure.get<std::string>();
+                }
+                return JobResult{Refusal{409, why}, {}};
+            }
+            return JobResult{};
+        },
+        refused);
+    if (refused) {
+        return answer(refused->status, refused->message, *now);
+    }
+    std::shared_ptr<const Snapshot> after;
+    JobResult result = driver_.wait(ticket, kStepWait, after);
+    return result.refusal ? answer(result.refusal->status, result.refusal->message, *after)
+                          : answer(200, {}, *after);
+}
+
+void Player::routes(httplib::Server& server)
+{
+    server.Get("/api/player/list", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(jsonText(json{{"folder", options_.scenarioDir},
+                                           {"scenarios", listing()},
+                                           {"largest", kLargestScenarioUpload}}),
+                             kJson);
+    });
+    server.Get("/api/player/state", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(pageNow(), kJson);
+    });
+    server.Get("/api/player/stream", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_header("X-Accel-Buffering", "no");
+        auto sent = std::make_shared<uint64_t>(0);
+        auto first = std::make_shared<bool>(true);
+        response.set_chunked_content_provider(
+            "text/event-stream", [this, sent, first](size_t, httplib::DataSink& sink) {
+                std::shared_ptr<const Snapshot> now =
+                    *first ? driver_.snapshot() : driver_.waitNewer(*sent, kStreamQuiet);
+                if (stopping_) {
+                    return false;
+                }
+                std::string event;
+                if (*first || now->version > *sent) {
+                    event = (*first ? "retry: 1000\n" : "") + std::string("id: ") +
+                            std::to_string(now->version) +
+                            "\ndata: " + (now->page.empty() ? pageNow() : now->page) + "\n\n";
+                    *sent = now->version;
+                    *first = false;
+                } else {
+                    event = ": still here\n\n";
+                }
+                return sink.write(event.data(), event.size());
+            });
+    });
+    server.Get(R"(/api/player/picture/([a-z0-9-]+)\.png)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   std::shared_ptr<const Snapshot> now = driver_.snapshot();
+                   auto found = now->pictures.find(request.matches[1]);
+                   if (found == now->pictures.end() || found->second == nullptr) {
+                       refuse(response, 404,
+                              "the scenario has no picture of a gauge named \"" +
+                                  std::string(request.matches[1]) + "\"");
+                       return;
+                   }
+                   response.set_content(*found->second, "image/png");
+               });
+    // What an `expect picture` that failed left under the player's output
+    // folder, by name, and nothing else there or elsewhere.
+    server.Get(R"(/api/player/look/([A-Za-z0-9_-]+)/([A-Za-z0-9_-]+)\.(taken|difference)\.png)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   std::string path = options_.folder + "/output/" +
+                                      std::string(request.matches[1]) + "/" +
+                                      std::string(request.matches[2]) + "." +
+                                      std::string(request.matches[3]) + ".png";
+                   std::string bytes;
+                   if (!readText(path, bytes)) {
+                       refuse(response, 404, "no such picture left by the scenario");
+                       return;
+                   }
+                   response.set_content(bytes, "image/png");
+               });
+    using Action = Answer (Player::*)(const json&);
+    struct Post {
+        const char* path;
+        Action action;
+    };
+    // clang-format off
+    static const Post kPosts[] = {
+        {"/api/player/open", &Player::open},
+        {"/api/player/step", &Player::step},
+    };
+    // clang-format on
+    for (const Post& post : kPosts) {
+        server.Post(post.path,
+                    [this, post](const httplib::Request& request, httplib::Response& response) {
+                        json body = json::parse(request.body, nullptr, false);
+                        if (body.is_discarded() || !body.is_object()) {
+                            refuse(response, 400, "the request's body is not a JSON object");
+                            return;
+                        }
+                        send(response, (this->*post.action)(body));
+                    });
+    }
+}
+
+}  // namespace host::serve

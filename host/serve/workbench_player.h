@@ -1,0 +1,73 @@
+// The scenario player: a scenario of the project's folder, or one a person
+// chose, played a line at a time in a host of its own (`zeltra-host repl`
+// with the workbench's own command line, so the same build, and under Wine
+// the same .gau files), beside the session the page flies, which it leaves
+// alone. Opening a scenario starts that host afresh and has it `play` the
+// file (repl_session.h): the runner of `zeltra-host run` itself, so the same
+// line numbers, messages and refusals. The page asks to step a line, to run
+// to a line or to the first failure, or to start again; the state after each
+// step is pushed as the flying session's is, with the gauges' pictures and
+// the pictures an `expect picture` that failed left to look at.
+#pragma once
+
+#include "host/serve/session_driver.h"
+#include "host/serve/workbench.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace host::serve {
+
+// A scenario a person chooses is at most this many bytes.
+constexpr size_t kLargestScenarioUpload = 64 * 1024;
+
+class Player {
+public:
+    explicit Player(PlayerOptions options);
+    ~Player();
+
+    void routes(httplib::Server& server);
+    // A scenario named on the command line (any path), played up to line
+    // (0: before its first); false with why when it does not open.
+    bool openAtStart(const std::string& file, int line, std::string& error);
+    void stop();
+
+private:
+    struct Scenario {
+        std::string name;    // as the page shows it
+        std::string origin;  // "listed", "uploaded" or "given" (the command line)
+        std::string file;    // the file the host plays, as its messages name it
+        std::string text;    // its lines, as the page shows them
+    };
+
+    std::vector<std::string> listing() const;
+    Answer open(const nlohmann::json& body);
+    Answer step(const nlohmann::json& body);
+    // Opens the scenario in a fresh host, then steps as to asks (null: not at all).
+    Answer play(Scenario scenario, const nlohmann::json& to);
+    // The step command for what the page asks, or empty with why not.
+    std::string stepCommand(const nlohmann::json& to, int lineCount, std::string& why) const;
+    Answer answer(int status, const std::string& error, const Snapshot& after);
+    std::string compose(const Snapshot& snapshot);
+    std::string pageNow();
+
+    PlayerOptions options_;
+    std::string serverId_;
+    mutable std::mutex lock_;  // scenario_ and started_; never held while the host works
+    Scenario scenario_;
+    bool started_ = false;
+    std::mutex opening_;  // one opening at a time
+    std::atomic<bool> stopping_{false};
+    SessionDriver driver_;
+};
+
+}  // namespace host::serve

@@ -1,0 +1,161 @@
+// The scenario player in a browser, natively and under Wine alike. The
+// workbench starts with `serve --scenario tests/browser/player/fails-a-picture.scn:10`
+// (run-browser-tests.sh): the scenario opens played up to its first failure,
+// a picture made to differ from the approved one. Then: a step and a run to
+// a line mark the line they reached, the first failure is found again from
+// the start, a chosen file over 64 KiB is refused with a clear message, and
+// a player's host that stalls or dies leaves the page and the panel above
+// answering until Start again brings another.
+// Each test leaves a screenshot in SCREENSHOT_DIR.
+const { test, expect } = require("@playwright/test");
+const fs = require("fs");
+const path = require("path");
+
+const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
+const fixture = "tests/browser/player/fails-a-picture.scn";
+const failingLine = 10;
+
+const wine = process.env.WORKBENCH_MODE === "wine";
+
+// The player's host: the server's child whose folders are the player's.
+function playerHost() {
+  const server = process.env.WORKBENCH_PID;
+  const children = fs.readdirSync(`/proc/${server}/task`)
+    .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
+    .filter(Boolean).map(Number)
+    .filter((child) => fs.readFileSync(`/proc/${child}/cmdline`, "utf8").includes("/player/"));
+  expect(children.length).toBe(1);
+  return children[0];
+}
+
+async function screenshot(page, name) {
+  fs.mkdirSync(shots, { recursive: true });
+  await page.locator("#player-panel").screenshot({ path: path.join(shots, name + ".png") });
+}
+
+function currentLine(page) {
+  return page.locator("#player-lines li.current");
+}
+
+async function playerState(page) {
+  return page.evaluate(() => window.scenarioPlayer.state);
+}
+
+// Whether an image of the page has loaded, and its size.
+async function imageSize(locator) {
+  return locator.evaluate((image) => image.complete ? [image.naturalWidth, image.naturalHeight] : [0, 0]);
+}
+
+test("opened by serve --scenario FILE:LINE, it stands at the failing picture with its message and pictures", async ({ page }) => {
+  await page.goto("/");
+  await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
+  const failing = page.locator(`#player-lines li[data-line="${failingLine}"]`);
+  await expect(failing).toHaveClass(/failed/);
+  await expect(failing).toHaveAttribute("aria-current", "step");
+  // The message as zeltra-host run prints it.
+  await expect(failing.locator(".failure")).toContainText(
+    `${fixture}:${failingLine}: picture heading-up: 22 pixels differ`);
+  // The lines before it passed; the one after has not run.
+  await expect(page.locator('#player-lines li[data-line="7"]')).toHaveClass(/passed/);
+  await expect(page.locator(`#player-lines li[data-line="${failingLine + 1}"]`)).not.toHaveClass(/ran/);
+  // The picture taken and its differences, and the gauge as it stands.
+  for (const image of [failing.locator("img").first(), failing.locator("img").last(),
+    page.locator("#player-picture-mcp")]) {
+    await expect.poll(() => imageSize(image)).not.toEqual([0, 0]);
+  }
+  expect(await failing.locator("img").count()).toBe(2);
+  await expect(page.locator("#player-state")).toContainText('hdg-window             "095"');
+  await screenshot(page, "player-first-failure");
+});
+
+test("a step and a run to a clicked line mark the line reached; from the start the first failure is found again", async ({ page }) => {
+  await page.goto("/");
+  await expect(currentLine(page)).toHaveCount(1);
+  await page.locator("#player-again").click();
+  await expect.poll(async () => (await playerState(page)).play.line).toBe(0);
+  await expect(currentLine(page)).toHaveCount(0);
+  // Lines 1-3 are comments: a step runs line 1, and the next reaches `load mcp`.
+  await page.locator("#player-step").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "1");
+  await page.locator("#player-step").click();
+  await page.locator("#player-step").click();
+  await page.locator("#player-step").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "4");
+  await expect(page.locator('#player-lines li[data-line="4"]')).toHaveClass(/passed/);
+  // A click on line 7 runs up to it, its expectation passing.
+  await page.locator('#player-lines li[data-line="7"]').click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "7");
+  await expect(page.locator('#player-lines li[data-line="7"] .result')).toHaveText("passed");
+  await expect(page.locator("#player-state")).toContainText('hdg-window             "090"');
+  // From the keyboard: a line behind the one reached plays again from the start.
+  await page.locator('#player-lines li[data-line="5"]').focus();
+  await page.keyboard.press("Enter");
+  await expect(currentLine(page)).toHaveAttribute("data-line", "5");
+  await expect(page.locator('#player-lines li[data-line="7"]')).not.toHaveClass(/ran/);
+  await page.locator("#player-to-failure").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
+  await expect(page.locator(`#player-lines li[data-line="${failingLine}"] .failure`)).toContainText("22 pixels differ");
+  await screenshot(page, "player-stepped");
+});
+
+test("a chosen scenario plays from the server's private folder, one over 64 KiB is refused", async ({ page }) => {
+  await page.goto("/");
+  await expect(currentLine(page)).toHaveCount(1);
+  // The fixture chosen as a file: no approved picture beside it there.
+  await page.locator("#player-file").setInputFiles({
+    name: "chosen.scn", mimeType: "text/plain", buffer: fs.readFileSync(path.join(__dirname, "../..", fixture)),
+  });
+  await expect.poll(async () => (await playerState(page)).scenario.origin).toBe("uploaded");
+  await page.locator("#player-to-failure").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
+  await expect(page.locator(`#player-lines li[data-line="${failingLine}"] .failure`)).toContainText(
+    "chosen.scn:10: picture heading-up");
+  const oversized = Buffer.alloc(64 * 1024 + 1, "#");
+  await page.locator("#player-file").setInputFiles({ name: "large.scn", mimeType: "text/plain", buffer: oversized });
+  await expect(page.locator("#player-error")).toHaveText(
+    "a scenario to play is at most 64 KiB (65536 bytes); large.scn has 65537");
+  // The server refuses it too, whatever the page does; the scenario open stays.
+  const refused = await page.request.post("/api/player/open", {
+    data: { upload: { name: "large.scn", text: oversized.toString("latin1") } },
+  });
+  expect(refused.status()).toBe(413);
+  expect((await refused.json()).error).toBe("a scenario to play is at most 64 KiB (65536 bytes); large.scn has 65537");
+  expect((await playerState(page)).scenario.origin).toBe("uploaded");
+  // Only the listed scenarios open by name: no paths.
+  const byPath = await page.request.post("/api/player/open", { data: { name: "../tests/host/fails-at-line-3" } });
+  expect(byPath.status()).toBe(404);
+  await screenshot(page, "player-chosen");
+});
+
+test("a stalled or dead player's host leaves the page and the panel answering; Start again brings another", async ({ page }) => {
+  await page.goto("/");
+  await expect(currentLine(page)).toHaveCount(1);
+  const stalled = playerHost();
+  process.kill(-stalled, "SIGSTOP");
+  try {
+    await page.locator("#player-step").click();
+    await expect(page.locator("#player-status")).toContainText("working on a line", { timeout: 4000 });
+    // The step waited its few seconds, and said so.
+    await expect(page.locator("#player-error")).toContainText("has not answered within 5 s", { timeout: 10000 });
+    // The panel above answers as ever, and so does the player's state.
+    const flying = await page.request.get("/api/state");
+    expect((await flying.json()).host.status).toBe("ready");
+    const state = await page.request.get("/api/player/state");
+    expect(state.status()).toBe(200);
+    await screenshot(page, "player-stalled");
+    await page.locator("#player-again").click();
+    await expect.poll(async () => (await playerState(page)).host.status, { timeout: wine ? 60000 : 10000 }).toBe("ready");
+  } finally {
+    try { process.kill(-stalled, "SIGCONT"); } catch { /* gone, as it should be */ }
+  }
+  expect(() => process.kill(stalled, 0)).toThrow();
+  await expect(currentLine(page)).toHaveCount(0);
+  await page.locator("#player-step").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "1");
+
+  process.kill(-playerHost(), "SIGKILL");
+  await expect(page.locator("#player-status")).toContainText("has stopped (killed by signal 9)");
+  await page.locator("#player-again").click();
+  await page.locator('#player-lines li[data-line="7"]').click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "7");
+});

@@ -1,0 +1,272 @@
+// The scenario player: a scenario of the project's folder, or a file the
+// person chooses, played a line at a time in a host of the server's own,
+// apart from the session the page flies. Each line shows its result beside
+// it, as `zeltra-host run` prints it; the line reached is marked; the
+// gauges' pictures and texts are the host's after that line, and a picture
+// an `expect picture` failed shows with its differences. The state comes
+// pushed from /api/player/stream and with the answer to each action; text
+// reaches the page through textContent only.
+"use strict";
+
+// Its own scope: nothing here meets a name of workbench.js.
+(() => {
+  const player = {
+    state: null,
+    server: null,
+    version: 0,
+    largest: 64 * 1024,   // bytes of a chosen file, from /api/player/list
+    shownText: null,      // the scenario's text the lines were built from
+  };
+  window.scenarioPlayer = player;   // for people and tests looking on
+
+  function playerPart(id) {
+    return document.getElementById(id);
+  }
+
+  function made(tag, properties = {}, ...children) {
+    const node = document.createElement(tag);
+    for (const [name, value] of Object.entries(properties)) {
+      if (name === "class") node.className = value;
+      else if (name === "dataset") Object.assign(node.dataset, value);
+      else if (name in node) node[name] = value;
+      else node.setAttribute(name, value);
+    }
+    node.append(...children);
+    return node;
+  }
+
+  // ---- Talking to the server --------------------------------------------------------------
+
+  function takePlayerState(state) {
+    if (!state || typeof state.version !== "number") return;
+    if (state.server !== player.server) {
+      player.server = state.server;
+      player.version = 0;
+    }
+    if (state.version < player.version) return;
+    player.version = state.version;
+    player.state = state;
+    showPlayer();
+  }
+
+  // One request at a time, in the order asked.
+  let playerActions = Promise.resolve();
+  function playerPost(path, body) {
+    const done = playerActions.then(() => playerSend(path, body));
+    playerActions = done.catch(() => {});
+    return done;
+  }
+
+  async function playerSend(path, body) {
+    let response;
+    let answer;
+    showPlayerError("");
+    playerPart("player-status").textContent = "Working…";
+    try {
+      response = await fetch(path, {
+        method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
+      });
+      answer = await response.json();
+    } catch {
+      showPlayerError(response ? `the workbench answered ${response.status} without a reason`
+        : "the workbench does not answer: is zeltra-host serve still running?");
+      showPlayer();
+      return false;
+    }
+    takePlayerState(answer.state);
+    showPlayerError(response.ok ? "" : answer.error || `refused: ${response.status}`);
+    showPlayer();
+    return response.ok;
+  }
+
+  function showPlayerError(text) {
+    playerPart("player-error").textContent = text;
+  }
+
+  function listenToPlayer() {
+    const stream = new EventSource("/api/player/stream");
+    stream.onmessage = (event) => takePlayerState(JSON.parse(event.data));
+  }
+
+  // A chosen file's bytes as a text of one character a byte, as the host
+  // reads a scenario.
+  function bytesAsText(buffer) {
+    const bytes = new Uint8Array(buffer);
+    let text = "";
+    for (let at = 0; at < bytes.length; at += 8192) {
+      text += String.fromCharCode(...bytes.subarray(at, at + 8192));
+    }
+    return text;
+  }
+
+  async function openChosenFile(file) {
+    if (file.size > player.largest) {
+      showPlayerError(`a scenario to play is at most 64 KiB (${player.largest} bytes); ` +
+        `${file.name} has ${file.size}`);
+      return;
+    }
+    const text = bytesAsText(await file.arrayBuffer());
+    await playerPost("/api/player/open", { upload: { name: file.name, text } });
+  }
+
+  // ---- Showing it -------------------------------------------------------------------------
+
+  function scenarioLines(text) {
+    const lines = text.replace(/^\u00ef\u00bb\u00bf/, "").split("\n").map((l) => l.replace(/\r$/, ""));
+    if (lines.length && lines[lines.length - 1] === "") lines.pop();
+    return lines;
+  }
+
+  function buildLines(scenario) {
+    const list = playerPart("player-lines");
+    list.replaceChildren();
+    if (!scenario) return;
+    scenarioLines(scenario.text).forEach((text, index) => {
+      const number = index + 1;
+      list.appendChild(made("li", { class: "line", tabIndex: 0, dataset: { line: number },
+        title: `Run to line ${number}` },
+        made("span", { class: "number", textContent: String(number) }),
+        made("code", { class: "text", textContent: text || " " }),
+        made("div", { class: "result" })));
+    });
+  }
+
+  function lookPictures(look) {
+    const shown = made("div", { class: "look" });
+    for (const kind of ["taken", "difference"]) {
+      if (!look[kind]) continue;
+      const [folder, file] = look[kind].split("/");
+      shown.appendChild(made("figure", {},
+        made("img", { src: `/api/player/look/${encodeURIComponent(folder)}/${encodeURIComponent(file)}?v=${player.version}`,
+          alt: kind === "taken" ? "The picture taken" : "Its differences from the approved picture, in red" }),
+        made("figcaption", { textContent: kind === "taken" ? "taken" : "differences" })));
+    }
+    return shown;
+  }
+
+  function showResults(state) {
+    const play = state.play || { line: 0, results: [] };
+    const byLine = new Map(play.results.map((r) => [r.line, r]));
+    const file = state.scenario ? state.scenario.file : "";
+    for (const item of playerPart("player-lines").children) {
+      const number = Number(item.dataset.line);
+      const result = byLine.get(number);
+      const current = number === play.line;
+      item.classList.toggle("current", current);
+      if (current) item.setAttribute("aria-current", "step");
+      else item.removeAttribute("aria-current");
+      item.classList.toggle("ran", number <= play.line);
+      item.classList.toggle("passed", !!result && result.failures.length === 0);
+      item.classList.toggle("failed", !!result && result.failures.length > 0);
+      const box = item.querySelector(".result");
+      const key = result ? JSON.stringify(result) : "";
+      if (box.dataset.shown === key) continue;
+      box.dataset.shown = key;
+      box.replaceChildren();
+      if (!result) continue;
+      if (result.failures.length === 0) {
+        box.textContent = "passed";
+        continue;
+      }
+      for (const failure of result.failures) {
+        box.appendChild(made("div", { class: "failure", textContent: `${file}:${number}: ${failure}` }));
+      }
+      if (result.look) box.appendChild(lookPictures(result.look));
+    }
+  }
+
+  function showGauges(state) {
+    const pictures = playerPart("player-pictures");
+    const names = Object.keys(state.pictures || {});
+    for (const old of [...pictures.children]) {
+      if (!names.includes(old.dataset.gauge)) old.remove();
+    }
+    for (const name of names) {
+      let figure = pictures.querySelector(`figure[data-gauge="${name}"]`);
+      if (!figure) {
+        figure = made("figure", { dataset: { gauge: name } },
+          made("img", { id: "player-picture-" + name, alt: `The ${name} after the line reached` }),
+          made("figcaption", { textContent: name }));
+        pictures.appendChild(figure);
+      }
+      const source = `/api/player/picture/${name}.png?v=${state.pictures[name]}`;
+      const image = figure.querySelector("img");
+      if (image.getAttribute("src") !== source) image.src = source;
+    }
+    const lines = [];
+    if (state.scenario) {
+      lines.push(`clock ${state.clock === null ? "-" : state.clock} s, current gauge ${state.current || "none"}`);
+      for (const gauge of state.gauges || []) {
+        if (!gauge.installed) continue;
+        lines.push(`${gauge.name}:`);
+        for (const element of gauge.elements) {
+          lines.push("  " + element.name.padEnd(22) +
+            ("text" in element ? JSON.stringify(element.text) : `state ${element.state}`));
+        }
+      }
+    }
+    playerPart("player-state").textContent = lines.join("\n");
+  }
+
+  function statusText(state) {
+    const host = state.host || {};
+    if (host.status === "busy") return "The player's host is working on a line…";
+    if (host.status === "starting") return "The player's host is starting…";
+    if (host.status === "not-answering") return `The player's host is not answering (${host.message}): start again.`;
+    if (host.status === "ended") return `The player's host has stopped (${host.message}): start again.`;
+    if (!state.scenario || !state.play) return "Open a scenario to play it.";
+    const play = state.play;
+    return `${state.scenario.file}: ${play.line === 0 ? "before line 1" : "after line " + play.line} of ${play.lines}; ` +
+      `${play.passed} passed, ${play.failed} failed${play.over ? "; the end" : ""}`;
+  }
+
+  function showPlayer() {
+    const state = player.state;
+    if (!state) return;
+    if (!state.scenario || state.scenario.text !== player.shownText) {
+      player.shownText = state.scenario ? state.scenario.text : null;
+      buildLines(state.scenario);
+      if (state.scenario && state.scenario.origin === "listed") playerPart("player-list").value = state.scenario.name;
+    }
+    showResults(state);
+    showGauges(state);
+    playerPart("player-status").textContent = statusText(state);
+    const open = !!state.scenario;
+    const over = !state.play || state.play.over;
+    playerPart("player-step").disabled = !open || over;
+    playerPart("player-to-failure").disabled = !open || over;
+    playerPart("player-again").disabled = !open;
+  }
+
+  // ---- Starting ---------------------------------------------------------------------------
+
+  async function startPlayer() {
+    const lines = playerPart("player-lines");
+    const runTo = (item) => item && playerPost("/api/player/step", { to: Number(item.dataset.line) });
+    lines.addEventListener("click", (event) => runTo(event.target.closest("li.line")));
+    lines.addEventListener("keydown", (event) => {
+      if (event.key !== "Enter" && event.key !== " ") return;
+      event.preventDefault();
+      runTo(event.target.closest("li.line"));
+    });
+    playerPart("player-open").addEventListener("click",
+      () => playerPost("/api/player/open", { name: playerPart("player-list").value }));
+    playerPart("player-file").addEventListener("change", (event) => {
+      const [file] = event.target.files;
+      event.target.value = "";
+      if (file) openChosenFile(file);
+    });
+    playerPart("player-step").addEventListener("click", () => playerPost("/api/player/step", { to: "next" }));
+    playerPart("player-to-failure").addEventListener("click",
+      () => playerPost("/api/player/step", { to: "failure" }));
+    playerPart("player-again").addEventListener("click", () => playerPost("/api/player/open", { again: true }));
+    const listing = await (await fetch("/api/player/list")).json();
+    player.largest = listing.largest;
+    for (const name of listing.scenarios) {
+      playerPart("player-list").appendChild(made("option", { value: name, textContent: name }));
+    }
+    listenToPlayer();
+  }
+
+  startPlayer();
+})();
