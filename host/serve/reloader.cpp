@@ -91,6 +91,12 @@ std::vector<std::string> Reloader::commandFor(const std::string& folder) const
     return withModuleDir(settings_.hostCommand, folder);
 }
 
+std::string Reloader::moduleDir() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return folders_.back();
+}
+
 void Reloader::run()
 {
     SaveDebounce debounce(settings_.quiet, settings_.longestWait);

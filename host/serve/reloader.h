@@ -68,6 +68,8 @@ public:
 
     // The host's command line with the modules of folder.
     std::vector<std::string> commandFor(const std::string& folder) const;
+    // The folder of the modules the host runs now.
+    std::string moduleDir() const;
 
 private:
     void run();

@@ -81,6 +81,11 @@ bool Workbench::start(std::string& error)
     return true;
 }
 
+std::string Workbench::moduleDir() const
+{
+    return reloader_->moduleDir();
+}
+
 void Workbench::stop()
 {
     stopping_ = true;

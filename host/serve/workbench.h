@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ struct PlayerOptions {
     std::string folder;       // the player's private folder: pictures, output, uploads
     std::string scenarioDir;  // the scenarios the page lists
     std::chrono::milliseconds startLimit{10000};
+    // The folder of the modules the flying host runs now, which a reload on
+    // save changes: each scenario opened plays on them. Empty: the command's.
+    std::function<std::string()> moduleDir;
     // A scenario opened at start (serve --scenario FILE:LINE), played up to
     // its line (0: before its first).
     std::string openFile;
@@ -77,6 +81,8 @@ public:
     // One step of the running clock (a quarter of a second of wall time).
     void tick();
     bool stopping() const { return stopping_; }
+    // The folder of the modules the host runs now: the last reload's.
+    std::string moduleDir() const;
 
 private:
     // ---- Actions (workbench_actions.cpp): a request's JSON body in, an answer out.

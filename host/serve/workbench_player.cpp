@@ -4,6 +4,7 @@
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
+#include "host/serve/module_builds.h"
 
 #include <httplib.h>
 
@@ -85,21 +86,27 @@ Player::Player(PlayerOptions options)
       driver_(
           [this] {
               SessionDriver::Settings settings;
-              settings.command = options_.command;
+              settings.command = hostCommand();
               settings.pictureDir = options_.folder + "/pictures";
-              settings.command.insert(settings.command.end(),
-                                      {"--picture-dir", options_.folder + "/pictures",
-                                       "--output-dir", options_.folder + "/output"});
               settings.startLimit = options_.startLimit;
               settings.notAnsweringAfter = kLineLimit;
               return settings;
           }(),
           [this](const Snapshot& snapshot) { return compose(snapshot); })
 {
+    startedWith_ = hostCommand();
     for (const char* part : {"/pictures", "/output", "/uploads"}) {
         std::error_code ignored;
         fs::create_directories(options_.folder + part, ignored);
     }
+}
+
+std::vector<std::string> Player::hostCommand() const
+{
+    std::vector<std::string> command = options_.command;
+    command.insert(command.end(), {"--picture-dir", options_.folder + "/pictures", "--output-dir",
+                                   options_.folder + "/output"});
+    return options_.moduleDir ? withModuleDir(std::move(command), options_.moduleDir()) : command;
 }
 
 Player::~Player()
@@ -317,9 +324,13 @@ Answer Player::play(Scenario scenario, const json& to)
     if (first) {
         driver_.start();
         driver_.waitStarted(limit);
-    } else {
-        driver_.restart(limit);
     }
+    // The modules may have been reloaded since the host started.
+    std::vector<std::string> command = hostCommand();
+    if (!first || command != startedWith_) {
+        driver_.restart(limit, {}, SessionDriver::Launch{command, {}});
+    }
+    startedWith_ = command;
     std::shared_ptr<const Snapshot> now = driver_.snapshot();
     if (now->status != HostStatus::Ready) {
         return answer(503, refusalFor(now->status, now->message).message, *now);
@@ -384,11 +395,11 @@ Answer Player::step(const json& body)
             }
             // A step that failed lines did its work; one refused did none.
             if (!stepped->value("ok", false) && !stepped->contains("ran")) {
-                std::string why;
+                std::string reasons;
                 for (const json& failure : stepped->value("failures", json::array())) {
-                    why += (why.empty() ? "" : "; ") + failure.get<std::string>();
+                    reasons += (reasons.empty() ? "" : "; ") + failure.get<std::string>();
                 }
-                return JobResult{Refusal{409, why}, {}};
+                return JobResult{Refusal{409, reasons}, {}};
             }
             return JobResult{};
         },

@@ -60,7 +60,11 @@ private:
     std::string compose(const Snapshot& snapshot);
     std::string pageNow();
 
+    // The player's host command line on the modules the page runs now.
+    std::vector<std::string> hostCommand() const;
+
     PlayerOptions options_;
+    std::vector<std::string> startedWith_;  // under opening_
     std::string serverId_;
     mutable std::mutex lock_;  // scenario_ and started_; never held while the host works
     Scenario scenario_;

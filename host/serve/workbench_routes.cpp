@@ -214,6 +214,8 @@ int serveWorkbench(WorkbenchOptions options)
 {
     holdInterrupts();
     Workbench workbench(options);
+    // The player plays each scenario on the modules the page runs now.
+    options.player.moduleDir = [&workbench] { return workbench.moduleDir(); };
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
     // Small answers go out at once: without this a second write of an answer
