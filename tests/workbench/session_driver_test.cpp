@@ -96,14 +96,17 @@ TEST(ChildProcess, OneThatIgnoresSigtermOrIsStoppedIsKilledAfterTheGrace)
         bool stop;
     };
     const Case cases[] = {
-        {"ignores SIGTERM", "trap '' TERM; while :; do sleep 1; done", false},
-        {"stopped", "sleep 60", true},
+        {"ignores SIGTERM", "trap '' TERM; echo ready; while :; do sleep 1; done", false},
+        {"stopped", "echo ready; sleep 60", true},
     };
     for (const Case& test : cases) {
         ChildProcess child;
         std::string error;
         ASSERT_TRUE(child.start(shell(test.script), error)) << error;
-        std::this_thread::sleep_for(100ms);
+        // A loaded machine may start the shell late: the signal must find
+        // its trap in place.
+        std::string line;
+        ASSERT_TRUE(child.readLine(line, 5000)) << test.what;
         if (test.stop) {
             kill(-child.id(), SIGSTOP);
         }
@@ -112,6 +115,12 @@ TEST(ChildProcess, OneThatIgnoresSigtermOrIsStoppedIsKilledAfterTheGrace)
         child.stop(300);
         EXPECT_LT(Clock::now() - started, 3s) << test.what;
         EXPECT_EQ(child.endText(), "killed by signal 9") << test.what;
+        // SIGKILL reaches the members as the kernel gets to them: on a
+        // loaded machine a member may still be on its way out.
+        auto killed = Clock::now();
+        while (liveMembers(leader) != 0 && Clock::now() - killed < 2s) {
+            std::this_thread::sleep_for(10ms);
+        }
         EXPECT_EQ(liveMembers(leader), 0) << test.what << ": its group is gone";
     }
 }
