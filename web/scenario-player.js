@@ -7,8 +7,9 @@
 // pushed from /api/player/stream and with the answer to each action; text
 // reaches the page through textContent only.
 "use strict";
+/* global element */   // workbench.js's, which the page runs first
 
-// Its own scope: nothing here meets a name of workbench.js.
+// Its own scope: no name here takes the place of one of workbench.js's.
 (() => {
   const player = {
     state: null,
@@ -23,17 +24,8 @@
     return document.getElementById(id);
   }
 
-  function made(tag, properties = {}, ...children) {
-    const node = document.createElement(tag);
-    for (const [name, value] of Object.entries(properties)) {
-      if (name === "class") node.className = value;
-      else if (name === "dataset") Object.assign(node.dataset, value);
-      else if (name in node) node[name] = value;
-      else node.setAttribute(name, value);
-    }
-    node.append(...children);
-    return node;
-  }
+  // Elements are made as the rest of the page makes them.
+  const made = element;
 
   // ---- Talking to the server --------------------------------------------------------------
 

@@ -23,4 +23,18 @@ void refuse(httplib::Response& response, int status, const std::string& message)
     send(response, Answer{status, jsonText(nlohmann::json{{"ok", false}, {"error", message}}), {}});
 }
 
+void postAction(httplib::Server& server, const char* path,
+                std::function<Answer(const nlohmann::json&)> action)
+{
+    server.Post(path, [action = std::move(action)](const httplib::Request& request,
+                                                   httplib::Response& response) {
+        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            refuse(response, 400, "the request's body is not a JSON object");
+            return;
+        }
+        send(response, action(body));
+    });
+}
+
 }  // namespace host::serve

@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace httplib {
 struct Response;
-}
+class Server;
+}  // namespace httplib
 
 namespace host::serve {
 
@@ -27,5 +29,9 @@ constexpr std::chrono::seconds kStreamQuiet{15};
 std::string jsonText(const nlohmann::json& value);
 void send(httplib::Response& response, const Answer& answer);
 void refuse(httplib::Response& response, int status, const std::string& message);
+// An action of the page at path: a POST whose body is a JSON object, any
+// other body refused before the action sees it.
+void postAction(httplib::Server& server, const char* path,
+                std::function<Answer(const nlohmann::json&)> action);
 
 }  // namespace host::serve

@@ -175,15 +175,8 @@ void Workbench::routes(httplib::Server& server)
     };
     // clang-format on
     for (const Post& post : kPosts) {
-        server.Post(post.path,
-                    [this, post](const httplib::Request& request, httplib::Response& response) {
-                        json body = json::parse(request.body, nullptr, false);
-                        if (body.is_discarded() || !body.is_object()) {
-                            refuse(response, 400, "the request's body is not a JSON object");
-                            return;
-                        }
-                        send(response, (this->*post.action)(body));
-                    });
+        postAction(server, post.path,
+                   [this, post](const json& body) { return (this->*post.action)(body); });
     }
     server.set_payload_max_length(kLargestAnyBody);
     server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {

@@ -5,6 +5,7 @@
 // run-browser-tests.sh MODE BUILD bench starts the workbench and runs this.
 const { chromium } = require("@playwright/test");
 const config = require("./playwright.config.js");
+const { median, armPictureWatch } = require("./bench-common.js");
 
 const clicks = Number(process.env.BENCH_CLICKS || 60);
 const otherClicks = Number(process.env.BENCH_OTHER_CLICKS || 30);
@@ -16,11 +17,6 @@ const targets = {
   wine: { median: 30, worst: null, otherTab: 50 },
 }[mode];
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 function figure(name, values, target, worstTarget) {
   const med = median(values);
   const worst = Math.max(...values);
@@ -28,24 +24,6 @@ function figure(name, values, target, worstTarget) {
   if (target) line += `; target: median under ${target} ms${worstTarget ? `, worst under ${worstTarget} ms` : ""}`;
   const met = (!target || med < target) && (!worstTarget || worst < worstTarget);
   console.log(line + (target ? (met ? "  met" : "  NOT MET") : ""));
-}
-
-// Waits in the page for the picture of gauge to show a version newer than
-// the one it shows now; resolves with the moment (epoch ms) it is drawn in
-// the page's canvas.
-function armPictureWatch(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("picture-mcp");
-    const before = Number(canvas.dataset.shown || 0);
-    window.pictureShown = new Promise((resolve) => {
-      canvas.addEventListener("shown", function shown() {
-        if (Number(canvas.dataset.shown) > before) {
-          canvas.removeEventListener("shown", shown);
-          resolve(performance.timeOrigin + performance.now());
-        }
-      });
-    });
-  });
 }
 
 (async () => {

@@ -5,6 +5,7 @@
 // commands of the session replayed, to the new state published.
 const { chromium } = require("@playwright/test");
 const config = require("./playwright.config.js");
+const { median, armPictureWatch } = require("./bench-common.js");
 const fs = require("fs");
 const path = require("path");
 
@@ -16,31 +17,10 @@ const replayed = Number(process.env.BENCH_REPLAYED || 1000);
 // The targets in milliseconds.
 const targets = { saveToPicture: 5000, reload: 200 };
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 function figure(name, values, target) {
   const med = median(values);
   console.log(`  native ${name}: median ${med.toFixed(0)} ms, worst ${Math.max(...values).toFixed(0)} ms ` +
     `(of ${values.length}); target: under ${target} ms  ${med < target ? "met" : "NOT MET"}`);
-}
-
-// The moment (epoch ms) the heading's gauge shows a picture newer than now.
-function armPictureWatch(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("picture-mcp");
-    const before = Number(canvas.dataset.shown || 0);
-    window.pictureShown = new Promise((resolve) => {
-      canvas.addEventListener("shown", function shown() {
-        if (Number(canvas.dataset.shown) > before) {
-          canvas.removeEventListener("shown", shown);
-          resolve(performance.timeOrigin + performance.now());
-        }
-      });
-    });
-  });
 }
 
 async function reloadState(page) {
