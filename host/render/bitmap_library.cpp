@@ -3,10 +3,11 @@
 #include "host/render/dib_decoder.h"
 #include "host/render/module_bitmaps.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +37,29 @@ bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& byte
     return true;
 }
 
+// The resource id of a file named bitmap_<1 to 8 hex digits>.bmp (in any
+// case), as the artwork generator names them; false for any other name.
+bool bitmapFileId(const std::string& name, int32_t& id)
+{
+    constexpr std::string_view kPrefix = "bitmap_";
+    constexpr std::string_view kSuffix = ".bmp";
+    std::string lower;
+    for (char c : name) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower.size() <= kPrefix.size() + kSuffix.size() || !lower.starts_with(kPrefix) ||
+        !lower.ends_with(kSuffix)) {
+        return false;
+    }
+    std::string_view digits(lower);
+    digits = digits.substr(kPrefix.size(), digits.size() - kPrefix.size() - kSuffix.size());
+    if (digits.size() > 8 || digits.find_first_not_of("0123456789abcdef") != digits.npos) {
+        return false;
+    }
+    id = static_cast<int32_t>(std::stoul(std::string(digits), nullptr, 16));
+    return true;
+}
+
 }  // namespace
 
 std::string bitmapName(int32_t id)
@@ -47,7 +71,6 @@ std::string bitmapName(int32_t id)
 
 bool BitmapLibrary::loadFolder(const std::string& folder, std::string& error)
 {
-    static const std::regex kBitmapFile("bitmap_([0-9a-f]{1,8})\\.bmp", std::regex::icase);
     std::error_code code;
     std::filesystem::directory_iterator entries(folder, code);
     if (code) {
@@ -56,12 +79,10 @@ bool BitmapLibrary::loadFolder(const std::string& folder, std::string& error)
     }
     std::map<int32_t, RgbImage> found;
     for (const auto& entry : entries) {
-        std::smatch match;
-        std::string name = entry.path().filename().string();
-        if (!std::regex_match(name, match, kBitmapFile)) {
+        int32_t id = 0;
+        if (!bitmapFileId(entry.path().filename().string(), id)) {
             continue;
         }
-        auto id = static_cast<int32_t>(std::stoul(match[1].str(), nullptr, 16));
         std::vector<uint8_t> bytes;
         if (!readWholeFile(entry.path(), bytes, error)) {
             return false;
