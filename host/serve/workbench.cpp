@@ -68,6 +68,8 @@ Workbench::~Workbench()
 bool Workbench::start(std::string& error)
 {
     if (!reloader_->start(error)) {
+        error = "reload on save: " + error +
+                " (--source-dir names the source tree; --no-reload serves without watching)";
         return false;
     }
     driver_.start();
@@ -75,7 +77,7 @@ bool Workbench::start(std::string& error)
                         std::chrono::seconds(5));
     std::shared_ptr<const Snapshot> now = driver_.snapshot();
     if (now->status != HostStatus::Ready) {
-        error = now->message;
+        error = "the workbench's host: " + now->message;
         return false;
     }
     return true;

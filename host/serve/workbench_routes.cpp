@@ -234,7 +234,7 @@ int serveWorkbench(WorkbenchOptions options)
     // The port first: a busy one stops the workbench before it starts a host.
     std::string error;
     if (!workbench.start(error)) {
-        std::cerr << "zeltra-host serve: the gauges do not start: " << error << "\n";
+        std::cerr << "zeltra-host serve: " << error << "\n";
         return 1;
     }
     if (!options.player.openFile.empty() &&
