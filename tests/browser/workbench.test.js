@@ -182,6 +182,10 @@ test("two tabs: a click in one shows in the other within 50 ms, with no timer po
   await expect.poll(() => shownText(other, "mcp", "hdg-window")).toBe("090");
   await expect.poll(() => other.evaluate(() => document.getElementById("picture-mcp").dataset.shown))
     .toBeTruthy();
+  // The page done loading: the scenario player's state and pictures too.
+  await expect.poll(() => other.evaluate(() => window.scenarioPlayer.state !== null &&
+    [...document.querySelectorAll("#player-pictures img")].every((image) => image.complete)))
+    .toBe(true);
   // Idle, the second tab asks nothing.
   requests.length = 0;
   await other.waitForTimeout(1000);
