@@ -7,7 +7,7 @@
 // pushed from /api/player/stream and with the answer to each action; text
 // reaches the page through textContent only.
 "use strict";
-/* global element */   // workbench.js's, which the page runs first
+/* global element, inOrder */   // workbench.js's, which the page runs first
 
 // Its own scope: no name here takes the place of one of workbench.js's.
 (() => {
@@ -42,12 +42,7 @@
   }
 
   // One request at a time, in the order asked.
-  let playerActions = Promise.resolve();
-  function playerPost(path, body) {
-    const done = playerActions.then(() => playerSend(path, body));
-    playerActions = done.catch(() => {});
-    return done;
-  }
+  const playerPost = inOrder(playerSend);
 
   async function playerSend(path, body) {
     let response;

@@ -49,14 +49,17 @@ function apply(state) {
   show();
 }
 
-// One action at a time, in the order the person made them: two clicks in
-// quick succession must reach the host in that order, not race each other.
-let actions = Promise.resolve();
-function post(path, body) {
-  const done = actions.then(() => send(path, body));
-  actions = done.catch(() => {});
-  return done;
+// The calls of send one at a time, in the order made: two clicks in quick
+// succession must reach the host in that order, not race each other.
+function inOrder(send) {
+  let last = Promise.resolve();
+  return (...args) => {
+    const done = last.then(() => send(...args));
+    last = done.catch(() => {});
+    return done;
+  };
 }
+const post = inOrder(send);
 
 async function send(path, body) {
   let answer;

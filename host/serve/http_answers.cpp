@@ -23,6 +23,25 @@ void refuse(httplib::Response& response, int status, const std::string& message)
     send(response, Answer{status, jsonText(nlohmann::json{{"ok", false}, {"error", message}}), {}});
 }
 
+Answer stateAnswer(int status, const std::string& error, const std::string& note,
+                   const std::string& page)
+{
+    std::string head = "{\"ok\":" + std::string(error.empty() ? "true" : "false");
+    if (!error.empty()) {
+        head += ",\"error\":" + jsonText(nlohmann::json(error));
+    }
+    if (!note.empty()) {
+        head += ",\"note\":" + jsonText(nlohmann::json(note));
+    }
+    return Answer{status, head + ",\"state\":" + page + "}", {}};
+}
+
+std::string textField(const nlohmann::json& body, const char* name)
+{
+    auto found = body.find(name);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 void postAction(httplib::Server& server, const char* path,
                 std::function<Answer(const nlohmann::json&)> action)
 {

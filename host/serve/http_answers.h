@@ -29,6 +29,13 @@ constexpr std::chrono::seconds kStreamQuiet{15};
 std::string jsonText(const nlohmann::json& value);
 void send(httplib::Response& response, const Answer& answer);
 void refuse(httplib::Response& response, int status, const std::string& message);
+// An action's answer: {"ok","error" (when refused),"note" (when given),
+// "state"}, the state being the page's after the action, as the stream
+// carries it, so that the page shows the result without asking again.
+Answer stateAnswer(int status, const std::string& error, const std::string& note,
+                   const std::string& page);
+// A text member of a request's body; empty when it is missing or not text.
+std::string textField(const nlohmann::json& body, const char* name);
 // An action of the page at path: a POST whose body is a JSON object, any
 // other body refused before the action sees it.
 void postAction(httplib::Server& server, const char* path,

@@ -237,28 +237,28 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what,
     };
     auto replay = std::make_shared<Replay>();
     auto sessionCommands = workbench_.sessionCommands;
-    SessionDriver::Launch launch{
-        commandFor(folder), [replay, sessionCommands](HostLine& host) {
-            std::vector<std::string> commands = sessionCommands();
-            replay->commands = commands.size();
-            auto started = Clock::now();
-            // One request, the state after it in the same answer.
-            std::optional<json> reply = host.run(commands);
-            replay->milliseconds = millisecondsSince(started);
-            if (!reply) {
-                return;
+    auto replaySession = [replay, sessionCommands](HostLine& host) {
+        std::vector<std::string> commands = sessionCommands();
+        replay->commands = commands.size();
+        auto started = Clock::now();
+        // One request, the state after it in the same answer.
+        std::optional<json> reply = host.run(commands);
+        replay->milliseconds = millisecondsSince(started);
+        if (!reply) {
+            return;
+        }
+        const json& answers = reply->value("answers", json::array());
+        replay->ran = answers.size();
+        for (size_t n = 0; n < answers.size(); ++n) {
+            // The gauges' faults the session met the first time come back.
+            if (refusedByHost(answers[n])) {
+                replay->ran = n;
+                replay->stopped = "\"" + commands[n] + "\": " + failuresOf(answers[n]);
+                break;
             }
-            const json& answers = reply->value("answers", json::array());
-            replay->ran = answers.size();
-            for (size_t n = 0; n < answers.size(); ++n) {
-                // The gauges' faults the session met the first time come back.
-                if (!answers[n].value("ok", false) && !onlyGaugeFaults(answers[n])) {
-                    replay->ran = n;
-                    replay->stopped = "\"" + commands[n] + "\": " + failuresOf(answers[n]);
-                    break;
-                }
-            }
-        }};
+        }
+    };
+    SessionDriver::Launch launch{commandFor(folder), replaySession};
     auto started = Clock::now();
     bool finished = driver_.restart(kReloadWait, {}, std::move(launch));
     double took = millisecondsSince(started);

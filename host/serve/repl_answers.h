@@ -10,8 +10,9 @@ namespace host::serve {
 
 // The answer's failures, joined by "; ".
 std::string failuresOf(const nlohmann::json& answer);
-// Whether every failure of an answer is a fault the gauges made: the command
-// ran, and the log shows the fault; the request itself was sound.
-bool onlyGaugeFaults(const nlohmann::json& answer);
+// Whether the host refused the command: it failed for a reason other than
+// faults the gauges made (the command ran and the log shows the fault; the
+// request itself was sound), which a session meets and goes on.
+bool refusedByHost(const nlohmann::json& answer);
 
 }  // namespace host::serve

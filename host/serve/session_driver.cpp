@@ -1,5 +1,7 @@
 #include "host/serve/session_driver.h"
 
+#include "host/serve/repl_answers.h"
+
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -24,17 +26,6 @@ std::string seconds(std::chrono::milliseconds time)
     std::ostringstream text;
     text << static_cast<double>(time.count()) / 1000.0 << " s";
     return text.str();
-}
-
-std::string failuresOf(const json& answer)
-{
-    std::string message;
-    for (const auto& failure : answer.value("failures", json::array())) {
-        if (failure.is_string()) {
-            message += (message.empty() ? "" : "; ") + failure.get<std::string>();
-        }
-    }
-    return message.empty() ? "it failed" : message;
 }
 
 std::shared_ptr<const std::string> readFile(const std::string& path)
@@ -479,8 +470,9 @@ void SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
         }
         if (!answer->value("ok", false)) {
             child_.stop(kStopGraceMilliseconds);
-            publish(HostStatus::Ended,
-                    "the gauges do not start: \"" + command + "\" failed: " + failuresOf(*answer));
+            std::string why = failuresOf(*answer);
+            publish(HostStatus::Ended, "the gauges do not start: \"" + command +
+                                           "\" failed: " + (why.empty() ? "it failed" : why));
             finishLaunch();
             return;
         }

@@ -2,6 +2,7 @@
 // scenario commands, run as one job on the host, recorded when they ran, and
 // answered with the page's state after them.
 #include "host/scenario/scenario_words.h"
+#include "host/serve/http_answers.h"
 #include "host/serve/person_units.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/workbench.h"
@@ -25,12 +26,6 @@ constexpr std::chrono::milliseconds kAnswerWait{5000};
 constexpr std::chrono::milliseconds kRestartWait{60000};
 constexpr size_t kLongestAreaName = 64;
 constexpr int kLongestAdvance = 3600;
-
-std::string textField(const json& body, const char* name)
-{
-    auto found = body.find(name);
-    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
 
 // An area's name as the gauges' tables write them: letters, digits, hyphens.
 bool isAreaName(const std::string& name)
@@ -59,23 +54,6 @@ bool installedGauge(const json& session, const std::string& name)
 
 }  // namespace
 
-std::string failuresOf(const json& answer)
-{
-    std::string message;
-    for (const auto& failure : answer.value("failures", json::array())) {
-        if (failure.is_string()) {
-            message += (message.empty() ? "" : "; ") + failure.get<std::string>();
-        }
-    }
-    return message;
-}
-
-bool onlyGaugeFaults(const json& answer)
-{
-    size_t faults = answer.value("faults", json::array()).size();
-    return faults != 0 && faults == answer.value("failures", json::array()).size();
-}
-
 void Workbench::ran(const std::vector<std::string>& commands)
 {
     std::lock_guard<std::mutex> guard(dataLock_);
@@ -86,16 +64,7 @@ void Workbench::ran(const std::vector<std::string>& commands)
 Answer Workbench::answer(int status, const std::string& error, const std::string& note,
                          const Snapshot& after)
 {
-    std::string head = "{\"ok\":" + std::string(error.empty() ? "true" : "false");
-    if (!error.empty()) {
-        head += ",\"error\":" + json(error).dump(-1, ' ', false, json::error_handler_t::replace);
-    }
-    if (!note.empty()) {
-        head += ",\"note\":" + json(note).dump(-1, ' ', false, json::error_handler_t::replace);
-    }
-    // The page's state after the request, as the stream carries it, so that
-    // the page shows the result without asking again.
-    return Answer{status, head + ",\"state\":" + after.page + "}", {}};
+    return stateAnswer(status, error, note, after.page);
 }
 
 Answer Workbench::perform(Job job)
@@ -126,7 +95,7 @@ JobResult Workbench::runCommands(HostLine& host, const std::vector<std::string>&
     }
     const json& answers = reply->value("answers", json::array());
     for (const json& answer : answers) {
-        if (!answer.value("ok", false) && !onlyGaugeFaults(answer)) {
+        if (refusedByHost(answer)) {
             return JobResult{Refusal{400, failuresOf(answer)}, {}};
         }
     }
@@ -180,7 +149,7 @@ Answer Workbench::click(const json& body)
             if (atPoint && answer.contains("area") && answer["area"].is_null()) {
                 return JobResult{{}, "no mouse area of " + gauge + " at " + point};
             }
-            if (!answer.value("ok", false) && !onlyGaugeFaults(answer)) {
+            if (refusedByHost(answer)) {
                 return JobResult{Refusal{400, failuresOf(answer)}, {}};
             }
         }

@@ -5,6 +5,8 @@
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
 #include "host/serve/module_builds.h"
+#include "host/serve/repl_answers.h"
+#include "host/serve/snapshot_routes.h"
 
 #include <httplib.h>
 
@@ -70,12 +72,6 @@ std::string shownPath(const std::string& path)
         return path;
     }
     return relative.generic_string();
-}
-
-std::string textField(const json& body, const char* name)
-{
-    auto found = body.find(name);
-    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -189,20 +185,15 @@ std::string Player::compose(const Snapshot& snapshot)
     return jsonText(page);
 }
 
-std::string Player::pageNow()
+std::string Player::pageOf(const Snapshot& snapshot)
 {
-    std::shared_ptr<const Snapshot> now = driver_.snapshot();
-    return now->page.empty() ? compose(*now) : now->page;
+    // Before the player's host first starts, no snapshot has been composed.
+    return snapshot.page.empty() ? compose(snapshot) : snapshot.page;
 }
 
 Answer Player::answer(int status, const std::string& error, const Snapshot& after)
 {
-    std::string head = "{\"ok\":" + std::string(error.empty() ? "true" : "false");
-    if (!error.empty()) {
-        head += ",\"error\":" + jsonText(json(error));
-    }
-    return Answer{
-        status, head + ",\"state\":" + (after.page.empty() ? pageNow() : after.page) + "}", {}};
+    return stateAnswer(status, error, {}, pageOf(after));
 }
 
 bool Player::openAtStart(const std::string& file, int line, std::string& error)
@@ -395,11 +386,7 @@ Answer Player::step(const json& body)
             }
             // A step that failed lines did its work; one refused did none.
             if (!stepped->value("ok", false) && !stepped->contains("ran")) {
-                std::string reasons;
-                for (const json& failure : stepped->value("failures", json::array())) {
-                    reasons += (reasons.empty() ? "" : "; ") + failure.get<std::string>();
-                }
-                return JobResult{Refusal{409, reasons}, {}};
+                return JobResult{Refusal{409, failuresOf(*stepped)}, {}};
             }
             return JobResult{};
         },
@@ -421,45 +408,11 @@ void Player::routes(httplib::Server& server)
                                            {"largest", kLargestScenarioUpload}}),
                              kJson);
     });
-    server.Get("/api/player/state", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(pageNow(), kJson);
-    });
-    server.Get("/api/player/stream", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_header("X-Accel-Buffering", "no");
-        auto sent = std::make_shared<uint64_t>(0);
-        auto first = std::make_shared<bool>(true);
-        response.set_chunked_content_provider(
-            "text/event-stream", [this, sent, first](size_t, httplib::DataSink& sink) {
-                std::shared_ptr<const Snapshot> now =
-                    *first ? driver_.snapshot() : driver_.waitNewer(*sent, kStreamQuiet);
-                if (stopping_) {
-                    return false;
-                }
-                std::string event;
-                if (*first || now->version > *sent) {
-                    event = (*first ? "retry: 1000\n" : "") + std::string("id: ") +
-                            std::to_string(now->version) +
-                            "\ndata: " + (now->page.empty() ? pageNow() : now->page) + "\n\n";
-                    *sent = now->version;
-                    *first = false;
-                } else {
-                    event = ": still here\n\n";
-                }
-                return sink.write(event.data(), event.size());
-            });
-    });
-    server.Get(R"(/api/player/picture/([a-z0-9-]+)\.png)",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   std::shared_ptr<const Snapshot> now = driver_.snapshot();
-                   auto found = now->pictures.find(request.matches[1]);
-                   if (found == now->pictures.end() || found->second == nullptr) {
-                       refuse(response, 404,
-                              "the scenario has no picture of a gauge named \"" +
-                                  std::string(request.matches[1]) + "\"");
-                       return;
-                   }
-                   response.set_content(*found->second, "image/png");
-               });
+    snapshotRoutes(server, driver_,
+                   SnapshotRoutes{"/api/player/state", "/api/player/stream", "/api/player/picture",
+                                  "the scenario has no picture of a gauge named",
+                                  [this](const Snapshot& snapshot) { return pageOf(snapshot); },
+                                  [this] { return stopping_.load(); }});
     // What an `expect picture` that failed left under the player's output
     // folder, by name, and nothing else there or elsewhere.
     server.Get(R"(/api/player/look/([A-Za-z0-9_-]+)/([A-Za-z0-9_-]+)\.(taken|difference)\.png)",

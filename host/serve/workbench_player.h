@@ -58,7 +58,8 @@ private:
     std::string stepCommand(const nlohmann::json& to, int lineCount, std::string& why) const;
     Answer answer(int status, const std::string& error, const Snapshot& after);
     std::string compose(const Snapshot& snapshot);
-    std::string pageNow();
+    // The page's state of a snapshot.
+    std::string pageOf(const Snapshot& snapshot);
 
     // The player's host command line on the modules the page runs now.
     std::vector<std::string> hostCommand() const;

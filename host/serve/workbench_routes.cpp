@@ -3,6 +3,7 @@
 // the actions, each request first held to the rules of request_rules.h.
 #include "host/serve/http_answers.h"
 #include "host/serve/request_rules.h"
+#include "host/serve/snapshot_routes.h"
 #include "host/serve/workbench.h"
 #include "host/serve/workbench_player.h"
 #include "platform/child_process.h"
@@ -103,43 +104,11 @@ void Workbench::routes(httplib::Server& server)
     server.Get("/api/facts", [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(facts_, kJson);
     });
-    server.Get("/api/state", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(driver_.snapshot()->page, kJson);
-    });
-    // Every change as it happens: the newest state first, then each newer
-    // one; an older one never follows a newer.
-    server.Get("/api/stream", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_header("X-Accel-Buffering", "no");
-        auto sent = std::make_shared<uint64_t>(0);
-        response.set_chunked_content_provider(
-            "text/event-stream", [this, sent](size_t, httplib::DataSink& sink) {
-                std::shared_ptr<const Snapshot> now =
-                    *sent == 0 ? driver_.snapshot() : driver_.waitNewer(*sent, kStreamQuiet);
-                if (stopping_ || driver_.stopping()) {
-                    return false;
-                }
-                std::string event;
-                if (now->version > *sent) {
-                    event = (*sent == 0 ? "retry: 1000\n" : "") + std::string("id: ") +
-                            std::to_string(now->version) + "\ndata: " + now->page + "\n\n";
-                    *sent = now->version;
-                } else {
-                    event = ": still here\n\n";
-                }
-                return sink.write(event.data(), event.size());
-            });
-    });
-    server.Get(R"(/api/picture/([a-z0-9-]+)\.png)", [this](const httplib::Request& request,
-                                                           httplib::Response& response) {
-        std::shared_ptr<const Snapshot> now = driver_.snapshot();
-        auto found = now->pictures.find(request.matches[1]);
-        if (found == now->pictures.end() || found->second == nullptr) {
-            refuse(response, 404,
-                   "no picture of a gauge named \"" + std::string(request.matches[1]) + "\"");
-            return;
-        }
-        response.set_content(*found->second, "image/png");
-    });
+    snapshotRoutes(
+        server, driver_,
+        SnapshotRoutes{"/api/state", "/api/stream", "/api/picture", "no picture of a gauge named",
+                       [](const Snapshot& snapshot) { return snapshot.page; },
+                       [this] { return stopping_.load(); }});
     server.Get("/api/recording.scn", [this](const httplib::Request&, httplib::Response& response) {
         std::string text;
         {
