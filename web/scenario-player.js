@@ -7,7 +7,7 @@
 // pushed from /api/player/stream and with the answer to each action; text
 // reaches the page through textContent only.
 "use strict";
-/* global element, inOrder */   // workbench.js's, which the page runs first
+/* global element, inOrder, postJson */   // workbench.js's, which the page runs first
 
 // Its own scope: no name here takes the place of one of workbench.js's.
 (() => {
@@ -45,25 +45,13 @@
   const playerPost = inOrder(playerSend);
 
   async function playerSend(path, body) {
-    let response;
-    let answer;
     showPlayerError("");
     playerPart("player-status").textContent = "Working…";
-    try {
-      response = await fetch(path, {
-        method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
-      });
-      answer = await response.json();
-    } catch {
-      showPlayerError(response ? `the workbench answered ${response.status} without a reason`
-        : "the workbench does not answer: is zeltra-host serve still running?");
-      showPlayer();
-      return false;
-    }
-    takePlayerState(answer.state);
-    showPlayerError(response.ok ? "" : answer.error || `refused: ${response.status}`);
+    const result = await postJson(path, body);
+    takePlayerState(result.state);
+    showPlayerError(result.error);
     showPlayer();
-    return response.ok;
+    return result.ok;
   }
 
   function showPlayerError(text) {

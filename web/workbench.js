@@ -61,7 +61,9 @@ function inOrder(send) {
 }
 const post = inOrder(send);
 
-async function send(path, body) {
+// Posts body as JSON: whether it was done, the state the answer carries (or
+// null) and the error to show (empty when none).
+async function postJson(path, body) {
   let answer;
   let response;
   try {
@@ -70,13 +72,25 @@ async function send(path, body) {
     });
     answer = await response.json();
   } catch {
-    showError(response ? `the workbench answered ${response.status} without a reason`
-      : "the workbench does not answer: is zeltra-host serve still running?");
-    return false;
+    return {
+      ok: false,
+      state: null,
+      error: response ? `the workbench answered ${response.status} without a reason`
+        : "the workbench does not answer: is zeltra-host serve still running?",
+    };
   }
-  apply(answer.state);
-  showError(response.ok ? "" : answer.error || `refused: ${response.status}`);
-  return response.ok;
+  return {
+    ok: response.ok,
+    state: answer.state,
+    error: response.ok ? "" : answer.error || `refused: ${response.status}`,
+  };
+}
+
+async function send(path, body) {
+  const result = await postJson(path, body);
+  apply(result.state);
+  showError(result.error);
+  return result.ok;
 }
 
 function showError(text) {
