@@ -17,6 +17,9 @@ namespace host {
 
 namespace {
 
+// What a session playing a scenario answers to any other command.
+constexpr char kPlaying[] = "a scenario is playing: step it (step, step-to N, step-to failure)";
+
 using nlohmann::json;
 
 // The log keeps its newest entries (repeats counted in one), as many as a
@@ -226,11 +229,11 @@ json ReplSession::answer(const std::string& line)
             return words.size() == 2 ? play(words[1].text) : refused("usage: play <file>");
         }
         if (words[0].text == "step" || words[0].text == "step-to") {
-            return step(command);
+            return step(words);
         }
     }
     if (!playing_.empty()) {
-        return refused("a scenario is playing: step it (step, step-to N, step-to failure)");
+        return refused(kPlaying);
     }
     return run(command);
 }
@@ -256,11 +259,8 @@ json ReplSession::play(const std::string& file)
         {"ok", true}, {"version", version_}, {"failures", json::array()}, {"play", playState()}};
 }
 
-json ReplSession::step(const std::string& command)
+json ReplSession::step(const std::vector<Word>& words)
 {
-    std::vector<Word> words;
-    std::string error;
-    splitWords(command, words, error);
     bool one = words.size() == 1 && words[0].text == "step";
     bool toFailure = words.size() == 2 && words[0].text == "step-to" && words[1].text == "failure";
     std::optional<int64_t> read =
@@ -381,7 +381,7 @@ json ReplSession::lookOf(int line) const
 json ReplSession::batch(const std::string& line)
 {
     if (!playing_.empty()) {
-        return refused("a scenario is playing: step it (step, step-to N, step-to failure)");
+        return refused(kPlaying);
     }
     json request = json::parse(line, nullptr, false);
     auto commands = request.is_object() ? request.find("commands") : request.end();

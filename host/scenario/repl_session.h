@@ -63,6 +63,7 @@
 
 #include "host/render/rgb_image.h"
 #include "host/scenario/scenario.h"
+#include "host/scenario/scenario_words.h"
 
 #include <nlohmann/json.hpp>
 
@@ -72,6 +73,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -102,7 +104,7 @@ private:
     nlohmann::json run(const std::string& command);
     nlohmann::json batch(const std::string& line);
     nlohmann::json play(const std::string& file);
-    nlohmann::json step(const std::string& command);
+    nlohmann::json step(const std::vector<Word>& words);
     // Runs the next line; its result, as "ran" lists it, or null for a line
     // that held no command and failed nothing.
     nlohmann::json playLine();
