@@ -5,7 +5,11 @@
 // (child_process_posix.cpp).
 #pragma once
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ChildProcess {
@@ -18,10 +22,12 @@ public:
     // Where its standard error goes: through to the server's, or into the
     // lines read from it (a build's messages, kept to be shown).
     enum class Errors { PassedThrough, WithOutput };
-    // Starts the program, leading a process group of its own; false with
-    // error set when it cannot be started.
+    // Starts the program, leading a process group of its own, with this
+    // process's environment and each "NAME=value" of environment over it;
+    // false with error set when it cannot be started.
     bool start(const std::vector<std::string>& arguments, std::string& error,
-               Errors errors = Errors::PassedThrough);
+               Errors errors = Errors::PassedThrough,
+               const std::vector<std::string>& environment = {});
     // Sends one line (a newline is added).
     bool sendLine(const std::string& line);
     // The next line it writes, without the line end; false when it ended,
@@ -36,6 +42,9 @@ public:
     void stop(int graceMilliseconds = 2000);
     // How it ended, for a message: "exited with status 1", "killed by signal 9".
     std::string endText() const { return endText_; }
+    // Its exit status once it has ended by exiting; -1 while it runs, or
+    // when a signal ended it.
+    int exitStatus() const { return exitStatus_; }
     // Its process id while it runs, else -1.
     int id() const { return pid_; }
 
@@ -47,13 +56,39 @@ private:
     int output_ = -1;
     std::string pending_;
     std::string endText_;
+    int exitStatus_ = -1;
 };
 
-// Blocks interrupt and termination signals in this thread and every thread
-// it starts after this call, and returns at once.
-void holdInterrupts();
-// Waits until one of them arrives (after holdInterrupts).
-void waitForInterrupt();
+// Interrupt and termination signals (Ctrl-C, SIGTERM) at any moment of a
+// server's life: made from the first thread before it starts any other, it
+// holds them in every thread and waits for them in one of its own. The
+// first calls what onInterrupt() gave, on that thread; the rest of the
+// program asks interrupted() or waits. A second one ends the process at
+// once. A broken pipe no longer ends the process either.
+class InterruptWatch {
+public:
+    InterruptWatch();
+    ~InterruptWatch();
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // What the first signal calls; empty for nothing. Replacing it waits
+    // for a call in progress, so what it touched may go after.
+    void onInterrupt(std::function<void()> stop);
+    bool interrupted() const;
+    // Until a signal has come and what it calls has returned.
+    void wait() const;
+
+private:
+    void watch();
+
+    mutable std::mutex lock_;
+    mutable std::condition_variable came_;
+    std::function<void()> stop_;
+    bool interrupted_ = false;
+    bool closing_ = false;
+    std::thread thread_;
+};
 
 // The file of the program now running, for starting it again as a child.
 std::string currentProgram();

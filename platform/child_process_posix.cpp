@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -18,8 +20,31 @@ ChildProcess::~ChildProcess()
     stop();
 }
 
+namespace {
+
+// This process's environment with each "NAME=value" of changes over it,
+// made before the fork: the child may not allocate between fork and exec.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> made;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        std::string name = text.substr(0, text.find('='));
+        bool replaced = std::any_of(changes.begin(), changes.end(), [&](const std::string& change) {
+            return change.substr(0, change.find('=')) == name;
+        });
+        if (!replaced) {
+            made.push_back(text);
+        }
+    }
+    made.insert(made.end(), changes.begin(), changes.end());
+    return made;
+}
+
+}  // namespace
+
 bool ChildProcess::start(const std::vector<std::string>& arguments, std::string& error,
-                         Errors errors)
+                         Errors errors, const std::vector<std::string>& environment)
 {
     stop();
     int toChild[2];
@@ -39,6 +64,12 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<std::string> variables = environmentWith(environment);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(toChild[0], 0);
@@ -54,7 +85,7 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
         // Its own process group: a Ctrl-C at the terminal reaches the server,
         // which then ends the child in order.
         setpgid(0, 0);
-        execvp(argv[0], argv.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (pid > 0) {
@@ -73,6 +104,7 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
     output_ = fromChild[0];
     pending_.clear();
     endText_.clear();
+    exitStatus_ = -1;
     return true;
 }
 
@@ -146,6 +178,7 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
 
 void ChildProcess::reaped(int status)
 {
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     endText_ = WIFEXITED(status)     ? "exited with status " + std::to_string(WEXITSTATUS(status))
                : WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
                                      : "ended";
@@ -204,25 +237,80 @@ void ChildProcess::stop(int graceMilliseconds)
     }
 }
 
-void holdInterrupts()
+namespace {
+
+sigset_t interruptSignals()
 {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    return set;
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch()
+{
+    sigset_t set = interruptSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     // A child that died must not end the server with a broken pipe.
     signal(SIGPIPE, SIG_IGN);
+    thread_ = std::thread([this] { watch(); });
 }
 
-void waitForInterrupt()
+InterruptWatch::~InterruptWatch()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    int signal = 0;
-    sigwait(&set, &signal);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        closing_ = true;
+        stop_ = nullptr;
+    }
+    // The watching thread takes a signal of its own and sees it closing.
+    pthread_kill(thread_.native_handle(), SIGTERM);
+    thread_.join();
+}
+
+void InterruptWatch::watch()
+{
+    sigset_t set = interruptSignals();
+    for (;;) {
+        int received = 0;
+        if (sigwait(&set, &received) != 0) {
+            continue;
+        }
+        std::unique_lock<std::mutex> guard(lock_);
+        if (closing_) {
+            return;
+        }
+        if (interrupted_) {
+            // Asked twice: no more waiting for an orderly end.
+            _exit(128 + received);
+        }
+        interrupted_ = true;
+        if (stop_) {
+            stop_();
+        }
+        came_.notify_all();
+    }
+}
+
+void InterruptWatch::onInterrupt(std::function<void()> stop)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    stop_ = std::move(stop);
+}
+
+bool InterruptWatch::interrupted() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return interrupted_;
+}
+
+void InterruptWatch::wait() const
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    came_.wait(guard, [this] { return interrupted_; });
 }
 
 std::string currentProgram()

@@ -3,7 +3,7 @@
 # ensure-packages.sh, which installs them, and by win32-env.sh.
 #   format    clang-format, shellcheck, and Node.js with npm for ESLint: make test-format
 #   native    compilers, CMake, GoogleTest, libpng, FreeType, fonts, zip, Python (bitmap
-#             tests), the workbench's HTTP and JSON libraries
+#             tests), the workbench's JSON library
 #   browser   Chromium and Node.js with npm, for the workbench's browser tests
 #   cross     the MinGW-w64 i686 cross compiler for the .gau deliverables
 #   sanitize  clang with its sanitizer and libFuzzer run-times
@@ -16,7 +16,7 @@ group_packages() {
     case "$1" in
         format)   echo "clang-format shellcheck $(node_packages)" ;;
         native)   echo "g++ cmake make libgtest-dev libgmock-dev libpng-dev libfreetype-dev pkg-config" \
-                       "fonts-liberation zip python3 libcpp-httplib-dev nlohmann-json3-dev" ;;
+                       "fonts-liberation zip python3 nlohmann-json3-dev" ;;
         browser)  echo "chromium curl $(node_packages)" ;;
         cross)    echo "g++-mingw-w64-i686-win32" ;;
         sanitize) echo "clang libclang-rt-14-dev" ;;

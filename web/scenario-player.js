@@ -4,10 +4,10 @@
 // it, as `zeltra-host run` prints it; the line reached is marked; the
 // gauges' pictures and texts are the host's after that line, and a picture
 // an `expect picture` failed shows with its differences. The state comes
-// pushed from /api/player/stream and with the answer to each action; text
+// pushed on the page's one stream and with the answer to each action; text
 // reaches the page through textContent only.
 "use strict";
-/* global element, inOrder, postJson */   // workbench.js's, which the page runs first
+/* global element, inOrder, postJson, onStream */   // workbench.js's, which the page runs first
 
 // Its own scope: no name here takes the place of one of workbench.js's.
 (() => {
@@ -58,10 +58,6 @@
     playerPart("player-error").textContent = text;
   }
 
-  function listenToPlayer() {
-    const stream = new EventSource("/api/player/stream");
-    stream.onmessage = (event) => takePlayerState(JSON.parse(event.data));
-  }
 
   // A chosen file's bytes as a text of one character a byte, as the host
   // reads a scenario.
@@ -213,6 +209,9 @@
     playerPart("player-again").disabled = !open;
   }
 
+  // The player's states come on the page's one stream.
+  onStream("player", takePlayerState);
+
   // ---- Starting ---------------------------------------------------------------------------
 
   async function startPlayer() {
@@ -240,7 +239,6 @@
     for (const name of listing.scenarios) {
       playerPart("player-list").appendChild(made("option", { value: name, textContent: name }));
     }
-    listenToPlayer();
   }
 
   startPlayer();

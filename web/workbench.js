@@ -97,19 +97,47 @@ function showError(text) {
   $("error").textContent = text;
 }
 
-function listen() {
-  const stream = new EventSource("/api/stream");
-  page.stream = stream;
-  stream.onmessage = (event) => {
-    page.serverDown = false;
-    apply(JSON.parse(event.data));
-    showHost();
-  };
-  stream.onerror = () => {
-    page.serverDown = true;
-    showHost();
-  };
+// The states as they change, of each kind ("state" for the panel,
+// "player" for the scenario player), to the listeners of that kind.
+const streamListeners = new Map();
+function onStream(kind, listener) {
+  if (!streamListeners.has(kind)) streamListeners.set(kind, []);
+  streamListeners.get(kind).push(listener);
 }
+
+function heard(message) {
+  page.serverDown = !!message.down;
+  if (message.down) {
+    showHost();
+    return;
+  }
+  for (const listener of streamListeners.get(message.kind) || []) listener(JSON.parse(message.data));
+}
+
+// One stream for every tab of the page in this browser, held by a shared
+// worker (stream-worker.js): a stream a tab would use up the browser's six
+// connections to the server at the sixth tab. Where a browser has no shared
+// workers, the tab holds a stream of its own.
+function listen() {
+  if (typeof SharedWorker === "function") {
+    const worker = new SharedWorker("/stream-worker.js");
+    worker.port.onmessage = (message) => heard(message.data);
+    addEventListener("pagehide", () => worker.port.postMessage("gone"));
+    page.stream = worker;
+    return;
+  }
+  const source = new EventSource("/api/stream");
+  source.onmessage = (event) => heard({
+    kind: event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-")), data: event.data,
+  });
+  source.onerror = () => heard({ down: true });
+  page.stream = source;
+}
+
+onStream("state", (state) => {
+  apply(state);
+  showHost();
+});
 
 // ---- The host's health ------------------------------------------------------------------
 

@@ -1,26 +1,36 @@
 #include "host/serve/http_answers.h"
 
-#include <httplib.h>
-
 namespace host::serve {
+
+std::string streamEvent(const char* kind, uint64_t version, const std::string& page)
+{
+    return std::string("id: ") + kind + "-" + std::to_string(version) + "\ndata: " + page + "\n\n";
+}
 
 std::string jsonText(const nlohmann::json& value)
 {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void send(httplib::Response& response, const Answer& answer)
+void send(http::Response& response, const Answer& answer)
 {
     response.status = answer.status;
     if (!answer.timing.empty()) {
-        response.set_header("Server-Timing", answer.timing);
+        response.headers.emplace_back("Server-Timing", answer.timing);
     }
-    response.set_content(answer.body, kJson);
+    response.setContent(answer.body, kJson);
 }
 
-void refuse(httplib::Response& response, int status, const std::string& message)
+void refuse(http::Response& response, int status, const std::string& message)
 {
     send(response, Answer{status, jsonText(nlohmann::json{{"ok", false}, {"error", message}}), {}});
+}
+
+http::Response refusal(int status, const std::string& message)
+{
+    http::Response response;
+    refuse(response, status, message);
+    return response;
 }
 
 Answer stateAnswer(int status, const std::string& error, const std::string& note,
@@ -42,18 +52,18 @@ std::string textField(const nlohmann::json& body, const char* name)
     return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-void postAction(httplib::Server& server, const char* path,
+void postAction(http::Server& server, const char* path,
                 std::function<Answer(const nlohmann::json&)> action)
 {
-    server.Post(path, [action = std::move(action)](const httplib::Request& request,
-                                                   httplib::Response& response) {
-        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object()) {
-            refuse(response, 400, "the request's body is not a JSON object");
-            return;
-        }
-        send(response, action(body));
-    });
+    server.post(
+        path, [action = std::move(action)](const http::Request& request, http::Response& response) {
+            nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+            if (body.is_discarded() || !body.is_object()) {
+                refuse(response, 400, "the request's body is not a JSON object");
+                return;
+            }
+            send(response, action(body));
+        });
 }
 
 }  // namespace host::serve

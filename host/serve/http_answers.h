@@ -1,34 +1,34 @@
 // How every route of the workbench answers: JSON as it is, a refusal as
-// {"ok":false,"error":".."} with its status.
+// {"ok":false,"error":".."} with its status, and each state pushed on the
+// page's one event stream as an event of its kind.
 #pragma once
 
+#include "host/http/http_server.h"
 #include "host/serve/workbench.h"
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
-namespace httplib {
-struct Response;
-class Server;
-}  // namespace httplib
-
 namespace host::serve {
 
-// JSON goes out as it is: the library compresses a plain "application/json"
-// answer for a browser that accepts brotli, at a cost of tens of
-// milliseconds for a state that crosses the loopback in a fraction of one.
-// With its charset named (JSON's own) the library leaves it alone.
 constexpr char kJson[] = "application/json; charset=utf-8";
 
-// How long a stream of states waits for news before it says it is still there.
-constexpr std::chrono::seconds kStreamQuiet{15};
+// The page's one event stream: the flying session's states and the
+// scenario player's. Each event's id names its kind and the state's
+// version ("state-42", "player-7"), so that the page's stream worker tells
+// them apart without reading the state; its data is the state (JSON text
+// holds no line break).
+constexpr char kStreamPath[] = "/api/stream";
+constexpr char kStateEvent[] = "state";
+constexpr char kPlayerEvent[] = "player";
+std::string streamEvent(const char* kind, uint64_t version, const std::string& page);
 
 std::string jsonText(const nlohmann::json& value);
-void send(httplib::Response& response, const Answer& answer);
-void refuse(httplib::Response& response, int status, const std::string& message);
+void send(http::Response& response, const Answer& answer);
+void refuse(http::Response& response, int status, const std::string& message);
+http::Response refusal(int status, const std::string& message);
 // An action's answer: {"ok","error" (when refused),"note" (when given),
 // "state"}, the state being the page's after the action, as the stream
 // carries it, so that the page shows the result without asking again.
@@ -38,7 +38,7 @@ Answer stateAnswer(int status, const std::string& error, const std::string& note
 std::string textField(const nlohmann::json& body, const char* name);
 // An action of the page at path: a POST whose body is a JSON object, any
 // other body refused before the action sees it.
-void postAction(httplib::Server& server, const char* path,
+void postAction(http::Server& server, const char* path,
                 std::function<Answer(const nlohmann::json&)> action);
 
 }  // namespace host::serve

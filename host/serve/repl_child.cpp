@@ -15,7 +15,7 @@ bool ReplChild::isOneLine(const std::string& command)
 bool ReplChild::start(std::string& error)
 {
     ended_.clear();
-    return process_.start(commandLine_, error);
+    return process_.start(commandLine_, error, ChildProcess::Errors::PassedThrough, environment_);
 }
 
 bool ReplChild::send(const std::string& command, std::string& error)

@@ -17,7 +17,11 @@ namespace host::serve {
 
 class ReplChild {
 public:
-    explicit ReplChild(std::vector<std::string> commandLine) : commandLine_(std::move(commandLine))
+    // The command line, and "NAME=value" settings of its environment (the
+    // block's namespace, say) over the server's.
+    explicit ReplChild(std::vector<std::string> commandLine,
+                       std::vector<std::string> environment = {})
+        : commandLine_(std::move(commandLine)), environment_(std::move(environment))
     {
     }
 
@@ -51,6 +55,7 @@ public:
 
 private:
     std::vector<std::string> commandLine_;
+    std::vector<std::string> environment_;
     ChildProcess process_;
     std::string ended_;
 };

@@ -14,12 +14,12 @@ std::string lower(std::string text)
     return text;
 }
 
-// The names this machine's loopback goes by, as a Host header writes them.
+// The names of the one address the workbench listens on (IPv4's
+// loopback, not IPv6's), as a Host header writes them.
 // clang-format off
 constexpr const char* kLoopbackNames[] = {
     "127.0.0.1",
     "localhost",
-    "[::1]",
 };
 // clang-format on
 
@@ -72,7 +72,7 @@ std::optional<Refusal> checkRequest(const RequestHeaders& request, int port)
 {
     std::string here = "http://127.0.0.1:" + std::to_string(port);
     if (!isLoopbackHost(request.host, port)) {
-        return Refusal{403, "the workbench answers only at 127.0.0.1, localhost or [::1] on port " +
+        return Refusal{403, "the workbench answers only at 127.0.0.1 or localhost on port " +
                                 std::to_string(port) + " (open " + here + "/), not at \"" +
                                 request.host.substr(0, 100) + "\""};
     }
@@ -84,6 +84,9 @@ std::optional<Refusal> checkRequest(const RequestHeaders& request, int port)
         return Refusal{411,
                        "a request's body comes with its length (Content-Length), not in "
                        "chunks or encoded"};
+    }
+    if (request.method == "POST" && !request.hasContentLength && request.contentLength.empty()) {
+        return Refusal{411, "a request's body comes with its length (Content-Length)"};
     }
     if (!request.contentLength.empty()) {
         std::optional<uint64_t> length = lengthOf(request.contentLength);
@@ -107,10 +110,20 @@ std::optional<Refusal> checkRequest(const RequestHeaders& request, int port)
                        "the workbench's session is open to its own page only, not to "
                        "other sites"};
     }
+    bool foreignOrigin =
+        !request.origin.empty() && lower(request.origin) != "http://" + lower(request.host);
+    if (foreignOrigin && request.path.starts_with("/api/") && !changesSession(request.method)) {
+        return Refusal{403, "the workbench's session is open to its own page only (" + here +
+                                "), not to " + request.origin.substr(0, 100)};
+    }
+    if (!request.upgrade.empty()) {
+        return Refusal{400, "the workbench speaks no " + request.upgrade.substr(0, 20) +
+                                ": its states come as Server-Sent Events from /api/stream"};
+    }
     if (!changesSession(request.method)) {
         return std::nullopt;
     }
-    if (!request.origin.empty() && lower(request.origin) != "http://" + lower(request.host)) {
+    if (foreignOrigin) {
         return Refusal{403, "changes come only from the workbench's own page (" + here +
                                 "), not from " + request.origin.substr(0, 100)};
     }

@@ -10,11 +10,13 @@
 //     and a fetch from elsewhere that sets it must ask first, which nothing
 //     here allows) from its own page's origin, or from no page at all (curl,
 //     a script);
-//   - lets no other site read from its /api/ at all, and sends no CORS
-//     headers;
+//   - lets no other site read from its /api/ at all (a request there from
+//     another origin is refused, its event stream included), and sends no
+//     CORS headers;
+//   - speaks no WebSocket: an upgrade is refused;
 //   - takes a body only with its length, and only up to kLargestBody, or
 //     for the scenario player's opening, which may carry a scenario the
-//     person chose, kLargestScenarioBody.
+//     person chose, kLargestScenarioBody; a POST always gives its length.
 #pragma once
 
 #include "host/serve/session_driver.h"
@@ -42,6 +44,8 @@ struct RequestHeaders {
     std::string fetchSite;  // Sec-Fetch-Site: same-origin, same-site, cross-site, none
     std::string transferEncoding;
     std::string contentLength;
+    std::string upgrade;  // the protocol asked for instead ("websocket")
+    bool hasContentLength = false;
 };
 
 // Nothing when the request may go on to its route; else the refusal.

@@ -41,24 +41,47 @@ private:
 };
 
 // Wine's server for a batch of runs: started before the first host, stopped
-// after the last.
+// after the last. Its start takes seconds (longer through qemu), and gives
+// way to an interrupt.
 class WineServer {
 public:
     explicit WineServer(std::string script) : script_(std::move(script)) {}
-    bool start()
+    bool start(const InterruptWatch& interrupts)
     {
-        started_ = std::system(("'" + script_ + "' start >&2").c_str()) == 0;
+        started_ = run("start", &interrupts);
         return started_;
     }
     ~WineServer()
     {
         if (started_) {
-            [[maybe_unused]] int ignored =
-                std::system(("'" + script_ + "' stop >/dev/null 2>&1").c_str());
+            run("stop", nullptr);
         }
     }
 
 private:
+    // The script's command, to its exit status 0; what it prints goes to
+    // our standard error.
+    bool run(const char* command, const InterruptWatch* interrupts)
+    {
+        ChildProcess script;
+        std::string error;
+        if (!script.start({script_, command}, error)) {
+            return false;
+        }
+        std::string line;
+        while (script.running()) {
+            if (script.readLine(line, 100)) {
+                std::cerr << line << "\n";
+            }
+            if (interrupts != nullptr && interrupts->interrupted()) {
+                script.stop(500);
+                return false;
+            }
+        }
+        script.stop(0);
+        return script.exitStatus() == 0;
+    }
+
     std::string script_;
     bool started_ = false;
 };
@@ -80,6 +103,9 @@ bool scenarioAndLine(const std::string& given, std::string& file, int& line)
 
 int serveCommand(const ServeSettings& settings)
 {
+    // Before any thread: every one of them holds the signals, and an
+    // interrupt during the start ends it in order too.
+    InterruptWatch interrupts;
     serve::WorkbenchOptions workbench;
     workbench.port = settings.port;
     workbench.webDir = settings.webDir;
@@ -97,8 +123,8 @@ int serveCommand(const ServeSettings& settings)
     // "NDPassData" lives while someone has it open, and two workbenches on one
     // machine would write into each other's: each has one of its own, unless
     // it joins the machine's block to talk to a display in another process.
+    std::string own = "workbench-" + std::to_string(getpid());
     if (!settings.wine && !settings.sharedBlock) {
-        std::string own = "workbench-" + std::to_string(getpid());
         setenv("ZELTRA_BLOCK_NAMESPACE", own.c_str(), 1);
     }
     if (!std::filesystem::exists(workbench.webDir + "/index.html")) {
@@ -119,7 +145,10 @@ int serveCommand(const ServeSettings& settings)
     host.pictureDir = pictures.path() + "/flying";
     std::filesystem::create_directories(host.pictureDir);
     if (settings.wine) {
-        if (!wine.start()) {
+        if (!wine.start(interrupts)) {
+            if (interrupts.interrupted()) {
+                return 0;
+            }
             std::cerr << "zeltra-host serve --wine: Wine does not start (" << script << " start)\n";
             return 1;
         }
@@ -155,13 +184,17 @@ int serveCommand(const ServeSettings& settings)
     player.folder = pictures.path() + "/player";
     player.scenarioDir = settings.scenarioDir;
     player.startLimit = host.startLimit;
+    // The scenario's block apart from the panel's, whichever that is.
+    if (!settings.wine) {
+        player.environment = {"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
+    }
     if (!settings.scenario.empty() &&
         !scenarioAndLine(settings.scenario, player.openFile, player.openLine)) {
         std::cerr << "zeltra-host serve: --scenario takes FILE or FILE:LINE, not "
                   << settings.scenario << "\n";
         return 2;
     }
-    return serve::serveWorkbench(std::move(workbench));
+    return serve::serveWorkbench(std::move(workbench), interrupts);
 }
 
 }  // namespace host

@@ -203,7 +203,7 @@ private:
 SessionDriver::SessionDriver(Settings settings, std::function<std::string(const Snapshot&)> compose)
     : settings_(std::move(settings)),
       compose_(std::move(compose)),
-      child_(settings_.command),
+      child_(settings_.command, settings_.environment),
       snapshot_(std::make_shared<Snapshot>())
 {
 }
@@ -219,13 +219,18 @@ void SessionDriver::start()
     thread_ = std::thread([this] { run(); });
 }
 
-void SessionDriver::stop()
+void SessionDriver::requestStop()
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
         stopping_ = true;
     }
     changed_.notify_all();
+}
+
+void SessionDriver::stop()
+{
+    requestStop();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -264,11 +269,16 @@ void SessionDriver::publishWith(const std::function<void(Snapshot&)>& change)
     next->version += 1;
     change(*next);
     next->page = compose_(*next);
+    std::shared_ptr<const Snapshot> made = next;
     {
         std::lock_guard<std::mutex> guard(lock_);
         snapshot_ = std::move(next);
     }
     changed_.notify_all();
+    // Still one publisher at a time: the stream sends them in order.
+    if (published_) {
+        published_(*made);
+    }
 }
 
 void SessionDriver::publish(HostStatus status, std::string message)

@@ -102,9 +102,10 @@ struct Snapshot {
 class SessionDriver {
 public:
     struct Settings {
-        std::vector<std::string> command;  // the child's command line
-        std::string pictureDir;            // where it writes its pictures
-        std::vector<std::string> setUp;    // what a fresh host runs first
+        std::vector<std::string> command;      // the child's command line
+        std::vector<std::string> environment;  // "NAME=value" over the server's
+        std::string pictureDir;                // where it writes its pictures
+        std::vector<std::string> setUp;        // what a fresh host runs first
         std::chrono::milliseconds busyAfter{1000};
         std::chrono::milliseconds notAnsweringAfter{5000};
         std::chrono::milliseconds startLimit{5000};  // for the set-up's first answer
@@ -115,8 +116,18 @@ public:
     SessionDriver(Settings settings, std::function<std::string(const Snapshot&)> compose);
     ~SessionDriver();
 
+    // Called with each snapshot as it is published, in the order of their
+    // versions (the page's stream sends them on); set before start().
+    void onPublished(std::function<void(const Snapshot&)> published)
+    {
+        published_ = std::move(published);
+    }
+
     // Starts the thread and the host; the first snapshot follows its set-up.
     void start();
+    // Asks the thread to end (every wait on it returns) and returns at
+    // once; stop() also waits for it, the host ended.
+    void requestStop();
     void stop();
 
     class Ticket;
@@ -180,6 +191,7 @@ private:
 
     Settings settings_;
     std::function<std::string(const Snapshot&)> compose_;
+    std::function<void(const Snapshot&)> published_;
     ReplChild child_;
     std::thread thread_;
 

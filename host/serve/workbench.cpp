@@ -4,6 +4,7 @@
 #include "host/serve/workbench.h"
 
 #include "host/aircraft/simulator_names.h"
+#include "host/serve/http_answers.h"
 #include "host/serve/person_units.h"
 #include "host/serve/workbench_facts.h"
 
@@ -14,11 +15,6 @@ namespace host::serve {
 namespace {
 
 using nlohmann::json;
-
-std::string jsonText(const json& value)
-{
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 // Every watched variable as a person reads it, by name.
 json personVariables(const json& session)
@@ -86,6 +82,12 @@ bool Workbench::start(std::string& error)
 std::string Workbench::moduleDir() const
 {
     return reloader_->moduleDir();
+}
+
+void Workbench::interrupt()
+{
+    stopping_ = true;
+    driver_.requestStop();
 }
 
 void Workbench::stop()

@@ -10,6 +10,7 @@
 #include "host/serve/reloader.h"
 #include "host/serve/session_driver.h"
 #include "host/serve/session_log.h"
+#include "platform/child_process.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace httplib {
+namespace host::http {
 class Server;
 }
 
@@ -35,6 +36,10 @@ struct PlayerOptions {
     std::string folder;       // the player's private folder: pictures, output, uploads
     std::string scenarioDir;  // the scenarios the page lists
     std::chrono::milliseconds startLimit{10000};
+    // "NAME=value" settings of the host's environment over the server's:
+    // the block's namespace of its own, so that nothing a scenario does
+    // reaches the panel's "NDPassData".
+    std::vector<std::string> environment;
     // The folder of the modules the flying host runs now, which a reload on
     // save changes: each scenario opened plays on them. Empty: the command's.
     std::function<std::string()> moduleDir;
@@ -75,9 +80,15 @@ public:
 
     // Starts the host; false with the reason when its set-up fails.
     bool start(std::string& error);
+    // Ends every wait on the host at once, from any thread (an interrupt);
+    // stop() then ends the rest in order.
+    void interrupt();
     void stop();
-    // Every route of the page and its API.
-    void routes(httplib::Server& server);
+    // Every route of the page and its API; the states published go on the
+    // server's event stream.
+    void routes(http::Server& server);
+    // The stream's first event for a page that opens it: the state now.
+    std::string streamOpening() const;
     // One step of the running clock (a quarter of a second of wall time).
     void tick();
     bool stopping() const { return stopping_; }
@@ -96,7 +107,7 @@ private:
     // and what the page shows of the reloads.
     Answer reload(const nlohmann::json& body);
     nlohmann::json reloadState();
-    void reloadRoutes(httplib::Server& server);
+    void reloadRoutes(http::Server& server);
     // The commands that ran go to the recorder as recorded, and to the
     // session's log for a reload to replay.
     void ran(const std::vector<std::string>& commands);
@@ -124,7 +135,12 @@ private:
     std::unique_ptr<Reloader> reloader_;
 };
 
-// Serves on 127.0.0.1 until interrupted; the exit status.
-int serveWorkbench(WorkbenchOptions options);
+// The rules every request is held to (request_rules.h), and the headers
+// every answer carries, on the server of a workbench at port.
+void holdToRules(http::Server& server, int port);
+
+// Serves on 127.0.0.1 until interrupted; the exit status (0 after an
+// interrupt, whenever it came).
+int serveWorkbench(WorkbenchOptions options, InterruptWatch& interrupts);
 
 }  // namespace host::serve

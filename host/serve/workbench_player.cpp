@@ -8,10 +8,9 @@
 #include "host/serve/repl_answers.h"
 #include "host/serve/snapshot_routes.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +84,7 @@ Player::Player(PlayerOptions options)
               settings.command = hostCommand();
               settings.pictureDir = options_.folder + "/pictures";
               settings.startLimit = options_.startLimit;
+              settings.environment = options_.environment;
               settings.notAnsweringAfter = kLineLimit;
               return settings;
           }(),
@@ -108,6 +108,12 @@ std::vector<std::string> Player::hostCommand() const
 Player::~Player()
 {
     stop();
+}
+
+void Player::interrupt()
+{
+    stopping_ = true;
+    driver_.requestStop();
 }
 
 void Player::stop()
@@ -400,34 +406,60 @@ Answer Player::step(const json& body)
                           : answer(200, {}, *after);
 }
 
-void Player::routes(httplib::Server& server)
+std::string Player::streamOpening()
 {
-    server.Get("/api/player/list", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(jsonText(json{{"folder", options_.scenarioDir},
-                                           {"scenarios", listing()},
-                                           {"largest", kLargestScenarioUpload}}),
-                             kJson);
+    std::shared_ptr<const Snapshot> now = driver_.snapshot();
+    return streamEvent(kPlayerEvent, now->version, pageOf(*now));
+}
+
+namespace {
+
+// "<folder>/<name>.taken.png" or ".difference.png", each part a plain name.
+bool isLookName(const std::string& rest)
+{
+    size_t slash = rest.find('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    std::string file = rest.substr(slash + 1);
+    for (const char* kind : {".taken.png", ".difference.png"}) {
+        if (file.ends_with(kind)) {
+            return isPlainName(rest.substr(0, slash)) &&
+                   isPlainName(file.substr(0, file.size() - std::strlen(kind)));
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void Player::routes(http::Server& server)
+{
+    driver_.onPublished([&server](const Snapshot& snapshot) {
+        server.broadcast(kStreamPath, streamEvent(kPlayerEvent, snapshot.version, snapshot.page));
+    });
+    server.get("/api/player/list", [this](const http::Request&, http::Response& response) {
+        response.setContent(jsonText(json{{"folder", options_.scenarioDir},
+                                          {"scenarios", listing()},
+                                          {"largest", kLargestScenarioUpload}}),
+                            kJson);
     });
     snapshotRoutes(server, driver_,
-                   SnapshotRoutes{"/api/player/state", "/api/player/stream", "/api/player/picture",
+                   SnapshotRoutes{"/api/player/state", "/api/player/picture",
                                   "the scenario has no picture of a gauge named",
-                                  [this](const Snapshot& snapshot) { return pageOf(snapshot); },
-                                  [this] { return stopping_.load(); }});
+                                  [this](const Snapshot& snapshot) { return pageOf(snapshot); }});
     // What an `expect picture` that failed left under the player's output
     // folder, by name, and nothing else there or elsewhere.
-    server.Get(R"(/api/player/look/([A-Za-z0-9_-]+)/([A-Za-z0-9_-]+)\.(taken|difference)\.png)",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   std::string path = options_.folder + "/output/" +
-                                      std::string(request.matches[1]) + "/" +
-                                      std::string(request.matches[2]) + "." +
-                                      std::string(request.matches[3]) + ".png";
-                   std::string bytes;
-                   if (!readText(path, bytes)) {
-                       refuse(response, 404, "no such picture left by the scenario");
-                       return;
-                   }
-                   response.set_content(bytes, "image/png");
-               });
+    server.getUnder("/api/player/look/",
+                    [this](const http::Request& request, http::Response& response) {
+                        std::string bytes;
+                        if (!isLookName(request.rest) ||
+                            !readText(options_.folder + "/output/" + request.rest, bytes)) {
+                            refuse(response, 404, "no such picture left by the scenario");
+                            return;
+                        }
+                        response.setContent(bytes, "image/png");
+                    });
     using Action = Answer (Player::*)(const json&);
     struct Post {
         const char* path;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace httplib {
+namespace host::http {
 class Server;
 }
 
@@ -35,10 +35,15 @@ public:
     explicit Player(PlayerOptions options);
     ~Player();
 
-    void routes(httplib::Server& server);
+    // Its routes; the states published go on the server's event stream.
+    void routes(http::Server& server);
+    // The stream's first event of the player for a page that opens it.
+    std::string streamOpening();
     // A scenario named on the command line (any path), played up to line
     // (0: before its first); false with why when it does not open.
     bool openAtStart(const std::string& file, int line, std::string& error);
+    // As Workbench::interrupt().
+    void interrupt();
     void stop();
 
 private:

@@ -1,9 +1,8 @@
 // The workbench's part of reload on save (reloader.h): what the page shows
 // of the reloads, the whole output of the last build, and going back to the
 // module before the last reload.
+#include "host/serve/http_answers.h"
 #include "host/serve/workbench.h"
-
-#include <httplib.h>
 
 namespace host::serve {
 
@@ -42,10 +41,10 @@ Answer Workbench::reload(const json& body)
     return answer(200, {}, {}, *after);
 }
 
-void Workbench::reloadRoutes(httplib::Server& server)
+void Workbench::reloadRoutes(http::Server& server)
 {
-    server.Get("/api/build-output", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(reloader_->buildOutput(), "text/plain; charset=utf-8");
+    server.get("/api/build-output", [this](const http::Request&, http::Response& response) {
+        response.setContent(reloader_->buildOutput(), "text/plain; charset=utf-8");
     });
 }
 

@@ -574,7 +574,7 @@ test("a page from another site can change nothing, and a foreign Host name is re
   const rebound = await rawRequest(`GET /api/state HTTP/1.1\r\nHost: evil.example:${base.port}\r\nConnection: close\r\n\r\n`);
   expect(statusOf(rebound)).toBe(403);
   expect(bodyOf(rebound)).not.toContain("hdg-window");
-  expect(JSON.parse(bodyOf(rebound)).error).toMatch(/answers only at 127\.0\.0\.1, localhost or \[::1\]/);
+  expect(JSON.parse(bodyOf(rebound)).error).toMatch(/answers only at 127\.0\.0\.1 or localhost/);
   const page404 = await rawRequest(`GET / HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n`);
   expect(statusOf(page404)).toBe(403);
   // No answer invites another site in.
