@@ -1,7 +1,9 @@
 // What an owner killed before it could clean up leaves is removed by the next
 // start, and nothing an owner still holds: the private folders under the
-// temporary folder.
+// temporary folder, and the named block's objects in their namespaces.
+#include "platform/platform.h"
 #include "platform/private_folder.h"
+#include "testing/block_object.h"
 #include "tests/platform/holding_child.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -153,6 +156,45 @@ TEST_F(LeftoverFolders, FoldersBeingMadeWhileLeftOversAreRemovedStay)
     waitpid(remover, nullptr, 0);
     EXPECT_EQ(shared->lost.load(), 0);
     munmap(memory, sizeof(Shared));
+}
+
+class LeftoverBlocks : public testing::Test {
+protected:
+    static constexpr uint32_t kSize = 60;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(useOwnBlockNamespace("platform_tests"));
+        // A name of this process's alone: the removal meets no other run's.
+        name_ = "LeftoverBlockTest" + std::to_string(getpid());
+    }
+
+    std::string name_;
+};
+
+TEST_F(LeftoverBlocks, ABlockGoesOnceItsHolderIsKilledAndStaysWhileItIsHeld)
+{
+    for (const OwnerRow& row : kOwners) {
+        SCOPED_TRACE(row.name);
+        const char* name = name_.c_str();
+        HoldingChild holder([name] {
+            SharedBlockHandle block = createSharedBlock(name, kSize);
+            void* view = block != nullptr ? mapSharedBlock(block, kSize) : nullptr;
+            if (view != nullptr) {
+                std::memcpy(view, "held", 4);
+            }
+            return std::string(view != nullptr ? "held" : "none");
+        });
+        ASSERT_EQ(holder.told(), "held");
+        if (row.killed) {
+            holder.kill();
+        }
+        EXPECT_EQ(removeLeftoverSharedBlocks(name), row.killed ? 1 : 0);
+        EXPECT_EQ(blockExists(name), !row.killed);
+        holder.kill();
+        EXPECT_EQ(removeLeftoverSharedBlocks(name), row.killed ? 0 : 1);
+        EXPECT_FALSE(blockExists(name));
+    }
 }
 
 }  // namespace
