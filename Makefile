@@ -24,7 +24,9 @@
 #   make trace-fuzz      native against the .gau over a million steps at each x87 precision
 #                        (FUZZ_TRACE_STEPS, FUZZ_TRACE_SEEDS)
 #   make clean           remove build/
-# BUILD (build) names the build folder, JOBS (nproc) the compile jobs.
+# BUILD (build) names the build folder, JOBS (nproc) the compile jobs. Builds into one
+# folder take turns, from two make runs or the workbench's reload on save: each holds the
+# folder's lock, build.lock (scripts/build-lock.sh), and one that waits says for whom.
 .PHONY: all run run-wine demo gau dist check test clean \
     test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser \
     test-browser-native test-browser-wine native native-host native-wine-tools win32 sanitized \
@@ -43,6 +45,10 @@ all: native gau
 # takes several groups names every missing package of them at once, with the
 # one command line to run, before it starts: $(call packages_first,GROUP...).
 packages_first = [ "$$(id -u)" = 0 ] || scripts/ensure-packages.sh $(1)
+
+# $(call build_locked,DIR,COMMANDS): the shell COMMANDS (no single quote in them), run
+# holding DIR's build lock, which names this make and its goals for a build that waits.
+build_locked = scripts/build-lock.sh $(1) "make$(if $(MAKECMDGOALS), $(MAKECMDGOALS))" sh -c '$(2)'
 
 # ---- Serving and the deliverables ---------------------------------------------------
 
@@ -68,9 +74,10 @@ demo: native-host
 	@mkdir -p $(BUILD)/demo
 	@$(NATIVE)/host/zeltra-host run scenarios/demo.scn --output-dir $(BUILD)/demo --verbose
 
+# Copied holding the lock: never a module that a rebuild on a save is half-way through.
 gau: win32
 	@mkdir -p $(GAU)
-	@cp $(WIN32)/mcp/Zeltra.MCP.gau $(WIN32)/cdu/Zeltra.FMC.gau $(GAU)/
+	@$(call build_locked,$(WIN32),cp $(WIN32)/mcp/Zeltra.MCP.gau $(WIN32)/cdu/Zeltra.FMC.gau $(GAU)/)
 	@echo "Deliverables: $(GAU)/Zeltra.MCP.gau $(GAU)/Zeltra.FMC.gau"
 
 # The version is written once, in CMakeLists.txt's project(); the package and
@@ -157,8 +164,9 @@ SIBLING_BUILDS = -DZELTRA_GAU_DIR=$(abspath $(GAU)) -DZELTRA_WIN32_BUILD_DIR=$(a
 # $(call native_build,CMAKE-TARGET...): those targets of the native build, or
 # all of them (every program but the benchmarks) when none is named.
 native_build = scripts/ensure-packages.sh native && \
-    cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SIBLING_BUILDS) >/dev/null && \
-    cmake --build $(NATIVE) -j $(JOBS) $(if $(1),--target $(1)) -- --no-print-directory
+    $(call build_locked,$(NATIVE),cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        $(SIBLING_BUILDS) >/dev/null && \
+        cmake --build $(NATIVE) -j $(JOBS) $(if $(1),--target $(1)) -- --no-print-directory)
 
 native:
 	@$(call native_build)
@@ -174,17 +182,17 @@ native-wine-tools:
 
 win32:
 	@scripts/ensure-packages.sh cross
-	@cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	    -DCMAKE_BUILD_TYPE=MinSizeRel --no-warn-unused-cli >/dev/null
-	@cmake --build $(WIN32) -j $(JOBS) -- --no-print-directory
+	@$(call build_locked,$(WIN32),cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	    -DCMAKE_BUILD_TYPE=MinSizeRel --no-warn-unused-cli >/dev/null && \
+	    cmake --build $(WIN32) -j $(JOBS) -- --no-print-directory)
 
 # build/fuzz: clang, AddressSanitizer and UndefinedBehaviorSanitizer, with only
 # what test-sanitized runs: the test programs it names and the fuzz targets.
 sanitized:
 	@scripts/ensure-packages.sh native sanitize
-	@cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ -DZELTRA_SANITIZE=ON \
-	    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(SANITIZED) -j $(JOBS) --target sanitized_tests -- --no-print-directory
+	@$(call build_locked,$(SANITIZED),cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ \
+	    -DZELTRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && \
+	    cmake --build $(SANITIZED) -j $(JOBS) --target sanitized_tests -- --no-print-directory)
 
 # ESLint, pinned by tools/eslint/package-lock.json.
 ESLINT_MODULES := tools/eslint/node_modules/eslint/package.json
@@ -218,9 +226,9 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
 .PHONY: bench
 bench: bench-packages native-host gau browser-packages
 	@scripts/ensure-packages.sh native bench
-	@cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
-	    -- --no-print-directory
+	@$(call build_locked,$(BENCH),cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null && \
+	    cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
+	    -- --no-print-directory)
 	@$(BENCH)/bench/mcp_bench $(BENCH_ARGS)
 	@$(BENCH)/bench/cdu_bench $(BENCH_ARGS)
 	@echo "Instructions per step, under callgrind:"

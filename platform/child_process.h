@@ -1,9 +1,11 @@
 // A child program spoken to line by line over its standard input and output,
 // and what else the workbench server needs of the machine it runs on: a wait
-// for the user's interrupt, the server's own program, a private folder. Only
-// the native build has a server, so only the native body exists
-// (child_process_posix.cpp).
+// for the user's interrupt, the server's own program, a private folder
+// (private_folder.h). Only the native build has a server, so only the native
+// body exists (child_process_posix.cpp).
 #pragma once
+
+#include "platform/private_folder.h"
 
 #include <condition_variable>
 #include <functional>
@@ -92,8 +94,3 @@ private:
 
 // The file of the program now running, for starting it again as a child.
 std::string currentProgram();
-// A new folder that only this user may read, under the system's temporary
-// folder, its name starting with prefix; empty with error set when none can
-// be made. removeFolder deletes it with what it holds.
-std::string makePrivateFolder(const std::string& prefix, std::string& error);
-void removeFolder(const std::string& folder);

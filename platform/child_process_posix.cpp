@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
@@ -318,23 +317,4 @@ std::string currentProgram()
     std::error_code failed;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
     return failed ? std::string() : program.string();
-}
-
-std::string makePrivateFolder(const std::string& prefix, std::string& error)
-{
-    std::error_code failed;
-    std::filesystem::path base = std::filesystem::temp_directory_path(failed);
-    std::string pattern =
-        (failed ? std::filesystem::path("/tmp") : base).string() + "/" + prefix + "XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
-        error = "cannot make a folder " + pattern + ": " + std::strerror(errno);
-        return {};
-    }
-    return pattern;
-}
-
-void removeFolder(const std::string& folder)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }

@@ -45,6 +45,15 @@ SharedBlockHandle createSharedBlock(const char* name, uint32_t size);
 void* mapSharedBlock(SharedBlockHandle block, uint32_t size);
 void unmapSharedBlock(void* view, uint32_t size);
 void closeSharedBlock(SharedBlockHandle block);
+// For a host to call as it starts: removes every block of that name in a
+// namespace (ZELTRA_BLOCK_NAMESPACE, as each workbench and test program has
+// one) that no one holds, what users killed before they could close it left;
+// never one that a user holds or is opening, and only this user's.
+// Natively such a block would stay until the machine restarts; the machine's
+// own block, in no namespace, is replaced by its next open instead. Returns
+// how many went. Windows removes a mapping with its last handle: nothing to
+// do there.
+int removeLeftoverSharedBlocks(const char* name);
 
 // ---- Module loading (used by the stand-in host and the tests) -------------------
 using LoadedModule = void*;

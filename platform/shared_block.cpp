@@ -27,6 +27,8 @@ void closeSharedBlock(SharedBlockHandle block)
 }
 
 #else
+#include "platform/shared_block_posix.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -45,9 +47,11 @@ void closeSharedBlock(SharedBlockHandle block)
 // the lock exclusively is the last, and removes the name. An opener that
 // takes the lock exclusively is alone: a new object is sized, and one that
 // holds bytes was left by users that ended without closing it (a killed
-// process) and is replaced by a new one. Whoever holds a lock checks that
-// the name still leads to its object: a last user may have removed it, or an
-// opener replaced it, between the open and the lock.
+// process) and is replaced by a new one; one in a namespace no one opens
+// again is removed by removeLeftoverSharedBlocks, which takes the lock as a
+// last user does (shared_block_leftovers_linux.cpp). Whoever holds a lock
+// checks that the name still leads to its object: a last user may have
+// removed it, or an opener replaced it, between the open and the lock.
 
 namespace {
 
@@ -64,14 +68,12 @@ bool objectName(const char* name, char (&out)[kObjectNameRoom])
     const char* space = getenv("ZELTRA_BLOCK_NAMESPACE");
     if (space != nullptr && *space != '\0') {
         for (const char* c = space; *c != '\0'; ++c) {
-            bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
-                         (*c >= '0' && *c <= '9') || *c == '-' || *c == '_';
-            if (!plain || length + 2 >= sizeof out) {
+            if (!isNamespaceCharacter(*c) || length + 2 >= sizeof out) {
                 return false;
             }
             out[length++] = *c;
         }
-        out[length++] = '.';
+        out[length++] = kNamespaceEnd;
     }
     size_t nameLength = strlen(name);
     if (length + nameLength + 1 > sizeof out) {
@@ -107,21 +109,6 @@ OpenBlock* claimSlot()
         }
     }
     return nullptr;
-}
-
-// Whether the name leads to the object the descriptor has open.
-bool namesObject(const char* object, int descriptor)
-{
-    int named = shm_open(object, O_RDONLY, 0);
-    if (named < 0) {
-        return false;
-    }
-    struct stat ours;
-    struct stat theirs;
-    bool same = fstat(descriptor, &ours) == 0 && fstat(named, &theirs) == 0 &&
-                ours.st_dev == theirs.st_dev && ours.st_ino == theirs.st_ino;
-    close(named);
-    return same;
 }
 
 // Ours and private to us: no other account may read the settings or write the
@@ -235,11 +222,8 @@ void closeSharedBlock(SharedBlockHandle block)
 {
     auto* slot = static_cast<OpenBlock*>(block);
     int descriptor = slot->descriptor.load();
-    // The last user removes the name; any other only lets go. A failed try
-    // at the exclusive lock has let go of the shared one too: it closes now.
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && namesObject(slot->object, descriptor)) {
-        shm_unlink(slot->object);
-    }
+    // The last user removes the name; any other only lets go.
+    removeNameIfLast(slot->object, descriptor);
     close(descriptor);
     slot->descriptor.store(kFree);
 }

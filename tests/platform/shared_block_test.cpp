@@ -1,7 +1,7 @@
 // The named block natively lives as a Windows mapping does: as long as its
 // users. Many processes opening and closing it at once must always meet one
 // block while any of them holds it, a new one zero-filled once none does, and
-// leave nothing behind.
+// leave nothing behind, also while another removes the blocks no one holds.
 #include "platform/platform.h"
 #include "testing/block_object.h"
 
@@ -83,31 +83,45 @@ TEST_F(SharedBlock, ProcessesOpeningAndClosingAtOnceAlwaysMeetOneBlockAndLeaveNo
 {
     constexpr int kProcesses = 4;
     constexpr int kRounds = 3000;
-    ASSERT_TRUE(inChildren(kProcesses, [this](int) {
-        for (int round = 0; round < kRounds; ++round) {
-            SharedBlockHandle block = createSharedBlock(kName, kSize);
-            char* view =
-                block != nullptr ? static_cast<char*>(mapSharedBlock(block, kSize)) : nullptr;
-            if (view == nullptr) {
-                __atomic_add_fetch(&truth_->failedOpens, 1, __ATOMIC_SEQ_CST);
-                if (block != nullptr) {
-                    closeSharedBlock(block);
+    struct Row {
+        const char* name;
+        bool leftoversRemoved;  // by one more process, at every round
+    };
+    const Row rows[] = {{"alone", false}, {"while left-over blocks are removed", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        new (truth_) Truth{};
+        int processes = kProcesses + (row.leftoversRemoved ? 1 : 0);
+        ASSERT_TRUE(inChildren(processes, [this](int n) {
+            for (int round = 0; round < kRounds; ++round) {
+                if (n == kProcesses) {
+                    removeLeftoverSharedBlocks(kName);
+                    continue;
                 }
-                continue;
+                SharedBlockHandle block = createSharedBlock(kName, kSize);
+                char* view =
+                    block != nullptr ? static_cast<char*>(mapSharedBlock(block, kSize)) : nullptr;
+                if (view == nullptr) {
+                    __atomic_add_fetch(&truth_->failedOpens, 1, __ATOMIC_SEQ_CST);
+                    if (block != nullptr) {
+                        closeSharedBlock(block);
+                    }
+                    continue;
+                }
+                count(view, +1);
+                if (round % 3 == 0) {
+                    usleep(10);  // hold it a while, for others to join and leave
+                }
+                count(view, -1);
+                unmapSharedBlock(view, kSize);
+                closeSharedBlock(block);
             }
-            count(view, +1);
-            if (round % 3 == 0) {
-                usleep(10);  // hold it a while, for others to join and leave
-            }
-            count(view, -1);
-            unmapSharedBlock(view, kSize);
-            closeSharedBlock(block);
-        }
-    }));
-    EXPECT_EQ(truth_->failedOpens, 0u);
-    EXPECT_EQ(truth_->mismatches, 0u) << "two holders at once were on two blocks, or a new "
-                                         "block did not start from zeros";
-    EXPECT_FALSE(blockExists(kName)) << "the last close removes it";
+        }));
+        EXPECT_EQ(truth_->failedOpens, 0u);
+        EXPECT_EQ(truth_->mismatches, 0u) << "two holders at once were on two blocks, or a new "
+                                             "block did not start from zeros";
+        EXPECT_FALSE(blockExists(kName)) << "the last close removes it";
+    }
 }
 
 TEST_F(SharedBlock, WhileOneProcessHoldsItEveryOpenMeetsThatBlock)
