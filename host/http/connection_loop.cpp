@@ -215,7 +215,8 @@ void Server::Loop::acceptAll()
         if (connections_.size() >= limits_.connections) {
             std::string busy = answerBytes(
                 [&] {
-                    Response response = routes.refusal(503, "the workbench has too many connections open");
+                    Response response =
+                        routes.refusal(503, "the workbench has too many connections open");
                     response.close = true;
                     return response;
                 }(),
@@ -434,8 +435,7 @@ void Server::Loop::expire()
         case Phase::Body:
             if (now > connection.deadline) {
                 refuse(connection, 408,
-                       "the request did not arrive whole within " +
-                           seconds(limits_.requestTime));
+                       "the request did not arrive whole within " + seconds(limits_.requestTime));
                 flush(connection);
             }
             break;

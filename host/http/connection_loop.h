@@ -52,7 +52,7 @@ enum class Phase {
     Body,       // its body coming in
     Working,    // answered on a pool; nothing more is read meanwhile
     Streaming,  // an event stream: what the client sends is dropped
-    Lingering,  // the last answer sent and our side shut: the client's bytes dropped until it closes
+    Lingering,  // the last answer sent, our side shut: what the client sends is dropped
 };
 
 struct Connection {
@@ -61,17 +61,17 @@ struct Connection {
     Phase phase = Phase::Idle;
     std::string in;
     std::string out;
-    size_t sent = 0;               // of out
-    Clock::time_point deadline;    // Idle, Head, Body, Lingering
-    Clock::time_point lastOut;     // when bytes last went out, or started to wait
-    Clock::time_point lastEvent;   // Streaming
-    Request request;               // Body, Working
+    size_t sent = 0;              // of out
+    Clock::time_point deadline;   // Idle, Head, Body, Lingering
+    Clock::time_point lastOut;    // when bytes last went out, or started to wait
+    Clock::time_point lastEvent;  // Streaming
+    Request request;              // Body, Working
     uint64_t bodyLength = 0;
-    bool closeAfter = false;       // after the answer going out
-    bool peerClosed = false;       // the client sends nothing more
-    size_t dropped = 0;            // Lingering
-    std::string stream;            // Streaming: its path
-    uint32_t interest = 0;         // the epoll events asked for now
+    bool closeAfter = false;  // after the answer going out
+    bool peerClosed = false;  // the client sends nothing more
+    size_t dropped = 0;       // Lingering
+    std::string stream;       // Streaming: its path
+    uint32_t interest = 0;    // the epoll events asked for now
     size_t pending() const { return out.size() - sent; }
 };
 

@@ -45,15 +45,14 @@ std::string lower(std::string_view text)
 // A token's characters (RFC 9110 tchar).
 bool isTokenCharacter(unsigned char c)
 {
-    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) !=
-                                  std::string_view::npos;
+    return std::isalnum(c) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool isToken(std::string_view text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return isTokenCharacter(c);
-    });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return isTokenCharacter(c); });
 }
 
 std::string_view trimmed(std::string_view text)
@@ -160,8 +159,8 @@ bool parseHead(std::string_view head, Request& request, std::optional<HeadError>
 {
     error.reset();
     if (head.size() > kLargestHead) {
-        return fail(error, 431, "the request's head is over " + std::to_string(kLargestHead) +
-                                    " bytes");
+        return fail(error, 431,
+                    "the request's head is over " + std::to_string(kLargestHead) + " bytes");
     }
     std::vector<std::string_view> lines = linesOf(head);
     size_t first = 0;
@@ -173,8 +172,8 @@ bool parseHead(std::string_view head, Request& request, std::optional<HeadError>
     }
     std::string_view line = lines[first];
     if (line.size() > kLongestRequestLine) {
-        return fail(error, 414, "the request's line is over " +
-                                    std::to_string(kLongestRequestLine) + " bytes");
+        return fail(error, 414,
+                    "the request's line is over " + std::to_string(kLongestRequestLine) + " bytes");
     }
     size_t space = line.find(' ');
     size_t second = space == std::string_view::npos ? space : line.find(' ', space + 1);
@@ -203,8 +202,8 @@ bool parseHead(std::string_view head, Request& request, std::optional<HeadError>
     request.target = std::string(target);
     size_t question = target.find('?');
     request.path = std::string(target.substr(0, question));
-    request.query =
-        question == std::string_view::npos ? std::string() : std::string(target.substr(question + 1));
+    request.query = question == std::string_view::npos ? std::string()
+                                                       : std::string(target.substr(question + 1));
     request.minorVersion = version[7] - '0';
     request.headers.clear();
     for (size_t n = first + 1; n < lines.size() && !lines[n].empty(); ++n) {
@@ -222,8 +221,8 @@ bool parseHead(std::string_view head, Request& request, std::optional<HeadError>
             return fail(error, 400, "a header's value holds a control character");
         }
         if (request.headers.size() == kMostHeaders) {
-            return fail(error, 431, "the request has over " + std::to_string(kMostHeaders) +
-                                        " headers");
+            return fail(error, 431,
+                        "the request has over " + std::to_string(kMostHeaders) + " headers");
         }
         request.headers.emplace_back(lower(field.substr(0, colon)), std::string(value));
     }

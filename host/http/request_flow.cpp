@@ -39,8 +39,7 @@ void Server::Loop::advance(Connection& connection)
             if (!end) {
                 if (connection.in.size() > kLargestHead) {
                     refuse(connection, 431,
-                           "the request's head is over " + std::to_string(kLargestHead) +
-                               " bytes");
+                           "the request's head is over " + std::to_string(kLargestHead) + " bytes");
                 } else if (connection.phase == Phase::Idle) {
                     connection.phase = Phase::Head;
                     connection.deadline = Clock::now() + limits_.requestTime;
@@ -52,7 +51,8 @@ void Server::Loop::advance(Connection& connection)
             }
             Request request;
             std::optional<HeadError> error;
-            bool parsed = parseHead(std::string_view(connection.in).substr(0, *end), request, error);
+            bool parsed =
+                parseHead(std::string_view(connection.in).substr(0, *end), request, error);
             connection.in.erase(0, *end);
             if (!parsed) {
                 refuse(connection, error->status, error->message);
@@ -123,9 +123,8 @@ void Server::Loop::dispatch(Connection& connection)
         try {
             route->handler(request, response);
         } catch (const std::exception& failure) {
-            response =
-                routes.refusal(500, std::string("the workbench failed on this request: ") +
-                                        failure.what());
+            response = routes.refusal(
+                500, std::string("the workbench failed on this request: ") + failure.what());
         } catch (...) {
             response = routes.refusal(500, "the workbench failed on this request");
         }

@@ -43,8 +43,9 @@ std::string get(const std::string& path, const std::string& more = "")
 
 std::string post(const std::string& path, const std::string& body)
 {
-    return "POST " + path + " HTTP/1.1\r\nHost: here\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: here\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 
 class Served : public ::testing::Test {
@@ -131,8 +132,8 @@ TEST_F(Served, PipelinedRequestsAreAnsweredInOrderBehindASlowOne)
     start();
     Client client(port());
     ASSERT_TRUE(client.connected());
-    ASSERT_TRUE(client.send(get("/slow") + post("/echo", "abc") + get("/under/three") +
-                            "\r\n" + get("/hello")));
+    ASSERT_TRUE(client.send(get("/slow") + post("/echo", "abc") + get("/under/three") + "\r\n" +
+                            get("/hello")));
     release();
     for (const char* expected : {"slow", "abc", "three", "hello"}) {
         std::optional<http_test::Answer> answer = client.answer();
@@ -158,13 +159,15 @@ TEST_F(Served, AMalformedOrOversizedRequestIsRefusedAndItsConnectionClosed)
         {"a proxy's target", "GET http://elsewhere/hello HTTP/1.1\r\n\r\n", 400},
         {"a head over 16 KiB", get("/hello", "X-A: " + std::string(17000, 'a') + "\r\n"), 431},
         {"a head never ending", "GET /hello HTTP/1.1\r\nX-A: " + std::string(20000, 'a'), 431},
-        {"over 100 headers", get("/hello", [] {
-             std::string many;
-             for (int n = 0; n < 101; ++n) {
-                 many += "X-" + std::to_string(n) + ": 1\r\n";
-             }
-             return many;
-         }()),
+        {"over 100 headers",
+         get("/hello",
+             [] {
+                 std::string many;
+                 for (int n = 0; n < 101; ++n) {
+                     many += "X-" + std::to_string(n) + ": 1\r\n";
+                 }
+                 return many;
+             }()),
          431},
         {"two lengths", get("/hello", "Content-Length: 1\r\nContent-Length: 2\r\n"), 400},
         {"a length not a number", get("/hello", "Content-Length: 1e3\r\n"), 400},
