@@ -363,17 +363,29 @@ bool SessionDriver::restart(std::chrono::milliseconds limit, std::function<void(
                             std::optional<Launch> next)
 {
     std::unique_lock<std::mutex> guard(lock_);
-    uint64_t target = launched_ + 1;
+    uint64_t mine = ++restartsAsked_;
+    uint64_t hook = 0;
     if (whenStarted) {
-        whenStarted_.push_back(std::move(whenStarted));
+        hook = nextHook_++;
+        whenStarted_.push_back(Hook{hook, std::move(whenStarted)});
     }
     if (next) {
         nextLaunch_ = std::move(next);
     }
     restartWanted_ = true;
     changed_.notify_all();
-    return changed_.wait_for(guard, limit, [&] { return launched_ >= target || stopping_; }) &&
-           !stopping_;
+    bool served =
+        changed_.wait_for(guard, limit, [&] { return restartsServed_ >= mine || stopping_; });
+    if (served && !stopping_) {
+        return true;
+    }
+    // Given up on: what it asked to run afterwards never runs, unless it
+    // already has (the start came at the last moment).
+    auto withdraw = [hook](std::vector<Hook>& hooks) {
+        return std::erase_if(hooks, [hook](const Hook& held) { return held.id == hook; }) != 0;
+    };
+    bool withdrawn = hook == 0 || withdraw(whenStarted_) || withdraw(launching_);
+    return !withdrawn && !stopping_;
 }
 
 bool SessionDriver::waitStarted(std::chrono::milliseconds limit) const
@@ -381,15 +393,6 @@ bool SessionDriver::waitStarted(std::chrono::milliseconds limit) const
     std::unique_lock<std::mutex> guard(lock_);
     return changed_.wait_for(guard, limit, [&] { return launched_ >= 1 || stopping_; }) &&
            !stopping_;
-}
-
-void SessionDriver::finishLaunch()
-{
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++launched_;
-    }
-    changed_.notify_all();
 }
 
 void SessionDriver::failQueued(const Refusal& refusal)
@@ -409,7 +412,7 @@ void SessionDriver::failQueued(const Refusal& refusal)
 
 void SessionDriver::run()
 {
-    launch();
+    startHost();
     for (;;) {
         std::shared_ptr<Ticket> ticket;
         {
@@ -446,7 +449,45 @@ void SessionDriver::run()
     failQueued(Refusal{503, "the workbench is stopping"});
 }
 
-void SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
+void SessionDriver::startHost(const std::function<void(HostLine&)>& afterSetUp)
+{
+    uint64_t covers = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        covers = restartsAsked_;
+        launching_ = std::exchange(whenStarted_, {});
+    }
+    Launched outcome = launch(afterSetUp);
+    std::unique_lock<std::mutex> guard(lock_);
+    if (outcome == Launched::Overtaken) {
+        // The start asked for meanwhile answers these too.
+        whenStarted_.insert(whenStarted_.begin(), launching_.begin(), launching_.end());
+        launching_.clear();
+        return;
+    }
+    // What was asked to run once the host has started runs only if it has,
+    // and while no one can withdraw it: a start that failed drops it.
+    bool ready = outcome == Launched::Started && snapshot_->status == HostStatus::Ready &&
+                 !restartWanted_ && !stopping_;
+    bool ran = ready && !launching_.empty();
+    if (ready) {
+        for (const Hook& hook : launching_) {
+            hook.run();
+        }
+    }
+    launching_.clear();
+    if (ran) {
+        guard.unlock();
+        republish();
+        guard.lock();
+    }
+    restartsServed_ = std::max(restartsServed_, covers);
+    ++launched_;
+    guard.unlock();
+    changed_.notify_all();
+}
+
+SessionDriver::Launched SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
 {
     // A new host numbers its pictures afresh.
     publishWith([](Snapshot& next) {
@@ -459,8 +500,7 @@ void SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
     std::string error;
     if (!child_.start(error)) {
         publish(HostStatus::Ended, "it does not start: " + error);
-        finishLaunch();
-        return;
+        return Launched::Failed;
     }
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -473,18 +513,14 @@ void SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
         if (!answer) {
             // Ended (and published so), or a restart was asked for: the
             // start that follows finishes instead.
-            if (!child_.ended().empty()) {
-                finishLaunch();
-            }
-            return;
+            return child_.ended().empty() ? Launched::Overtaken : Launched::Failed;
         }
         if (!answer->value("ok", false)) {
             child_.stop(kStopGraceMilliseconds);
             std::string why = failuresOf(*answer);
             publish(HostStatus::Ended, "the gauges do not start: \"" + command +
                                            "\" failed: " + (why.empty() ? "it failed" : why));
-            finishLaunch();
-            return;
+            return Launched::Failed;
         }
     }
     std::optional<json> state;
@@ -492,13 +528,12 @@ void SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
         Line job(*this, false);
         afterSetUp(job);
         if (!child_.ended().empty()) {
-            finishLaunch();
-            return;
+            return Launched::Failed;
         }
         {
             std::lock_guard<std::mutex> guard(lock_);
             if (restartWanted_ || stopping_) {
-                return;
+                return Launched::Overtaken;
             }
         }
         state = job.takeState();
@@ -508,18 +543,7 @@ void SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
     } else {
         refreshState();
     }
-    std::vector<std::function<void()>> hooks;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        hooks.swap(whenStarted_);
-    }
-    for (const auto& hook : hooks) {
-        hook();
-    }
-    if (!hooks.empty()) {
-        republish();
-    }
-    finishLaunch();
+    return child_.ended().empty() ? Launched::Started : Launched::Failed;
 }
 
 void SessionDriver::doRestart()
@@ -534,9 +558,9 @@ void SessionDriver::doRestart()
     child_.stop(kStopGraceMilliseconds);
     if (next) {
         child_.setCommandLine(std::move(next->command));
-        launch(next->afterSetUp);
+        startHost(next->afterSetUp);
     } else {
-        launch();
+        startHost();
     }
 }
 

@@ -152,9 +152,11 @@ public:
 
     // Ends the host and starts another, whatever it is doing, as next says
     // or else as the last; whenStarted runs on the driver's thread once the
-    // new host has run its set-up. Waits up to limit for the start to
-    // succeed or fail (the snapshot's status says which); false when it has
-    // not finished yet.
+    // new host has run its set-up and is ready, and never when that start
+    // fails. Waits up to limit for the start to succeed or fail (the
+    // snapshot's status says which); false when it has not finished yet,
+    // and then whenStarted never runs either: an action refused leaves
+    // nothing behind to happen later.
     bool restart(std::chrono::milliseconds limit, std::function<void()> whenStarted = {},
                  std::optional<Launch> next = std::nullopt);
     // Waits up to limit for the first start to succeed or fail.
@@ -176,7 +178,10 @@ public:
 private:
     class Line;
     void run();
-    void launch(const std::function<void(HostLine&)>& afterSetUp = {});
+    // A host started, and then what was asked to run once it has.
+    void startHost(const std::function<void(HostLine&)>& afterSetUp = {});
+    enum class Launched { Started, Failed, Overtaken };
+    Launched launch(const std::function<void(HostLine&)>& afterSetUp);
     void doRestart();
     void runJob(const std::shared_ptr<Ticket>& ticket);
     // Asks the host for its state and publishes it with any new pictures.
@@ -186,7 +191,6 @@ private:
     // A new snapshot: the current one with change made, the page composed
     // afresh, the version one higher. One publisher at a time.
     void publishWith(const std::function<void(Snapshot&)>& change);
-    void finishLaunch();
     void failQueued(const Refusal& refusal);
 
     Settings settings_;
@@ -204,7 +208,15 @@ private:
     bool stopping_ = false;
     bool restartWanted_ = false;
     uint64_t launched_ = 0;  // starts that succeeded or failed
-    std::vector<std::function<void()>> whenStarted_;
+    uint64_t restartsAsked_ = 0;
+    uint64_t restartsServed_ = 0;  // the restarts asked before the last start that finished
+    struct Hook {
+        uint64_t id;
+        std::function<void()> run;
+    };
+    uint64_t nextHook_ = 1;
+    std::vector<Hook> whenStarted_;  // for the next start
+    std::vector<Hook> launching_;    // taken by the start in progress
     std::optional<Launch> nextLaunch_;
     std::string lastSent_;
     std::shared_ptr<const Snapshot> snapshot_;

@@ -297,14 +297,22 @@ Answer Workbench::record(const json& body)
             std::lock_guard<std::mutex> guard(dataLock_);
             running_ = false;
         }
-        driver_.restart(kRestartWait, [this] {
+        // Only a panel that started records: a refused start leaves the
+        // session and the recorder as they were.
+        bool started = driver_.restart(kRestartWait, [this] {
             std::lock_guard<std::mutex> guard(dataLock_);
             recorder_.start(kWorkbenchSetUp);
             sessionLog_.clear();
         });
         std::shared_ptr<const Snapshot> after = driver_.snapshot();
+        if (!started) {
+            return answer(503, "the host is still starting: nothing is being recorded", {}, *after);
+        }
         if (after->status != HostStatus::Ready) {
-            return answer(503, refusalFor(after->status, after->message).message, {}, *after);
+            return answer(
+                503,
+                refusalFor(after->status, after->message).message + "; nothing is being recorded",
+                {}, *after);
         }
         return answer(200, {}, {}, *after);
     }
