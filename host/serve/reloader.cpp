@@ -2,6 +2,7 @@
 
 #include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
+#include "platform/build_lock.h"
 #include "platform/child_process.h"
 
 #include <ctime>
@@ -22,6 +23,8 @@ constexpr std::chrono::milliseconds kReloadWait{60000};
 constexpr size_t kLongestOutput = 256 * 1024;
 // How often a build in progress looks whether the server stops.
 constexpr int kBuildLook = 100;
+// How often an idle reloader looks whether the page asked for the previous module.
+constexpr int kIdleLook = 50;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -104,7 +107,7 @@ void Reloader::run()
     std::string prefix = settings_.sourceDir + "/";
     while (!stopping_) {
         std::vector<std::string> changed;
-        if (watch_.wait(changed, debounce.waiting() ? 20 : 250)) {
+        if (watch_.wait(changed, debounce.waiting() ? 20 : kIdleLook)) {
             for (const std::string& path : changed) {
                 std::string relative =
                     path.starts_with(prefix) ? path.substr(prefix.size()) : std::string();
@@ -113,6 +116,14 @@ void Reloader::run()
                     debounce.saw(Clock::now());
                 }
             }
+        }
+        bool back = false;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            back = std::exchange(previousAsked_, false);
+        }
+        if (back) {
+            goBack();
         }
         if (debounce.due(Clock::now())) {
             debounce.take();
@@ -132,8 +143,22 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
 {
     std::string names = namesOf(gauges);
     setStatus("building", "Building " + names + "…");
-    ChildProcess make;
+    // Another build into the folder (make in a terminal, another
+    // workbench) goes first; its modules are never copied half-written.
+    BuildLock turn(settings_.buildDir, "zeltra-host serve, reload on save");
     std::string error;
+    bool taken = turn.take(
+        [&](const std::string& waiting) {
+            setStatus("building", "Building " + names + ": " + waiting);
+        },
+        error, [this] { return !stopping_; });
+    if (!taken) {
+        if (!error.empty()) {
+            setStatus("failed", "The build of " + names + " cannot start: " + error);
+        }
+        return;
+    }
+    ChildProcess make;
     if (!make.start(buildCommand(settings_.buildDir, gauges), error,
                     ChildProcess::Errors::WithOutput)) {
         setStatus("failed", "The build of " + names + " does not start: " + error);
@@ -159,7 +184,7 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
         std::lock_guard<std::mutex> guard(lock_);
         fullOutput_ = output;
     }
-    if (make.endText() != "exited with status 0") {
+    if (make.exitStatus() != 0) {
         setStatus("failed",
                   "The build of " + names + " failed at " + clockTime() + " (" + make.endText() +
                       "); the modules running are unchanged.",
@@ -191,27 +216,62 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
             return;
         }
     }
+    turn.release();
+    keep(folder);
+    reloadFrom(folder, names, "reloaded");
+}
+
+void Reloader::keep(const std::string& folder)
+{
+    std::vector<std::string> gone;
     {
         std::lock_guard<std::mutex> guard(lock_);
         folders_.push_back(folder);
+        // The current modules and the ones before them: "previous module"
+        // goes back one step, and older copies would pile up a session long.
+        while (folders_.size() > kFoldersKept) {
+            gone.push_back(folders_.front());
+            folders_.erase(folders_.begin());
+        }
     }
-    reloadFrom(folder, names, "reloaded");
+    for (const std::string& old : gone) {
+        // Only the copies made here; the modules the server started on stay.
+        if (old != settings_.moduleDir) {
+            std::error_code ignored;
+            std::filesystem::remove_all(old, ignored);
+        }
+    }
 }
 
 bool Reloader::previous(std::string& error)
 {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (folders_.size() < 2 || !thread_.joinable()) {
+        error = "there is no module before the one the host has";
+        return false;
+    }
+    previousAsked_ = true;
+    return true;
+}
+
+void Reloader::goBack()
+{
     std::string folder;
+    std::string dropped;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (folders_.size() < 2) {
-            error = "there is no module before the one the host has";
-            return false;
+            return;
         }
+        dropped = folders_.back();
         folders_.pop_back();
         folder = folders_.back();
     }
     reloadFrom(folder, "The previous module", "is back");
-    return true;
+    if (dropped != settings_.moduleDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dropped, ignored);
+    }
 }
 
 void Reloader::reloadFrom(const std::string& folder, const std::string& what,

@@ -2,10 +2,12 @@
 // touches in a child process of its own, and starts the host again on the
 // new modules, replaying the session so that the panel comes back as it
 // stood. Each reload's modules are copied into a folder of their own, so
-// that the host loads a new file rather than one it has seen; the folders
-// before it are kept, and "previous module" goes back to the last one.
-// Everything here runs on the reloader's own thread: a build never holds a
-// lock the page waits on.
+// that the host loads a new file rather than one it has seen; the folder
+// before it is kept, and "previous module" goes back to it. A build waits
+// its turn behind any other into the same build folder (build_lock.h).
+// Every build and reload runs on the reloader's own thread, "previous
+// module" too (the page's request only asks for it): none holds a lock the
+// page waits on, and only that thread changes the folders.
 #pragma once
 
 #include "host/module/gauge_names.h"
@@ -36,6 +38,9 @@ struct ReloadSettings {
     std::chrono::milliseconds longestWait{2000};
 };
 
+// The folders of modules kept: the current and the one before it.
+constexpr size_t kFoldersKept = 2;
+
 class Reloader {
 public:
     // What the reloader needs of the workbench: the session's commands to
@@ -51,8 +56,9 @@ public:
     bool start(std::string& error);
     void stop();
 
-    // Goes back to the modules before the last reload and replays; false
-    // with the reason when there are none.
+    // Asks to go back to the modules before the last reload and replay the
+    // session there; false with the reason when there are none. The reload
+    // follows on the reloader's thread; status() tells how it went.
     bool previous(std::string& error);
 
     // The reload as the page shows it: {"watching", "state" (idle, building,
@@ -74,6 +80,10 @@ public:
 private:
     void run();
     void build(const std::vector<const GaugeNames*>& gauges);
+    // A new folder of modules becomes the current one; only it and the one
+    // before it are kept.
+    void keep(const std::string& folder);
+    void goBack();
     // Starts the host on folder's modules and replays the session; the
     // page then says "<what> <done> at 16:42:10" ("Zeltra.MCP reloaded").
     void reloadFrom(const std::string& folder, const std::string& what, const std::string& done);
@@ -89,9 +99,10 @@ private:
 
     mutable std::mutex lock_;           // what follows; never held over a build or a restart
     std::vector<std::string> folders_;  // the modules' folders, the current last
-    unsigned reloads_ = 0;              // folders made
-    uint64_t reloadsAsked_ = 0;         // a save's or "previous module"
-    uint64_t changes_ = 0;              // counts the states below, for the page and tests
+    bool previousAsked_ = false;
+    unsigned reloads_ = 0;       // folders made
+    uint64_t reloadsAsked_ = 0;  // a save's or "previous module"
+    uint64_t changes_ = 0;       // counts the states below, for the page and tests
     std::string state_ = "idle";
     std::string message_;
     std::string output_;      // the first messages of a failed build

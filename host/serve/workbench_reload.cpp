@@ -34,11 +34,8 @@ Answer Workbench::reload(const json& body)
     if (!reloader_->previous(error)) {
         return answer(409, error, {}, *driver_.snapshot());
     }
-    std::shared_ptr<const Snapshot> after = driver_.snapshot();
-    if (after->status != HostStatus::Ready) {
-        return answer(503, refusalFor(after->status, after->message).message, {}, *after);
-    }
-    return answer(200, {}, {}, *after);
+    // The reload runs on the reloader's thread; the page follows it on the stream.
+    return answer(200, {}, "going back to the previous module", *driver_.snapshot());
 }
 
 void Workbench::reloadRoutes(http::Server& server)

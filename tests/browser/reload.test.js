@@ -146,8 +146,19 @@ test("a module that crashes while reloading is reported with its signal and last
   await expect(page.locator("#reload-previous")).toBeVisible();
   await expect(page.locator("#restart")).toBeVisible();
   await screenshot(page, "reload-crashed");
+  // A recording asked for now starts a fresh panel on the module that
+  // crashes: refused, it leaves the session and the recorder as they were.
+  const session = (await pageState(page)).reload.sessionCommands;
+  expect(session).toBeGreaterThan(0);
+  await page.locator("#record-start").click();
+  await expect(page.locator("#error")).toContainText("nothing is being recorded");
+  expect((await pageState(page)).recording.on).toBe(false);
+  expect((await pageState(page)).reload.sessionCommands).toBe(session);
   await page.locator("#reload-previous").click();
-  await expect(page.locator("#reload-text")).toContainText(/The previous module is back at \d\d:\d\d:\d\d, \d+ commands replayed/);
+  await expect(page.locator("#reload-text")).toContainText(
+    new RegExp(`The previous module is back at \\d\\d:\\d\\d:\\d\\d, ${session} commands replayed`));
+  expect((await pageState(page)).recording.on).toBe(false);
+  expect((await pageState(page)).reload.sessionCommands).toBe(session);
   await expect.poll(async () => (await pageState(page)).host.status).toBe("ready");
   await expect(page.locator("#reload-previous")).toBeHidden();
   await expect.poll(() => headingText(page)).toBe("092");
