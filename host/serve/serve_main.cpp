@@ -9,7 +9,9 @@
 #include "host/serve/serve_command.h"
 
 #include "host/serve/workbench.h"
+#include "mcp/nd_link_block.h"
 #include "platform/child_process.h"
+#include "platform/platform.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -23,6 +25,8 @@
 namespace host {
 
 namespace {
+
+constexpr char kPrivateFolderPrefix[] = "zeltra-workbench-";
 
 // The private folder, gone when the server ends however it ends.
 class PictureFolder {
@@ -132,8 +136,12 @@ int serveCommand(const ServeSettings& settings)
                   << " (give the folder with --web-dir)\n";
         return 1;
     }
+    // What servers and hosts killed earlier left (SIGKILL, a crash): their
+    // private folders and the blocks of their namespaces.
+    removeLeftoverPrivateFolders(kPrivateFolderPrefix);
+    removeLeftoverSharedBlocks(kNdLinkBlockName);
     std::string error;
-    PictureFolder pictures(makePrivateFolder("zeltra-workbench-", error));
+    PictureFolder pictures(makePrivateFolder(kPrivateFolderPrefix, error));
     if (pictures.path().empty()) {
         std::cerr << "zeltra-host serve: " << error << "\n";
         return 1;
