@@ -34,8 +34,11 @@ public:
     bool sendLine(const std::string& line);
     // The next line it writes, without the line end; false when it ended,
     // closed its output or wrote nothing whole within the time (see
-    // running() to tell which).
+    // running() to tell which). A line longer than kLongestLine comes cut
+    // at that length, lineCut() saying so, and the rest as the next line.
+    static constexpr size_t kLongestLine = 32 * 1024 * 1024;
     bool readLine(std::string& line, int timeoutMilliseconds);
+    bool lineCut() const { return lineCut_; }
     bool running();
     // Ends it and what it started: its input closed, a moment to finish,
     // then SIGTERM to its group, and SIGKILL to the group when it is still
@@ -57,6 +60,8 @@ private:
     int input_ = -1;
     int output_ = -1;
     std::string pending_;
+    size_t scanned_ = 0;  // of pending_, searched for a line's end already
+    bool lineCut_ = false;
     std::string endText_;
     int exitStatus_ = -1;
 };

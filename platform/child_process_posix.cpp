@@ -102,6 +102,8 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
     input_ = toChild[1];
     output_ = fromChild[0];
     pending_.clear();
+    scanned_ = 0;
+    lineCut_ = false;
     endText_.clear();
     exitStatus_ = -1;
     return true;
@@ -132,15 +134,20 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;) {
-        size_t end = pending_.find('\n');
-        if (end != std::string::npos) {
-            line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
+        // Only what came since the last look is searched for the line's end.
+        size_t end = pending_.find('\n', scanned_);
+        if (end != std::string::npos || pending_.size() > kLongestLine) {
+            lineCut_ = end == std::string::npos;
+            size_t taken = lineCut_ ? kLongestLine : end;
+            line = pending_.substr(0, taken);
+            pending_.erase(0, lineCut_ ? taken : taken + 1);
+            scanned_ = 0;
             while (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
             return true;
         }
+        scanned_ = pending_.size();
         if (output_ < 0) {
             // Its output is closed: nothing more comes, but it may still be
             // ending; the caller learns which from running().

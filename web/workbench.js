@@ -220,6 +220,7 @@ function buildGauge(gauge) {
   const figure = element("figure", { class: "gauge", id: "gauge-" + gauge.name },
     element("h2", { textContent: gauge.gauge }),
     picture,
+    element("p", { class: "picture-error", role: "alert", hidden: true }),
     element("details", { class: "texts" },
       element("summary", { textContent: "Texts and states" }),
       element("table")));
@@ -285,6 +286,11 @@ function showPictures(state) {
     if (!gauge.installed) continue;
     const figure = $("gauge-" + gauge.name) || buildGauge(gauge);
     const canvas = figure.querySelector("canvas");
+    // A picture the host could not write: what the canvas shows is older.
+    const problem = figure.querySelector(".picture-error");
+    problem.hidden = !gauge.pictureError;
+    problem.textContent = gauge.pictureError ? `The picture is not up to date: ${gauge.pictureError}` : "";
+    canvas.classList.toggle("stale", !!gauge.pictureError);
     const picture = state.pictures[gauge.name];
     if (!picture || page.shownPictures[gauge.name] === picture.version) continue;
     page.shownPictures[gauge.name] = picture.version;
@@ -537,9 +543,11 @@ function drawDisplay(bytes) {
 function showRecorder(recording) {
   $("record-checkpoint").disabled = !recording.on;
   $("record-stop").disabled = !recording.on;
-  $("record-status").textContent = recording.commands
+  $("record-status").textContent = (recording.commands
     ? `${recording.on ? "Recording" : "Recorded"}: ${recording.commands} commands, ${recording.checkpoints} checkpoints`
-    : "Nothing recorded.";
+    : "Nothing recorded.") + (recording.full
+    ? `; the recording stopped at its limit of ${recording.limit} lines: download it, then start another.`
+    : "");
 }
 
 // ---- The whole page -----------------------------------------------------------------------

@@ -67,6 +67,7 @@ void Recorder::start(const std::vector<std::string>& setUp)
     lines_.clear();
     checkpoints_ = 0;
     recording_ = true;
+    full_ = false;
     for (const std::string& line : setUp) {
         addLine(line);
     }
@@ -77,9 +78,22 @@ void Recorder::add(const std::vector<std::string>& lines)
     if (!recording_) {
         return;
     }
+    if (!room(lines.size())) {
+        return;
+    }
     for (const std::string& line : lines) {
         addLine(line);
     }
+}
+
+bool Recorder::room(size_t lines)
+{
+    if (lines_.size() + lines <= limit_) {
+        return true;
+    }
+    recording_ = false;
+    full_ = true;
+    return false;
 }
 
 void Recorder::addLine(const std::string& line)
@@ -95,13 +109,13 @@ void Recorder::checkpoint(const nlohmann::json& state)
     if (!recording_) {
         return;
     }
-    ++checkpoints_;
-    lines_.push_back("echo \"-- checkpoint " + std::to_string(checkpoints_) + "\"");
+    std::vector<std::string> expected;
+    expected.push_back("echo \"-- checkpoint " + std::to_string(checkpoints_ + 1) + "\"");
     for (const auto& gauge : member(state, "gauges")) {
         if (!gauge.value("installed", false)) {
             continue;
         }
-        lines_.push_back("gauge " + gauge.value("name", std::string()));
+        expected.push_back("gauge " + gauge.value("name", std::string()));
         for (const auto& element : member(gauge, "elements")) {
             std::string name = element.value("name", std::string());
             std::string kind = element.value("kind", std::string());
@@ -109,36 +123,41 @@ void Recorder::checkpoint(const nlohmann::json& state)
                 // The repl sends each byte as the character of its number; the
                 // scenario expects the bytes.
                 std::string text = element.value("text", std::string());
-                lines_.push_back("expect text " + name + " " +
-                                 quoteText(utf8ToLatin1(text).value_or(text)));
+                expected.push_back("expect text " + name + " " +
+                                   quoteText(utf8ToLatin1(text).value_or(text)));
                 const auto& highlight = member(element, "highlight");
-                lines_.push_back("expect highlight " + name + " " +
-                                 (highlight.size() == 2
-                                      ? std::to_string(highlight[0].get<int>()) + " " +
-                                            std::to_string(highlight[1].get<int>())
-                                      : std::string("none")));
+                expected.push_back("expect highlight " + name + " " +
+                                   (highlight.size() == 2
+                                        ? std::to_string(highlight[0].get<int>()) + " " +
+                                              std::to_string(highlight[1].get<int>())
+                                        : std::string("none")));
             } else if (kind == "icon") {
-                lines_.push_back("expect state " + name + " " +
-                                 std::to_string(element.value("state", int64_t{0})));
+                expected.push_back("expect state " + name + " " +
+                                   std::to_string(element.value("state", int64_t{0})));
             }
         }
     }
     std::string hex = state.value("block", std::string());
     if (hex.size() == 2 * kNdLinkBlockSize) {
         for (uint32_t offset : {FieldMapMode, FieldItems, FieldRange}) {
-            lines_.push_back("expect block " + std::to_string(offset) + " " +
-                             quoteText(bytesOfHex(hex, offset, kNdLinkFieldLength)));
+            expected.push_back("expect block " + std::to_string(offset) + " " +
+                               quoteText(bytesOfHex(hex, offset, kNdLinkFieldLength)));
         }
     }
     const auto& variables = member(state, "variables");
     for (const VariableInfo& variable : namedVariables()) {
         const auto& value = member(variables, variable.name);
         if (value.is_number()) {
-            lines_.push_back(std::string("expect variable ") + variable.name + " " +
-                             variableValue(variable, value.get<double>()));
+            expected.push_back(std::string("expect variable ") + variable.name + " " +
+                               variableValue(variable, value.get<double>()));
         }
     }
-    lines_.push_back("expect selection " + std::to_string(state.value("selection", int64_t{0})));
+    expected.push_back("expect selection " + std::to_string(state.value("selection", int64_t{0})));
+    if (!room(expected.size())) {
+        return;
+    }
+    ++checkpoints_;
+    lines_.insert(lines_.end(), expected.begin(), expected.end());
 }
 
 std::string Recorder::scenario() const

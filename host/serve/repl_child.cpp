@@ -37,6 +37,12 @@ ReplChild::Heard ReplChild::receive(nlohmann::json& answer, int milliseconds)
     if (!process_.readLine(line, milliseconds)) {
         return process_.running() ? Heard::Nothing : (ended(), Heard::End);
     }
+    if (process_.lineCut()) {
+        ended_ = "wrote a line longer than any answer may be (" +
+                 std::to_string(ChildProcess::kLongestLine / (1024 * 1024)) + " MiB)";
+        process_.stop();
+        return Heard::End;
+    }
     answer = nlohmann::json::parse(line, nullptr, false);
     if (answer.is_discarded() || !answer.is_object() || !answer.contains("ok")) {
         ended_ = "answered something other than JSON: " + line.substr(0, 80);

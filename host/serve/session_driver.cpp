@@ -630,8 +630,10 @@ void SessionDriver::takeState(json session)
         uint64_t number = gauge["picture"].get<uint64_t>();
         auto known = before->pictureNumbers.find(name);
         auto kept = before->pictures.find(name);
-        if (known != before->pictureNumbers.end() && known->second == number &&
-            kept != before->pictures.end()) {
+        if (gauge.contains("pictureError")) {
+            // Not written: the file there is an older picture, never this one.
+        } else if (known != before->pictureNumbers.end() && known->second == number &&
+                   kept != before->pictures.end()) {
             pictures[name] = kept->second;
         } else if (auto bytes = readFile(settings_.pictureDir + "/" + name + ".png")) {
             pictures[name] = bytes;

@@ -118,7 +118,9 @@ std::string Workbench::compose(const Snapshot& snapshot)
         running = running_;
         recording = {{"on", recorder_.recording()},
                      {"commands", recorder_.commands()},
-                     {"checkpoints", recorder_.checkpoints()}};
+                     {"checkpoints", recorder_.checkpoints()},
+                     {"full", recorder_.full()},
+                     {"limit", recorder_.limit()}};
     }
     const json& session = *snapshot.session;
     json host = {{"status", statusName(snapshot.status)}, {"message", snapshot.message}};

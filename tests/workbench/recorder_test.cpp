@@ -56,4 +56,29 @@ TEST(Recorder, NothingIsKeptWhileStoppedAndACheckpointExpectsWhatTheStateShows)
     EXPECT_EQ(recorder.checkpoints(), 1);
 }
 
+TEST(Recorder, AtItsLimitTheRecordingStopsWholeUpToThere)
+{
+    host::serve::Recorder recorder(7);
+    recorder.start({"load mcp", "install"});
+    recorder.add({"gauge mcp", "click hdg-up", "update"});
+    // A click of three commands no longer fits whole: none of it is kept.
+    recorder.add({"gauge mcp", "click hdg-up", "update"});
+    EXPECT_TRUE(recorder.full());
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_EQ(recorder.commands(), 5u);
+    recorder.add({"update"});
+    EXPECT_EQ(recorder.commands(), 5u);
+    // A new recording starts empty and under the limit again.
+    recorder.start({"load mcp"});
+    EXPECT_FALSE(recorder.full());
+    EXPECT_TRUE(recorder.recording());
+    // A checkpoint goes whole or not at all.
+    recorder.checkpoint(nlohmann::json::parse(R"({"gauges": [], "selection": 0,
+        "block": "000000000000000000004d61704d6f64653d30004974656d3d307831450052616e67653d333230000000000000000000000000000000000000000000",
+        "variables": {"nav1-frequency": 5008, "selected-heading": 90}})"));
+    EXPECT_EQ(recorder.checkpoints(), 0);
+    EXPECT_TRUE(recorder.full());
+    EXPECT_EQ(recorder.commands(), 1u);
+}
+
 }  // namespace

@@ -134,6 +134,26 @@ TEST(ChildProcess, OneThatEndsOnItsClosedInputNeedsNoSignal)
     EXPECT_EQ(child.endText(), "exited with status 3");
 }
 
+TEST(ChildProcess, ALineLongerThanTheBoundComesCutThereAndTheRestAfter)
+{
+    ChildProcess child;
+    std::string error;
+    size_t longer = ChildProcess::kLongestLine + 100;
+    ASSERT_TRUE(child.start(
+        shell("head -c " + std::to_string(longer) + " /dev/zero | tr '\\0' x; echo; echo after"),
+        error))
+        << error;
+    std::string line;
+    ASSERT_TRUE(child.readLine(line, 10000));
+    EXPECT_EQ(line.size(), ChildProcess::kLongestLine);
+    EXPECT_TRUE(child.lineCut());
+    ASSERT_TRUE(child.readLine(line, 10000));
+    EXPECT_EQ(line, std::string(100, 'x'));
+    EXPECT_FALSE(child.lineCut());
+    ASSERT_TRUE(child.readLine(line, 10000));
+    EXPECT_EQ(line, "after");
+}
+
 TEST(SessionDriver, ASlowHostIsBusyThenNotAnsweringWhileTheStateAnswersAndARestartEndsIt)
 {
     SessionDriver driver(settingsFor(kSlowRepl), composeNothing);
