@@ -11,6 +11,7 @@
 #include "host/serve/serve_command.h"
 #include "host/trace/trace_session.h"
 #include "host/version.h"
+#include "platform/file_access.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -95,6 +96,20 @@ bool takeFpuPrecision(const Arguments& arguments)
     return true;
 }
 
+// An output folder takes files: never a file, nor the system's folders of
+// devices and processes (a picture rendered there would be a new "device").
+// Checked before anything runs, as every other mistake of the command line;
+// a folder that is not there yet is made when the first picture is written.
+bool takeOutputFolder(const Option& option, const std::string& folder)
+{
+    std::string error;
+    if (!checkOutputFolder(folder, error)) {
+        std::cerr << "zeltra-host: " << option.name << " " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
 host::ScenarioOptions scenarioOptions(const Arguments& arguments)
 {
     host::ScenarioOptions options;
@@ -109,11 +124,11 @@ host::ScenarioOptions scenarioOptions(const Arguments& arguments)
 
 int run(const Arguments& arguments)
 {
-    if (!takeFpuPrecision(arguments)) {
+    host::ScenarioOptions options = scenarioOptions(arguments);
+    if (!takeFpuPrecision(arguments) || !takeOutputFolder(kOutputDir, options.outputDir)) {
         return 2;
     }
-    host::ScenarioResult result =
-        host::runScenarioFile(arguments.operand(), scenarioOptions(arguments), std::cout);
+    host::ScenarioResult result = host::runScenarioFile(arguments.operand(), options, std::cout);
     if (result.firstFailedLine > 0) {
         std::cout << "to step to the first failure in the workbench: "
                   << host::workbenchCommand(arguments.operand(), result.firstFailedLine) << "\n";
@@ -162,11 +177,13 @@ int trace(const Arguments& arguments)
 
 int repl(const Arguments& arguments)
 {
-    if (!takeFpuPrecision(arguments)) {
+    host::ScenarioOptions options = scenarioOptions(arguments);
+    std::string pictureDir = arguments.text(kPictureDir, "");
+    if (!takeFpuPrecision(arguments) || !takeOutputFolder(kOutputDir, options.outputDir) ||
+        (arguments.has(kPictureDir) && !takeOutputFolder(kPictureDir, pictureDir))) {
         return 2;
     }
-    return host::runRepl(scenarioOptions(arguments), arguments.text(kPictureDir, ""), std::cin,
-                         std::cout);
+    return host::runRepl(options, pictureDir, std::cin, std::cout);
 }
 
 int serve(const Arguments& arguments)

@@ -1,14 +1,12 @@
 #include "host/module/module_file_check.h"
 
-#include <filesystem>
-#include <fstream>
+#include "platform/file_access.h"
+
 #include <vector>
 
 namespace host {
 
 namespace {
-
-constexpr uint64_t kLargestModule = 64ull << 20;
 
 bool readU64(Bytes bytes, uint64_t offset, uint64_t& value)
 {
@@ -149,33 +147,15 @@ bool checkModuleBytes(Bytes file, std::string& error)
 
 bool checkModuleFile(const std::string& path, std::string& error)
 {
-    namespace fs = std::filesystem;
-    std::error_code failure;
-    if (fs::is_directory(path, failure)) {
-        error = "a folder, not a module file";
+    std::vector<uint8_t> bytes;
+    if (!readRegularFile(path, kLargestModule, bytes, error)) {
         return false;
     }
-    if (!fs::exists(path, failure)) {
-        error = "no such file";
+    if (!checkModuleBytes(bytes, error)) {
+        error = path + ": " + error;
         return false;
     }
-    uintmax_t size = fs::is_regular_file(path, failure) ? fs::file_size(path, failure) : 0;
-    if (!fs::is_regular_file(path, failure) || failure) {
-        error = "not a regular file, not a module file";
-        return false;
-    }
-    if (size > kLargestModule) {
-        error = "larger than 64 MiB: not a gauge module";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in ||
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "cannot read the file";
-        return false;
-    }
-    return checkModuleBytes(bytes, error);
+    return true;
 }
 
 }  // namespace host

@@ -269,7 +269,7 @@ bool LoadedGauge::load(const std::string& path)
     path_ = path;
     std::string why;
     if (!checkModuleFile(path, why)) {
-        error_ = "cannot load " + path + ": " + why;
+        error_ = "cannot load " + why;
         return false;
     }
     {

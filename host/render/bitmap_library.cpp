@@ -1,41 +1,16 @@
 #include "host/render/bitmap_library.h"
 
+#include "host/module/module_file_check.h"
 #include "host/render/dib_decoder.h"
 #include "host/render/module_bitmaps.h"
+#include "platform/file_access.h"
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 namespace {
-
-// Gauge files and bitmaps are a few hundred kilobytes; anything far larger
-// is not one of them.
-constexpr uintmax_t kMaxFileSize = uintmax_t{64} << 20;
-
-bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
-                   std::string& error)
-{
-    std::error_code code;
-    uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) {
-        error = "cannot read " + path.string() + ": " + code.message();
-        return false;
-    }
-    if (size > kMaxFileSize) {
-        error = path.string() + " is too large (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.resize(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "cannot read " + path.string();
-        return false;
-    }
-    return true;
-}
 
 // The resource id of a file named bitmap_<1 to 8 hex digits>.bmp (in any
 // case), as the artwork generator names them; false for any other name.
@@ -84,7 +59,7 @@ bool BitmapLibrary::loadFolder(const std::string& folder, std::string& error)
             continue;
         }
         std::vector<uint8_t> bytes;
-        if (!readWholeFile(entry.path(), bytes, error)) {
+        if (!readRegularFile(entry.path().string(), kLargestBitmapFile, bytes, error)) {
             return false;
         }
         if (!decodeBmpFile(bytes, found[id], error)) {
@@ -105,7 +80,7 @@ bool BitmapLibrary::loadModule(const std::string& modulePath, std::string& error
 {
     std::vector<uint8_t> file;
     std::map<int32_t, std::vector<uint8_t>> resources;
-    if (!readWholeFile(modulePath, file, error)) {
+    if (!readRegularFile(modulePath, host::kLargestModule, file, error)) {
         return false;
     }
     if (!readModuleBitmaps(file, resources, error)) {

@@ -6,11 +6,17 @@
 #include "host/module/panel_host.h"
 #include "host/render/rgb_image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+// A bitmap file is a few tens of kilobytes; one far larger is none of the
+// gauges' (the largest the decoder takes, kMaxBitmapSide square, is larger
+// still).
+constexpr size_t kLargestBitmapFile = size_t{64} << 20;
 
 class BitmapLibrary {
 public:

@@ -2,9 +2,10 @@
 
 #include "host/render/gauge_canvas.h"
 #include "host/render/png_writer.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -133,7 +134,7 @@ std::string textBoxesPath(const std::string& pngPath)
 
 bool writeTextBoxes(const std::vector<TextBox>& boxes, const std::string& path, std::string& error)
 {
-    std::ofstream out(path, std::ios::binary);
+    std::ostringstream out;
     for (const TextBox& box : boxes) {
         std::string mask;
         for (bool highlighted : box.highlighted) {
@@ -143,12 +144,8 @@ bool writeTextBoxes(const std::vector<TextBox>& boxes, const std::string& path, 
             << colourText(box.textColour) << ' ' << colourText(box.backColour) << ' '
             << colourText(box.highlightColour) << " [" << mask << "] \"" << box.text << "\"\n";
     }
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    std::string text = out.str();
+    return replaceFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
 }
 
 namespace {

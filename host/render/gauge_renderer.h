@@ -55,5 +55,6 @@ bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& b
 std::string textBoxesPath(const std::string& pngPath);
 // One line a box: "x y width height text back highlight" (colours as six
 // hex digits, RRGGBB), then the highlight mask ('^' highlighted, '.' not)
-// and the text in quotes.
+// and the text in quotes. Written as a new file that takes the path's place
+// (replaceFile), as the picture is.
 bool writeTextBoxes(const std::vector<TextBox>& boxes, const std::string& path, std::string& error);

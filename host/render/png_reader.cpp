@@ -1,9 +1,9 @@
 #include "host/render/png_reader.h"
 
 #include "host/render/png_format.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -199,23 +199,13 @@ bool decodeHostPng(const uint8_t* data, size_t size, RgbImage& picture, std::str
 
 bool readHostPng(const std::string& path, RgbImage& picture, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (bytes.size() > kLargestHostPng) {
-            error = "more than 64 MiB: no picture of a gauge";
-            return false;
-        }
-    }
-    if (in.bad()) {
-        error = "cannot be read";
+    if (!readRegularFile(path, kLargestHostPng, bytes, error)) {
         return false;
     }
-    return decodeHostPng(bytes.data(), bytes.size(), picture, error);
+    if (!decodeHostPng(bytes.data(), bytes.size(), picture, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }

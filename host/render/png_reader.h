@@ -18,5 +18,5 @@ constexpr size_t kLargestHostPng = 64 << 20;
 // False with error saying why the bytes are no picture of this host's.
 bool decodeHostPng(const uint8_t* data, size_t size, RgbImage& picture, std::string& error);
 
-// The same from a file; error does not repeat the path.
+// The same from a regular file (readRegularFile); error begins with the path.
 bool readHostPng(const std::string& path, RgbImage& picture, std::string& error);

@@ -1,9 +1,10 @@
 #include "host/render/png_writer.h"
 
 #include "host/render/png_format.h"
+#include "host/render/png_reader.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -83,15 +84,7 @@ bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& 
         error = "cannot write " + pngPath + ": the picture is empty";
         return false;
     }
-    std::ofstream out(pngPath, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()),
-              static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + pngPath;
-        return false;
-    }
-    return true;
+    return replaceFile(pngPath, file, error);
 }
 
 bool isHostPng(const std::string& path)
@@ -104,13 +97,13 @@ bool isHostPng(const std::string& path)
     markChunk.insert(markChunk.end(), mark.begin(), mark.end());
 
     constexpr size_t kHeaderChunkSize = png::kChunkOverhead + png::kHeaderDataSize;
-    std::vector<uint8_t> start(sizeof kSignature + kHeaderChunkSize + markChunk.size());
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(start.data()),
-                 static_cast<std::streamsize>(start.size()))) {
+    std::vector<uint8_t> file;
+    std::string unread;
+    if (!readRegularFile(path, kLargestHostPng, file, unread) ||
+        file.size() < sizeof kSignature + kHeaderChunkSize + markChunk.size()) {
         return false;
     }
-    return std::equal(std::begin(kSignature), std::end(kSignature), start.begin()) &&
+    return std::equal(std::begin(kSignature), std::end(kSignature), file.begin()) &&
            std::equal(markChunk.begin(), markChunk.end(),
-                      start.begin() + sizeof kSignature + kHeaderChunkSize);
+                      file.begin() + sizeof kSignature + kHeaderChunkSize);
 }

@@ -16,9 +16,12 @@
 // The PNG of a picture; empty for a picture without pixels.
 std::vector<uint8_t> encodePng(const RgbImage& picture);
 
-// The same, written to a file; false with error set when it cannot be.
+// The same, written to a file as a new file that takes the path's place
+// (replaceFile: a link there is replaced, not followed); false with error
+// set when it cannot be.
 bool writePng(const RgbImage& picture, const std::string& pngPath, std::string& error);
 
 // Whether the file is a PNG this encoder wrote (each carries a mark saying
-// so), which the host may write over.
+// so), which the host may write over; false for anything that is not a
+// regular file, which is never opened to tell.
 bool isHostPng(const std::string& path);

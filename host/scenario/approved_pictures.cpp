@@ -120,13 +120,13 @@ PictureCheck check(const RgbImage& taken, const ApprovedPictureFiles& files,
     }
     RgbImage approved;
     std::string reason;
-    if (!readHostPng(files.approved.string(), approved, reason)) {
+    if (!readHostPng(shown(files.approved), approved, reason)) {
         std::string remedy = isHostPng(files.approved.string())
                                  ? "; look at the picture taken and approve it again with "
                                  : "; it is left as it is: remove it, look at the picture taken "
                                    "and approve it with ";
-        return failed(what + shown(files.approved) + ": " + reason + remedy +
-                      updateCommand(scenarioFile) + takenNote(taken, files, outputDir));
+        return failed(what + reason + remedy + updateCommand(scenarioFile) +
+                      takenNote(taken, files, outputDir));
     }
     if (approved.width() != taken.width() || approved.height() != taken.height()) {
         return failed(what + "the picture taken is " + sizeText(taken) + ", the approved " +
@@ -177,8 +177,8 @@ PictureCheck update(const RgbImage& taken, const ApprovedPictureFiles& files,
     if (there) {
         RgbImage approved;
         std::string reason;
-        if (!readHostPng(files.approved.string(), approved, reason)) {
-            change = "changed: it was " + reason;
+        if (!readHostPng(shown(files.approved), approved, reason)) {
+            change = "changed: " + reason;
         } else if (approved.width() != taken.width() || approved.height() != taken.height()) {
             change = "changed: it was " + sizeText(approved) + ", now " + sizeText(taken);
         } else if (PictureDifference difference = differingPixels(approved, taken);

@@ -3,6 +3,7 @@
 #include "host/render/gauge_renderer.h"
 #include "host/render/png_writer.h"
 #include "host/scenario/scenario_words.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +35,19 @@ bool inside(const fs::path& folder, const fs::path& path)
     return folderEnd == realFolder.end();
 }
 
+// What stands where the text boxes go, when it is no regular file.
+const char* kindText(PathKind kind)
+{
+    switch (kind) {
+    case PathKind::Link:
+        return "a link";
+    case PathKind::Folder:
+        return "a folder";
+    default:
+        return "a special file (a FIFO, a device or a socket)";
+    }
+}
+
 }  // namespace
 
 bool picturePath(const std::string& outputDir, const std::string& asked, fs::path& path,
@@ -62,18 +76,27 @@ bool picturePath(const std::string& outputDir, const std::string& asked, fs::pat
                 " leads out of it through a link";
         return false;
     }
+    // What stands there is looked at first and only a regular file opened (a
+    // FIFO would hold the host up); a link where the text boxes go is a
+    // person's, not the host's, and stays.
     std::error_code missing;
-    fs::path boxes = textBoxesPath(path.string());
+    std::string boxes = textBoxesPath(path.string());
+    PathKind boxesKind = pathKind(boxes);
     bool pictureThere = fs::exists(path, missing);
     if (pictureThere && (!fs::is_regular_file(path, missing) || !isHostPng(path.string()))) {
         error = command + ": " + path.string() +
                 " is there already and is no picture this host wrote; it is left as it is";
         return false;
     }
-    if (!pictureThere && fs::exists(boxes, missing)) {
-        error = command + ": " + boxes.string() +
+    if (!pictureThere && boxesKind != PathKind::Missing) {
+        error = command + ": " + boxes +
                 " is there already without the picture this host wrote beside it; it is left "
                 "as it is";
+        return false;
+    }
+    if (boxesKind != PathKind::Missing && boxesKind != PathKind::RegularFile) {
+        error = command + ": " + boxes + " is " + kindText(boxesKind) +
+                ", not the text boxes' file this host wrote; it is left as it is";
         return false;
     }
     return true;

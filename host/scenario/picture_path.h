@@ -2,7 +2,9 @@
 // pass around, so the path it names is taken under the output folder
 // (--output-dir): it ends in .png, is relative, and does not climb out of the
 // folder, by "..", or through a link; and it never overwrites a file that is
-// not a picture the host wrote (nor the text boxes' file beside one).
+// not a picture the host wrote (nor the text boxes' file beside one), nor a
+// link, a folder or a special file where the text boxes go. Nothing there is
+// opened but a regular file.
 #pragma once
 
 #include <filesystem>

@@ -248,7 +248,7 @@ json ReplSession::play(const std::string& file)
     std::string text;
     std::string why;
     if (!readScenarioFile(file, text, why)) {
-        return refused(file + ": " + why);
+        return refused(why);
     }
     output_.str("");
     runner_ = std::make_unique<scenario::ScenarioRunner>(file, options_, output_);

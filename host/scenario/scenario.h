@@ -64,6 +64,7 @@
 // message, and counts as a failure. An empty scenario fails too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -95,8 +96,12 @@ struct ScenarioResult {
 
 ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& options,
                                std::ostream& out);
+// Scenarios are small; a file far larger (or a device that never ends) is not one.
+constexpr size_t kLargestScenarioFile = 16 << 20;
 // A scenario file's text, as runScenarioFile reads it; false with why it is
-// refused (a folder, not readable, too large to be a scenario).
+// refused, naming the file: a folder, missing or unreadable, not a regular
+// file (a FIFO is refused without waiting on it, a device without reading
+// it), larger than kLargestScenarioFile.
 bool readScenarioFile(const std::string& path, std::string& text, std::string& why);
 ScenarioResult runScenarioText(const std::string& fileName, const std::string& text,
                                const ScenarioOptions& options, std::ostream& out);

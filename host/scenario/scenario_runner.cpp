@@ -3,12 +3,12 @@
 #include "host/scenario/scenario_runner.h"
 
 #include "host/aircraft/simulator_names.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -425,28 +425,17 @@ std::string workbenchCommand(const std::string& scenarioFile, int line)
 
 bool readScenarioFile(const std::string& path, std::string& text, std::string& why)
 {
-    // Scenarios are small; a file far larger (or a device that never ends)
-    // is not one.
-    constexpr size_t kLargestScenario = 16 << 20;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        why = "a folder, not a scenario file: name a .scn file in it";
+        why = path + ": a folder, not a scenario file: name a .scn file in it";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        why = "cannot read the scenario: no such file, or not readable";
+    std::vector<uint8_t> bytes;
+    if (!readRegularFile(path, kLargestScenarioFile, bytes, why)) {
+        why = "cannot read the scenario " + why;
         return false;
     }
-    text.clear();
-    char chunk[1 << 16];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(file.gcount()));
-        if (text.size() > kLargestScenario) {
-            why = "more than 16 MiB: not a scenario file";
-            return false;
-        }
-    }
+    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -456,7 +445,7 @@ ScenarioResult runScenarioFile(const std::string& path, const ScenarioOptions& o
     std::string text;
     std::string why;
     if (!readScenarioFile(path, text, why)) {
-        out << path << ": " << why << "\n0 passed, 1 failed\n";
+        out << why << "\n0 passed, 1 failed\n";
         out.flush();
         return ScenarioResult{0, 1};
     }

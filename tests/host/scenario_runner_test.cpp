@@ -10,6 +10,7 @@
 #include "host/render/png_writer.h"
 #include "host/scenario/approved_pictures.h"
 #include "testing/fresh_module.h"
+#include "testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -287,35 +288,6 @@ TEST(ScenarioRunner, TheSameModuleFileLoadsOnceAndSaysWhatToDoInstead)
               std::string::npos)
         << lines[0];
     EXPECT_NE(lines[0].find("use 'gauge probe'"), std::string::npos) << lines[0];
-}
-
-// A folder of its own for files a test writes, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("zeltra-host-test-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-        return (path_ / name).string();
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A module cut short made the loader die of a bus error; the host now looks

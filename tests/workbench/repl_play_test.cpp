@@ -167,7 +167,7 @@ TEST_F(ReplPlay, PlayWantsAFreshSessionAndAReadableFile)
     host::ReplSession fresh(nativeOptions(folder_));
     std::string missing = (folder_ / "missing.scn").string();
     EXPECT_EQ(ask(fresh, "play \"" + missing + "\"")["failures"][0],
-              missing + ": cannot read the scenario: no such file, or not readable");
+              "cannot read the scenario " + missing + ": no such file");
     EXPECT_EQ(ask(fresh, "play \"" + folder_.string() + "\"")["failures"][0],
               folder_.string() + ": a folder, not a scenario file: name a .scn file in it");
 }
