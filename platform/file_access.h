@@ -43,6 +43,24 @@ bool readRegularFile(const std::string& path, size_t largest, std::vector<uint8_
 // file is left behind.
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
+// The same for text: the bytes as they are, a character a byte.
+inline bool readRegularFile(const std::string& path, size_t largest, std::string& text,
+                            std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!readRegularFile(path, largest, bytes, error)) {
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+inline bool replaceFile(const std::string& path, const std::string& text, std::string& error)
+{
+    return replaceFile(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+        error);
+}
+
 // Whether a folder named for output (a command's --output-dir) may take files:
 // a folder, or missing where a folder could be made (the nearest part of it
 // that is there is a folder). Refused, with error naming the folder and why:

@@ -11,6 +11,7 @@
 #include "host/serve/workbench.h"
 #include "mcp/nd_link_block.h"
 #include "platform/child_process.h"
+#include "platform/file_access.h"
 #include "platform/platform.h"
 
 #include <stdlib.h>
@@ -124,6 +125,20 @@ int serveCommand(const ServeSettings& settings)
                      "block is the Wine session's, which every program in it shares\n";
         return 2;
     }
+    if (!settings.scenario.empty() &&
+        !scenarioAndLine(settings.scenario, workbench.player.openFile, workbench.player.openLine)) {
+        std::cerr << "zeltra-host serve: --scenario takes FILE or FILE:LINE, not "
+                  << settings.scenario << "\n";
+        return 2;
+    }
+    // Only a scenario file: a FIFO would hang the start, a device fill the memory.
+    std::string text;
+    std::string unread;
+    if (!workbench.player.openFile.empty() &&
+        !readRegularFile(workbench.player.openFile, kLargestScenarioFile, text, unread)) {
+        std::cerr << "zeltra-host serve --scenario: " << unread << "\n";
+        return 2;
+    }
     // "NDPassData" lives while someone has it open, and two workbenches on one
     // machine would write into each other's: each has one of its own, unless
     // it joins the machine's block to talk to a display in another process.
@@ -196,12 +211,7 @@ int serveCommand(const ServeSettings& settings)
     if (!settings.wine) {
         player.environment = {"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
     }
-    if (!settings.scenario.empty() &&
-        !scenarioAndLine(settings.scenario, player.openFile, player.openLine)) {
-        std::cerr << "zeltra-host serve: --scenario takes FILE or FILE:LINE, not "
-                  << settings.scenario << "\n";
-        return 2;
-    }
+
     return serve::serveWorkbench(std::move(workbench), interrupts);
 }
 

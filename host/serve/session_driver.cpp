@@ -1,8 +1,9 @@
 #include "host/serve/session_driver.h"
 
+#include "host/render/png_reader.h"
 #include "host/serve/repl_answers.h"
+#include "platform/file_access.h"
 
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -28,15 +29,16 @@ std::string seconds(std::chrono::milliseconds time)
     return text.str();
 }
 
-std::shared_ptr<const std::string> readFile(const std::string& path)
+// A picture the host wrote, or null: only a regular file, up to the
+// largest picture the host writes.
+std::shared_ptr<const std::string> readPicture(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    std::string error;
+    if (!readRegularFile(path, kLargestHostPng, bytes, error)) {
         return nullptr;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return std::make_shared<const std::string>(bytes.str());
+    return std::make_shared<const std::string>(std::move(bytes));
 }
 
 }  // namespace
@@ -635,7 +637,7 @@ void SessionDriver::takeState(json session)
         } else if (known != before->pictureNumbers.end() && known->second == number &&
                    kept != before->pictures.end()) {
             pictures[name] = kept->second;
-        } else if (auto bytes = readFile(settings_.pictureDir + "/" + name + ".png")) {
+        } else if (auto bytes = readPicture(settings_.pictureDir + "/" + name + ".png")) {
             pictures[name] = bytes;
             fresh[name] = true;
             // The host numbers its pictures one after another: a change is

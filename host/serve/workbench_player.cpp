@@ -1,19 +1,19 @@
 #include "host/serve/workbench_player.h"
 
 #include "host/common/latin1_text.h"
+#include "host/render/png_reader.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
 #include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/snapshot_routes.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace host::serve {
 
@@ -50,15 +50,6 @@ std::string plainName(const std::string& fileName)
         }
     }
     return plain.empty() ? "chosen" : plain;
-}
-
-bool readText(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    text = bytes.str();
-    return static_cast<bool>(file);
 }
 
 // A path as the person reads it: from where the server started when it lies
@@ -205,8 +196,8 @@ Answer Player::answer(int status, const std::string& error, const Snapshot& afte
 bool Player::openAtStart(const std::string& file, int line, std::string& error)
 {
     Scenario scenario{fs::path(file).stem().string(), "given", file, {}};
-    if (!readText(file, scenario.text)) {
-        error = file + ": cannot read the scenario: no such file, or not readable";
+    if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
+        error = "cannot read the scenario: " + error;
         return false;
     }
     // One of the listed ones goes by its name, as if chosen in the page.
@@ -258,11 +249,9 @@ Answer Player::open(const json& body)
         }
         std::string plain = plainName(name);
         std::string file = options_.folder + "/uploads/" + plain + kScenarioEnding;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << *bytes;
-        out.close();
-        if (!out) {
-            return answer(500, "the chosen scenario could not be kept in " + options_.folder,
+        std::string error;
+        if (!replaceFile(file, *bytes, error)) {
+            return answer(500, "the chosen scenario could not be kept: " + error,
                           *driver_.snapshot());
         }
         return play(Scenario{plain + kScenarioEnding, "uploaded", file, *bytes}, to);
@@ -277,7 +266,10 @@ Answer Player::open(const json& body)
     }
     std::string file = shownPath(options_.scenarioDir + "/" + name + kScenarioEnding);
     Scenario scenario{name, "listed", file, {}};
-    readText(file, scenario.text);
+    std::string error;
+    if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
+        return answer(404, "cannot read the scenario: " + error, *driver_.snapshot());
+    }
     return play(std::move(scenario), to);
 }
 
@@ -306,7 +298,17 @@ Answer Player::play(Scenario scenario, const json& to)
         return answer(400, "a scenario opens played to \"failure\" or to a line from 1",
                       *driver_.snapshot());
     }
-    std::lock_guard<std::mutex> opening(opening_);
+    // One opening at a time, and none waits on another: a second one while
+    // the first starts its host is refused, as an action while the host is
+    // busy is.
+    if (opening_.exchange(true)) {
+        return answer(503, "a scenario is opening already: try again once it has opened",
+                      *driver_.snapshot());
+    }
+    struct Opened {
+        std::atomic<bool>& opening;
+        ~Opened() { opening = false; }
+    } opened{opening_};
     std::string file = scenario.file;
     bool first = false;
     {
@@ -318,17 +320,24 @@ Answer Player::play(Scenario scenario, const json& to)
     // Each scenario plays in a fresh host: a module's records exist once a
     // process, and nothing of an earlier run may leak into this one.
     auto limit = options_.startLimit + std::chrono::seconds(5);
+    bool started = true;
     if (first) {
         driver_.start();
-        driver_.waitStarted(limit);
+        started = driver_.waitStarted(limit);
     }
     // The modules may have been reloaded since the host started.
     std::vector<std::string> command = hostCommand();
-    if (!first || command != startedWith_) {
-        driver_.restart(limit, {}, SessionDriver::Launch{command, {}});
+    if (started && (!first || command != startedWith_)) {
+        started = driver_.restart(limit, {}, SessionDriver::Launch{command, {}});
+        startedWith_ = command;
     }
-    startedWith_ = command;
     std::shared_ptr<const Snapshot> now = driver_.snapshot();
+    if (!started) {
+        return answer(503,
+                      "the player's host has not started within " +
+                          std::to_string(limit.count() / 1000) + " s: start again",
+                      *now);
+    }
     if (now->status != HostStatus::Ready) {
         return answer(503, refusalFor(now->status, now->message).message, *now);
     }
@@ -453,8 +462,10 @@ void Player::routes(http::Server& server)
     server.getUnder("/api/player/look/",
                     [this](const http::Request& request, http::Response& response) {
                         std::string bytes;
+                        std::string error;
                         if (!isLookName(request.rest) ||
-                            !readText(options_.folder + "/output/" + request.rest, bytes)) {
+                            !readRegularFile(options_.folder + "/output/" + request.rest,
+                                             kLargestHostPng, bytes, error)) {
                             refuse(response, 404, "no such picture left by the scenario");
                             return;
                         }

@@ -70,12 +70,12 @@ private:
     std::vector<std::string> hostCommand() const;
 
     PlayerOptions options_;
-    std::vector<std::string> startedWith_;  // under opening_
+    std::vector<std::string> startedWith_;  // only while opening_ is held
     std::string serverId_;
     mutable std::mutex lock_;  // scenario_ and started_; never held while the host works
     Scenario scenario_;
     bool started_ = false;
-    std::mutex opening_;  // one opening at a time
+    std::atomic<bool> opening_{false};  // one opening at a time; another is refused
     std::atomic<bool> stopping_{false};
     SessionDriver driver_;
 };

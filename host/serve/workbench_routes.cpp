@@ -6,9 +6,7 @@
 #include "host/serve/request_rules.h"
 #include "host/serve/snapshot_routes.h"
 #include "host/serve/workbench.h"
-
-#include <fstream>
-#include <sstream>
+#include "platform/file_access.h"
 
 namespace host::serve {
 
@@ -34,6 +32,9 @@ const PageFile kPageFiles[] = {
     {"/favicon.svg",        "favicon.svg",        "image/svg+xml"},
 };
 // clang-format on
+
+// The page's files are small; a larger one is not the page's.
+constexpr size_t kLargestPageFile = 1024 * 1024;
 
 }  // namespace
 
@@ -83,16 +84,14 @@ void Workbench::routes(http::Server& server)
     });
     for (const PageFile& page : kPageFiles) {
         server.get(page.path, [this, page](const http::Request&, http::Response& response) {
-            std::ifstream file(options_.webDir + "/" + page.file, std::ios::binary);
-            if (!file) {
-                refuse(response, 500,
-                       std::string("the page's file ") + page.file + " is missing from " +
-                           options_.webDir);
+            std::string text;
+            std::string error;
+            if (!readRegularFile(options_.webDir + "/" + page.file, kLargestPageFile, text,
+                                 error)) {
+                refuse(response, 500, std::string("the page's file cannot be read: ") + error);
                 return;
             }
-            std::ostringstream text;
-            text << file.rdbuf();
-            response.setContent(text.str(), page.type);
+            response.setContent(std::move(text), page.type);
         });
     }
     server.get("/api/facts", [this](const http::Request&, http::Response& response) {

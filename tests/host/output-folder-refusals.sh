@@ -3,7 +3,8 @@
 # (--output-dir of run and repl, the repl's --picture-dir) is refused before
 # anything runs, with exit status 2 and a message naming the option, so no
 # picture ever lands among the system's devices; a folder still to be made is
-# made. A scenario that is a FIFO or a device is refused by run at once.
+# made. A scenario that is a FIFO or a device is refused by run at once, and
+# by serve --scenario before it starts anything.
 set -uo pipefail
 host=$1
 folder=$(mktemp -d)
@@ -47,6 +48,11 @@ answers "run of a FIFO" 1 "cannot read the scenario $folder/fifo.scn: a FIFO, no
     "$host" run "$folder/fifo.scn"
 answers "run of /dev/zero" 1 "cannot read the scenario /dev/zero: a device, not a regular file" \
     "$host" run /dev/zero
+# The workbench's player refuses them too, before anything starts.
+answers "serve --scenario a FIFO" 2 "$folder/fifo.scn: a FIFO, not a regular file" \
+    "$host" serve --port 0 --no-reload --scenario "$folder/fifo.scn:3"
+answers "serve --scenario /dev/zero" 2 "/dev/zero: a device, not a regular file" \
+    "$host" serve --port 0 --no-reload --scenario /dev/zero
 answers "run --output-dir still to be made" 0 "wrote $folder/new/deeper/$name.png" \
     "${render[@]}" --output-dir "$folder/new/deeper"
 if [ -e "/dev/$name.png" ] || [ -e "/dev/shm/$name" ]; then
