@@ -25,7 +25,6 @@ int serveWorkbench(WorkbenchOptions options, InterruptWatch& interrupts)
     options.player.moduleDir = [&workbench] { return workbench.moduleDir(); };
     Player player(options.player);
     http::Server server;
-    holdToRules(server, options.port);
     workbench.routes(server);
     player.routes(server);
     server.stream(kStreamPath, [&workbench, &player] {
@@ -37,6 +36,8 @@ int serveWorkbench(WorkbenchOptions options, InterruptWatch& interrupts)
                   << error << "; is it busy?); choose another with --port N\n";
         return 1;
     }
+    // The port it listens on, which --port 0 leaves to the system.
+    holdToRules(server, server.port());
     interrupts.onInterrupt([&] {
         workbench.interrupt();
         player.interrupt();
