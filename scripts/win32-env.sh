@@ -14,6 +14,10 @@
 #   start              start one persistent wineserver for the prefix and boot it (for a batch of runs)
 #   run EXE [ARGS...]  run EXE; its stdout/stderr pass through; exit status = its exit code & 0xff
 #   stop               stop the wineserver of OUR prefix only (wineserver -k with our WINEPREFIX)
+#   session DIR        make DIR a Wine session of its own, for programs that must not share named
+#                      objects (a mapping's name) with the cached prefix's: a copy of its registry
+#                      and its drive C:, made in a moment; start, run and stop it with
+#                      WIN32ENV_PREFIX=DIR, then remove DIR
 #   env                print `export ...` lines (eval "$(win32-env.sh env)") to call wine directly
 #   status             show what is installed/registered/running
 #
@@ -25,6 +29,8 @@
 #   WIN32ENV_WINEDBG  1 = keep winedbg crash backtraces (default 0: a crash just ends the process)
 #   WIN32ENV_SLOW_QEMU 1 = accept bookworm's qemu 7.2 (about 100 times slower for Wine)
 #   WINEDEBUG         default -all
+#   WIN32ENV_LINGER   seconds the server started by `start` stays after its last program ends
+#                     (default: until `stop`)
 #
 # Costs measured on a 2-core machine: packages ~1 min once, prefix ~20 s once (then cached),
 # start ~4-6 s, each run ~0.3-0.5 s while the persistent server is up, stop ~1 s.
@@ -211,7 +217,7 @@ cmd_start() {
     t=$(now_ms)
     # -p: persistent. Redirect stdio: a server (and the services it boots) holding the caller's
     # stdout pipe makes `$(...)`, `| tee` etc. hang until the server exits.
-    "$WINESERVER_BIN" -p </dev/null >/dev/null 2>&1 || die "start: wineserver -p failed"
+    "$WINESERVER_BIN" -p"${WIN32ENV_LINGER:-}" </dev/null >/dev/null 2>&1 || die "start: wineserver -p failed"
     touch "$mark"
     # boot the session now (wineboot --init, services.exe, ...) so the first test does not pay for it
     "$WINE" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
@@ -227,6 +233,16 @@ cmd_stop() {
         log "stop: no wineserver running for $PREFIX"
     fi
     rm -f "$PREFIX/.win32env-persistent-server"
+}
+cmd_session() {
+    [ $# = 1 ] || die "usage: $0 session DIR"
+    local dir
+    dir=$(readlink -m "$1")
+    cmd_prefix
+    mkdir -p "$dir/dosdevices"
+    cp "$PREFIX/system.reg" "$PREFIX/user.reg" "$PREFIX/userdef.reg" "$PREFIX/.update-timestamp" "$dir/"
+    ln -sfn "$PREFIX/drive_c" "$dir/dosdevices/c:"
+    ln -sfn / "$dir/dosdevices/z:"
 }
 cmd_run() {
     [ $# -ge 1 ] || die "usage: $0 run EXE [ARGS...]"
@@ -260,6 +276,7 @@ case "${1:-}" in
     prefix)   cmd_prefix ;;
     start)    cmd_start ;;
     stop)     cmd_stop ;;
+    session)  shift; cmd_session "$@" ;;
     run)      shift; cmd_run "$@" ;;
     env)      cmd_env ;;
     status)   cmd_status ;;

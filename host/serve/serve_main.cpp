@@ -50,11 +50,23 @@ private:
 // way to an interrupt.
 class WineServer {
 public:
-    explicit WineServer(std::string script) : script_(std::move(script)) {}
+    // environment: "NAME=value" for the script (WIN32ENV_PREFIX for a session of its own).
+    explicit WineServer(std::string script, std::vector<std::string> environment = {})
+        : script_(std::move(script)), environment_(std::move(environment))
+    {
+    }
     bool start(const InterruptWatch& interrupts)
     {
         started_ = run("start", &interrupts);
         return started_;
+    }
+    // A session of its own in folder, made from the cached prefix, started.
+    bool startSession(const std::string& folder, const InterruptWatch& interrupts)
+    {
+        std::vector<std::string> own = std::exchange(environment_, {});
+        bool made = run("session", &interrupts, folder);
+        environment_ = std::move(own);
+        return made && start(interrupts);
     }
     ~WineServer()
     {
@@ -66,11 +78,16 @@ public:
 private:
     // The script's command, to its exit status 0; what it prints goes to
     // our standard error.
-    bool run(const char* command, const InterruptWatch* interrupts)
+    bool run(const char* command, const InterruptWatch* interrupts,
+             const std::string& argument = {})
     {
         ChildProcess script;
         std::string error;
-        if (!script.start({script_, command}, error)) {
+        std::vector<std::string> commandLine = {script_, command};
+        if (!argument.empty()) {
+            commandLine.push_back(argument);
+        }
+        if (!script.start(commandLine, error, ChildProcess::Errors::PassedThrough, environment_)) {
             return false;
         }
         std::string line;
@@ -88,8 +105,17 @@ private:
     }
 
     std::string script_;
+    std::vector<std::string> environment_;
     bool started_ = false;
 };
+
+// The player's Wine session: in the server's private folder, so it goes
+// with it (and with a killed server's, at the next server's start), and
+// its Wine server lingers only a minute after its last program.
+std::vector<std::string> playerWineSession(const std::string& folder)
+{
+    return {"WIN32ENV_PREFIX=" + folder, "WIN32ENV_LINGER=60"};
+}
 
 // "FILE:LINE" or "FILE"; the line a whole number from 1.
 bool scenarioAndLine(const std::string& given, std::string& file, int& line)
@@ -163,12 +189,16 @@ int serveCommand(const ServeSettings& settings)
     }
     std::string script = settings.repositoryRoot + "/scripts/win32-env.sh";
     WineServer wine(script);
+    std::string playerSession = pictures.path() + "/player-wine";
+    WineServer playerWine(script, playerWineSession(playerSession));
     serve::SessionDriver::Settings& host = workbench.host;
     // The flying session's pictures and the player's folders apart.
     host.pictureDir = pictures.path() + "/flying";
     std::filesystem::create_directories(host.pictureDir);
     if (settings.wine) {
-        if (!wine.start(interrupts)) {
+        // The player's in a Wine session of its own: Wine's named objects,
+        // "NDPassData" among them, are a session's.
+        if (!wine.start(interrupts) || !playerWine.startSession(playerSession, interrupts)) {
             if (interrupts.interrupted()) {
                 return 0;
             }
@@ -208,9 +238,9 @@ int serveCommand(const ServeSettings& settings)
     player.scenarioDir = settings.scenarioDir;
     player.startLimit = host.startLimit;
     // The scenario's block apart from the panel's, whichever that is.
-    if (!settings.wine) {
-        player.environment = {"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
-    }
+    player.environment =
+        settings.wine ? std::vector<std::string>{"WIN32ENV_PREFIX=" + playerSession}
+                      : std::vector<std::string>{"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
 
     return serve::serveWorkbench(std::move(workbench), interrupts);
 }
