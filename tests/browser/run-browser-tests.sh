@@ -108,6 +108,10 @@ fi
 cd tests/browser || exit 2
 if [ "$job" = bench ]; then
     node bench.js || exit 1
+    if [ "$mode" = native ]; then
+        echo "A day's work, in chromium:"
+        node soak.js || exit 1
+    fi
     if [ -n "$reloader" ]; then
         echo "Reload on save, in chromium:"
         node reload-bench.js || exit 1
