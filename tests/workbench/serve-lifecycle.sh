@@ -11,6 +11,7 @@ scratch=$(mktemp -d)
 export TMPDIR=$scratch
 failed=0
 servers=()
+# shellcheck disable=SC2317  # the EXIT trap calls it
 cleanup() {
     for pid in "${servers[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     rm -rf "$scratch"
