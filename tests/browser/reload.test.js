@@ -86,6 +86,23 @@ async function openWithHeading(page) {
   await expect.poll(() => headingText(page)).toBe("092");
 }
 
+// The folders of modules the reload server keeps in its private folder:
+// beside the flying host's --module-dir, each reload's copy.
+function keptModuleFolders() {
+  const server = process.env.RELOAD_PID;
+  for (const task of fs.readdirSync(`/proc/${server}/task`)) {
+    for (const child of fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/)) {
+      if (!child) continue;
+      const argv = fs.readFileSync(`/proc/${child}/cmdline`, "utf8").split("\0");
+      const at = argv.indexOf("--module-dir");
+      if (at < 0 || argv.some((part) => part.includes("/player/"))) continue;
+      const folder = path.dirname(argv[at + 1]);
+      return fs.readdirSync(folder).filter((name) => name.startsWith("modules-"));
+    }
+  }
+  return [];
+}
+
 async function screenshot(page, name) {
   fs.mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: path.join(shots, name + ".png"), fullPage: true });
@@ -113,6 +130,10 @@ test("a saved edit of the heading window's source shows in the open page with th
   await nextReload(page, "reloaded", () => putBack("mcp/windows.cpp"));
   await expect.poll(() => headingText(page)).toBe("092");
   await expect.poll(async () => JSON.stringify(await headingPixels(page))).toBe(JSON.stringify(before));
+  // Reload after reload, only the current modules and the previous ones are kept.
+  await nextReload(page, "reloaded", () => edit("mcp/windows.cpp", headingFormat, headingUnpadded));
+  await nextReload(page, "reloaded", () => putBack("mcp/windows.cpp"));
+  expect(keptModuleFolders().length).toBe(2);
 });
 
 test("a build error shows the compiler's first messages and the old module keeps running", async ({ page }) => {

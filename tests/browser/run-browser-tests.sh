@@ -66,6 +66,7 @@ if [ "$mode" = native ]; then
         --source-dir "$reload_source" --build-dir "$reload_build" \
         >"$SCREENSHOT_DIR/serve-reload.log" 2>&1 &
     reloader=$!
+    export RELOAD_PID=$reloader
     export RELOAD_URL=http://127.0.0.1:$reload_port
     export RELOAD_SOURCE=$reload_source
 fi

@@ -211,6 +211,10 @@ test("on the wire: no body without its length, pipelined requests in order, the 
     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
   expect(statusesOf(ownSocket)).toEqual([400]);
   expect(ownSocket).not.toContain("hdg-window");
+  // A method the workbench does not take: refused once, closed once.
+  const put = await rawExchange(`PUT /api/click HTTP/1.1\r\n${host}Content-Length: 0\r\n\r\n`);
+  expect(statusesOf(put)).toEqual([405]);
+  expect(put.match(/\r\nConnection: close\r\n/gi)).toHaveLength(1);
   // Of all these, only the pipelined click clicked.
   const after = await (await page.request.get("/api/state")).json();
   expect(gaugeOf(after, "mcp").elements.find((e) => e.name === "hdg-window").text).toBe("091");
