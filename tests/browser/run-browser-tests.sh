@@ -44,8 +44,12 @@ wine)
     ;;
 esac
 
-# The scenario player opens its test's fixture at its first failure.
-serve+=(--scenario tests/browser/player/fails-a-picture.scn:10)
+# The scenario player opens its tests' fixture at its first failure
+# (scenario-at-start.js checks it), and lists the fixture's folder, so that
+# each player test opens the fixture afresh by name.
+player_fixture=tests/browser/player/fails-a-picture.scn
+player_line=10
+serve+=(--scenario "$player_fixture:$player_line" --scenario-dir "$(dirname "$player_fixture")")
 "$host" serve "${serve[@]}" >"$SCREENSHOT_DIR/serve.log" 2>&1 &
 server=$!
 export WORKBENCH_PID=$server
@@ -106,6 +110,11 @@ if [ "$job" = test ]; then
 fi
 
 cd tests/browser || exit 2
+# Before any test opens another scenario: the one serve --scenario opened.
+if [ "$job" = test ]; then
+    node scenario-at-start.js "$player_fixture" "$player_line" ||
+        { tail -n 20 "$SCREENSHOT_DIR/serve.log"; exit 1; }
+fi
 if [ "$job" = bench ]; then
     node bench.js || exit 1
     if [ -n "$reloader" ]; then
