@@ -1,16 +1,19 @@
 #!/bin/bash
-# run-browser-tests.sh native|wine [BUILD] [bench]: starts the workbench
-# (zeltra-host serve, with --wine on the real .gau files), runs the Playwright
-# tests in tests/browser against it with Debian's chromium (or, with bench,
-# the timings of bench.js), and stops it. Screenshots go to
-# BUILD/browser-tests/MODE/. The workbench listens on WORKBENCH_TEST_PORT
-# (8141 natively, 8142 under Wine). Natively a second workbench serves a copy
-# of the source tree (reload-tree.sh) on RELOAD_TEST_PORT (the first's + 20)
-# for the tests and figures of reload on save.
+# run-browser-tests.sh native|wine [BUILD] [test|bench] [ARGUMENT...]: starts
+# the workbench (zeltra-host serve, with --wine on the real .gau files), runs
+# the Playwright tests in tests/browser against it with Debian's chromium
+# (the arguments after test go to Playwright: --grep and a test's name, say,
+# or --repeat-each 3), or with bench the timings of bench.js, and stops it.
+# Screenshots go to BUILD/browser-tests/MODE/. The workbench listens on
+# WORKBENCH_TEST_PORT (8141 natively, 8142 under Wine). Natively a second
+# workbench serves a copy of the source tree (reload-tree.sh) on
+# RELOAD_TEST_PORT (the first's + 20) for the tests and figures of reload on
+# save.
 set -uo pipefail
-mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [bench]}
+mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [test|bench] [ARGUMENT...]}
 build=${2:-build}
 job=${3:-test}
+playwright_arguments=("${@:4}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root" || exit 2
 build=$(readlink -m "$build")
@@ -123,7 +126,7 @@ if [ "$job" = bench ]; then
     fi
     exit 0
 fi
-node node_modules/@playwright/test/cli.js test --config playwright.config.js
+node node_modules/@playwright/test/cli.js test --config playwright.config.js "${playwright_arguments[@]}"
 status=$?
 echo "$mode-browser: $([ $status = 0 ] && echo passed || echo FAILED)"
 exit $status
