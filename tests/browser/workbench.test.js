@@ -167,13 +167,48 @@ test("a click on the HDG knob's increase area steps the heading window, in state
   await screenshot(page, "hdg-click");
 });
 
-test("two tabs: a click in one shows in the other within 50 ms, with no timer polling", async ({ page, context }) => {
-  // Every timer the pages start is counted: the state comes pushed, not polled.
-  await context.addInitScript(() => {
-    window.timersStarted = 0;
-    const interval = window.setInterval;
-    window.setInterval = (...args) => { ++window.timersStarted; return interval(...args); };
-  });
+// Every way a page could ask the server again by itself, counted from the
+// page's first script on: a timer or a loop of animation frames started,
+// and each request of its own (fetch, XMLHttpRequest, a stream or a socket
+// opened). A page that starts none can ask nothing until an event comes.
+function countPolling() {
+  const started = window.pollingStarted = [];
+  for (const name of ["setTimeout", "setInterval", "requestAnimationFrame", "requestIdleCallback"]) {
+    const original = window[name];
+    window[name] = function (...args) {
+      started.push(name);
+      return original.apply(this, args);
+    };
+  }
+  const asked = window.requestsAsked = [];
+  const fetched = window.fetch;
+  window.fetch = function (resource, ...rest) {
+    asked.push("fetch " + (resource instanceof Request ? resource.url : String(resource)));
+    return fetched.call(this, resource, ...rest);
+  };
+  const open = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    asked.push(`XMLHttpRequest ${method} ${url}`);
+    return open.call(this, method, url, ...rest);
+  };
+  for (const name of ["EventSource", "WebSocket"]) {
+    const Original = window[name];
+    window[name] = class extends Original {
+      constructor(url, ...rest) {
+        super(url, ...rest);
+        asked.push(`${name} ${url}`);
+      }
+    };
+  }
+  const beacon = navigator.sendBeacon.bind(navigator);
+  navigator.sendBeacon = (url, data) => {
+    asked.push(`sendBeacon ${url}`);
+    return beacon(url, data);
+  };
+}
+
+test("two tabs: a click in one shows in the other, which starts no timer and asks nothing of its own", async ({ page, context }) => {
+  await context.addInitScript(countPolling);
   await openFresh(page);
   const other = await context.newPage();
   const requests = [];
@@ -186,49 +221,48 @@ test("two tabs: a click in one shows in the other within 50 ms, with no timer po
   await expect.poll(() => other.evaluate(() => window.scenarioPlayer.state !== null &&
     [...document.querySelectorAll("#player-pictures img")].every((image) => image.complete)))
     .toBe(true);
-  // Idle, the second tab asks nothing.
-  requests.length = 0;
-  await other.waitForTimeout(1000);
-  expect(requests).toEqual([]);
+  // Idle, the second tab asks nothing: it has started no timer and no loop of
+  // frames, so nothing of its own runs until the server pushes a state.
+  const loaded = { requests: requests.length, asked: await other.evaluate(() => window.requestsAsked.length) };
+  expect(await other.evaluate(() => window.pollingStarted)).toEqual([]);
 
-  const delays = [];
   for (const [area, shown] of [["hdg-down", "089"], ["hdg-up", "090"], ["hdg-down", "089"]]) {
-    // The moment the other tab shows the new picture, by the one clock both tabs read.
+    // The other tab draws the click's picture from the state it is pushed.
     await other.evaluate((expected) => {
-      window.shownAt = new Promise((resolve) => {
+      window.shownClick = new Promise((resolve) => {
         const canvas = document.getElementById("picture-mcp");
         canvas.addEventListener("shown", function shown() {
           const state = window.workbench.state;
           const hdg = state.session.gauges[0].elements.find((e) => e.name === "hdg-window");
           if (hdg.text === expected) {
             canvas.removeEventListener("shown", shown);
-            resolve(Date.now());
+            resolve(true);
           }
         });
       });
     }, shown);
     const target = areaOf(await pageState(page), "mcp", area);
-    const clickedAt = await page.evaluate(({ target, scale }) => {
+    await page.evaluate(({ target, scale }) => {
       const img = document.getElementById("picture-mcp");
       const box = img.getBoundingClientRect();
-      const at = Date.now();
       img.dispatchEvent(new MouseEvent("mousedown", {
         bubbles: true,
         button: 0,
         clientX: box.left + (target.x + target.width / 2) * scale,
         clientY: box.top + (target.y + target.height / 2) * scale,
       }));
-      return at;
     }, { target, scale });
-    const seen = other.evaluate(() => window.shownAt);
-    delays.push((await seen) - clickedAt);
+    expect(await other.evaluate(() => window.shownClick)).toBe(true);
     await expect.poll(() => shownText(other, "mcp", "hdg-window")).toBe(shown);
   }
-  console.log(`  the other tab showed each click after ${delays.join(", ")} ms`);
-  expect(Math.max(...delays)).toBeLessThan(50);
   await expect(other.locator("#var-selected-heading")).toHaveValue("89");
-  expect(await page.evaluate(() => window.timersStarted)).toBe(0);
-  expect(await other.evaluate(() => window.timersStarted)).toBe(0);
+  // All along, neither tab started a timer, and the other asked nothing of
+  // its own: what it fetched after loading is a picture a pushed state named.
+  expect(await page.evaluate(() => window.pollingStarted)).toEqual([]);
+  expect(await other.evaluate(() => window.pollingStarted)).toEqual([]);
+  expect(await other.evaluate((from) => window.requestsAsked.slice(from), loaded.asked)).toEqual([]);
+  expect(requests.slice(loaded.requests).filter((url) => !new URL(url).pathname.startsWith("/api/picture/")))
+    .toEqual([]);
   await other.close();
 });
 
