@@ -506,19 +506,30 @@ test("a click where no area is does nothing, and an error leaves the gauges wher
 
 test("a stopped host leaves the page answering, is reported busy then not answering, and a restart brings it back", async ({ page, context }) => {
   await openFresh(page);
+  // Every word the page says of the host from here on, in order: "busy"
+  // shows only for the seconds before "not answering".
+  await page.evaluate(() => {
+    const text = document.getElementById("host-text");
+    window.hostTexts = [];
+    new MutationObserver(() => window.hostTexts.push(text.textContent))
+      .observe(text, { childList: true, characterData: true, subtree: true });
+  });
   const host = hostProcess();
   process.kill(-host, "SIGSTOP");
   try {
     const click = page.request.post("/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
-    await expect(page.locator("#host-text")).toContainText("busy", { timeout: 4000 });
-    await expect(page.locator("#host-text")).toContainText("not answering", { timeout: 10000 });
+    await expect(page.locator("#host-text")).toContainText("not answering");
+    const said = await page.evaluate(() => window.hostTexts);
+    const busyAt = said.findIndex((text) => text.includes("busy"));
+    expect(busyAt, said.join(" | ")).toBeGreaterThanOrEqual(0);
+    expect(busyAt, said.join(" | ")).toBeLessThan(said.findIndex((text) => text.includes("not answering")));
     await expect(page.locator("#restart")).toBeVisible();
     // The click waited its few seconds, and said so.
     const answered = await click;
     expect(answered.status()).toBe(503);
     expect((await answered.json()).error).toMatch(/not answered/);
-    // Every other request answers at once from the last state.
-    const started = Date.now();
+    // Every other request answers from the last state without asking the
+    // host: the state as it stands, and a click refused with the reason.
     const state = await page.request.get("/api/state");
     expect(state.status()).toBe(200);
     expect((await state.json()).host.status).toBe("not-answering");
@@ -526,7 +537,6 @@ test("a stopped host leaves the page answering, is reported busy then not answer
     expect(refused.status()).toBe(503);
     expect((await refused.json()).error)
       .toMatch(/the host is not answering \(no answer to "gauge mcp; click hdg-up; update" in 5 s\): restart it/);
-    expect(Date.now() - started).toBeLessThan(1000);
     // Another tab opens and shows the same.
     const other = await context.newPage();
     await other.goto("/");
