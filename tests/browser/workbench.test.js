@@ -84,6 +84,7 @@ function rawRequest(text, { body = null, chunks = 0 } = {}) {
     const socket = net.connect(Number(base.port), base.hostname);
     let answer = "";
     // The first answer whole is all a test reads: the rest is not waited for.
+    // One without its length is what came before the server closed.
     socket.on("data", (data) => {
       answer += data;
       if (bodyOf(answer) && bodyOf(answer).length === contentLength(answer)) socket.destroy();
@@ -106,7 +107,6 @@ function rawRequest(text, { body = null, chunks = 0 } = {}) {
       if (chunks) socket.end("0\r\n\r\n");
     };
     more();
-    setTimeout(() => socket.destroy(), 5000);
   });
 }
 
@@ -596,14 +596,34 @@ test("a page from another site can change nothing, and a foreign Host name is re
   await new Promise((resolve) => foreign.listen(0, "127.0.0.1", resolve));
   try {
     const elsewhere = await context.newPage();
+    // Each request of the foreign page to the workbench, until it has
+    // its answer or has failed, and the statuses of the answers.
+    const pending = new Set();
     const answers = [];
+    let wake = () => {};
+    elsewhere.on("request", (request) => { if (request.url().startsWith(target)) pending.add(request); });
     elsewhere.on("response", (response) => {
       if (response.url().startsWith(target)) answers.push(response.status());
+    });
+    const formPosted = new Promise((resolve) => {
+      const settled = (request) => {
+        if (!pending.delete(request)) return;
+        if (request.resourceType() === "document") resolve();
+        wake();
+      };
+      elsewhere.on("requestfinished", settled);
+      elsewhere.on("requestfailed", settled);
+    });
+    const allSettled = () => new Promise((resolve) => {
+      wake = () => { if (pending.size === 0) resolve(); };
+      wake();
     });
     await elsewhere.goto(`http://127.0.0.1:${foreign.address().port}/`);
     // The JSON fetch is stopped by its preflight; the others reach the server and are refused.
     expect(await elsewhere.evaluate(() => window.tries)).toEqual(["fulfilled", "rejected", "rejected"]);
-    await elsewhere.waitForTimeout(500);
+    // The form's post into the frame, and every other request, answered.
+    await formPosted;
+    await allSettled();
     expect(answers.length).toBeGreaterThan(0);
     expect(answers.every((status) => status >= 400)).toBe(true);
     await elsewhere.close();
@@ -637,7 +657,8 @@ test("the page loads without a missing file, labels every input, and stays withi
   expect(unlabelled).toEqual([]);
   for (const width of [1024, 1152, 1280, 1390, 1440, 1490, 1536, 1590, 1680, 1920]) {
     await page.setViewportSize({ width, height: 1000 });
-    await page.waitForTimeout(50);
+    // The page laid out at the new width (a box's place, read below, lays it out).
+    await page.waitForFunction((width) => window.innerWidth === width, width);
     const layout = await page.evaluate(() => {
       const overlaps = [];
       const boxes = [...document.querySelectorAll(".gauge, .panel, .variable, .field, #nd")]
