@@ -32,8 +32,23 @@ function putBack(file) {
   fs.writeFileSync(path.join(source, file), edited.get(file));
   edited.delete(file);
 }
-test.afterAll(() => {
+
+// A reload under way: a build or the host starting on its modules.
+const reloading = ["building", "reloading"];
+
+// A test that stopped part-way leaves its edits in the copy: they are put
+// back, and the reload they bring waited for, so that the next test starts
+// on the modules of the tree as it was.
+test.afterEach(async ({ request }) => {
+  if (edited.size === 0) return;
+  const reload = async () => (await (await request.get(url + "/api/state")).json()).reload;
+  await expect.poll(async () => reloading.includes((await reload()).state), reloadWait).toBe(false);
+  const before = (await reload()).number;
   for (const file of [...edited.keys()]) putBack(file);
+  await expect.poll(async () => {
+    const now = await reload();
+    return now.number > before && !reloading.includes(now.state);
+  }, reloadWait).toBe(true);
 });
 
 const headingFormat = 'showWhole(headingWindow, selectedHeading, RoundHalfAwayFromZero, "%03d", "---");';
