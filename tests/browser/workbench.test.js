@@ -32,10 +32,15 @@ function areaOf(state, gauge, name) {
   return state.session.gauges.find((g) => g.name === gauge).areas.find((a) => a.name === name);
 }
 
-async function shownText(page, gauge, name) {
+// An element as the page shows it now; undefined between states (none yet,
+// or one of a host starting without its gauges).
+async function shownElement(page, gauge, name) {
   const state = await pageState(page);
-  const element = state && state.session.gauges && elementOf(state, gauge, name);
-  return element ? element.text : undefined;
+  return (state && state.session && state.session.gauges && elementOf(state, gauge, name)) || undefined;
+}
+
+async function shownText(page, gauge, name) {
+  return (await shownElement(page, gauge, name))?.text;
 }
 
 // A click in the middle of a mouse area, on the picture, as a person clicks.
@@ -270,7 +275,7 @@ test("NAV1 standby selected, stepped and transferred shows the new active freque
   await openFresh(page);
   const standby = await shownText(page, "fmc", "nav1-standby");
   await clickArea(page, "fmc", "nav1-right-key");
-  await expect.poll(async () => elementOf(await pageState(page), "fmc", "nav1-standby").highlight)
+  await expect.poll(async () => (await shownElement(page, "fmc", "nav1-standby"))?.highlight)
     .toEqual([0, 2]);
   // The line key took the simulator's selection off the unit: named so.
   await expect(page.locator("#log li").first())
@@ -324,7 +329,7 @@ test("the HDG increase area and the NAV1 keys pressed from the keyboard alone ch
   const linePixels = await picturePixels(page, "fmc", boxOf(line));
   await tabTo("fmc", "nav1-right-key");
   await page.keyboard.press("Enter");
-  await expect.poll(async () => elementOf(await pageState(page), "fmc", "nav1-standby").highlight)
+  await expect.poll(async () => (await shownElement(page, "fmc", "nav1-standby"))?.highlight)
     .toEqual([0, 2]);
   await tabTo("fmc", "transfer");
   await page.keyboard.press("Enter");
@@ -354,8 +359,8 @@ test("\"Range=080\" written into the block moves the range knob and the stand-in
   await openFresh(page);
   await page.getByLabel("30–39 range").fill("Range=080");
   await page.locator("#write-30").click();
-  await expect.poll(async () => elementOf(await pageState(page), "mcp", "range-knob").state).toBe(3);
-  await expect.poll(() => page.evaluate(() => window.workbench.display.range)).toBe(80);
+  await expect.poll(async () => (await shownElement(page, "mcp", "range-knob"))?.state).toBe(3);
+  await expect.poll(() => page.evaluate(() => window.workbench.display && window.workbench.display.range)).toBe(80);
   await expect(page.locator("#block-hex")).toContainText("Range=080");
   await screenshot(page, "range-080");
 });
@@ -367,7 +372,7 @@ test("a recorded session names the areas it clicked, and replays with zeltra-hos
   await clickArea(page, "mcp", "hdg-up");
   await clickArea(page, "fmc", "nav1-right-key");
   await clickArea(page, "fmc", "plus");
-  await expect.poll(async () => (await pageState(page)).recording.commands).toBe(5 + 9);
+  await expect.poll(async () => (await pageState(page))?.recording.commands).toBe(5 + 9);
   // A click where no area is does nothing and records nothing.
   await page.locator("#picture-mcp").click({ position: { x: 0, y: 95 * scale } });
   await page.locator("#var-transponder").fill("7700");
@@ -375,7 +380,7 @@ test("a recorded session names the areas it clicked, and replays with zeltra-hos
   await expect.poll(async () => (await shownText(page, "fmc", "xpdr") || "").trim()).toBe("7700");
   await page.locator("#field-30").fill("Range=040");
   await page.locator("#write-30").click();
-  await expect.poll(async () => elementOf(await pageState(page), "mcp", "range-knob").state).toBe(2);
+  await expect.poll(async () => (await shownElement(page, "mcp", "range-knob"))?.state).toBe(2);
   await page.locator("#record-checkpoint").click();
   await expect(page.locator("#record-status")).toContainText("1 checkpoints");
   await page.locator("#record-stop").click();
