@@ -118,7 +118,10 @@ test-format: eslint-packages
 	@scripts/check-shell.sh
 	@scripts/check-javascript.sh
 
-test-unit: native gau
+# The Windows side first: it installs the MinGW-w64 tools, which the native
+# build then finds to make the renderer's fixture module, and given the
+# Windows build its tests fail without that module.
+test-unit: gau native
 	@cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitized: sanitized

@@ -1,29 +1,69 @@
 // The workbench's speed as a person meets it, in Debian's chromium: a real
 // mouse click on the heading knob in the page to the new picture shown there
 // (the image's load event carrying the click's picture), in the tab clicked
-// and in a second tab; where the time goes; and the page's load time.
+// and in a second tab; where the time goes; the page's load time; and, with
+// the host stopped, how soon the server still answers from the last state.
 // run-browser-tests.sh MODE BUILD bench starts the workbench and runs this.
 const { chromium } = require("@playwright/test");
+const fs = require("fs");
 const config = require("./playwright.config.js");
 const { median, armPictureWatch } = require("./bench-common.js");
 
 const clicks = Number(process.env.BENCH_CLICKS || 60);
 const otherClicks = Number(process.env.BENCH_OTHER_CLICKS || 30);
 const loads = Number(process.env.BENCH_LOADS || 7);
+const stoppedAsks = Number(process.env.BENCH_STOPPED_ASKS || 20);
 const mode = process.env.WORKBENCH_MODE;
 // The targets, by mode, in milliseconds.
 const targets = {
-  native: { median: 5, worst: 16, otherTab: 50 },
-  wine: { median: 30, worst: null, otherTab: 50 },
+  native: { median: 5, worst: 16, otherTab: 50, stopped: 1000 },
+  wine: { median: 30, worst: null, otherTab: 50, stopped: 1000 },
 }[mode];
+
+// The workbench's host: the server's child that is not the scenario player's.
+function hostProcess() {
+  const server = process.env.WORKBENCH_PID;
+  return fs.readdirSync(`/proc/${server}/task`)
+    .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
+    .filter(Boolean).map(Number)
+    .find((child) => !fs.readFileSync(`/proc/${child}/cmdline`, "utf8").includes("/player/"));
+}
+
+// With the host stopped and reported not answering: the time the state and
+// a click, refused with the reason, take to be answered, a pair at a time.
+async function answersWhileStopped(page, url) {
+  const host = hostProcess();
+  process.kill(-host, "SIGSTOP");
+  const times = [];
+  try {
+    await page.request.post(url + "/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
+    await page.waitForFunction(() => window.workbench.state.host.status === "not-answering", null,
+      { timeout: 0 });
+    for (let n = 0; n < stoppedAsks; ++n) {
+      const start = performance.now();
+      const state = await page.request.get(url + "/api/state");
+      const click = await page.request.post(url + "/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
+      times.push(performance.now() - start);
+      if (state.status() !== 200 || click.status() !== 503) {
+        throw new Error(`with the host stopped: the state ${state.status()}, a click ${click.status()}`);
+      }
+    }
+  } finally {
+    await page.request.post(url + "/api/restart", { data: {} });
+    try { process.kill(-host, "SIGCONT"); } catch { /* ended by the restart */ }
+  }
+  return times;
+}
 
 function figure(name, values, target, worstTarget) {
   const med = median(values);
   const worst = Math.max(...values);
   let line = `  ${mode.padEnd(6)} ${name}: median ${med.toFixed(1)} ms, worst ${worst.toFixed(1)} ms (of ${values.length})`;
-  if (target) line += `; target: median under ${target} ms${worstTarget ? `, worst under ${worstTarget} ms` : ""}`;
+  const aims = [target && `median under ${target} ms`, worstTarget && `worst under ${worstTarget} ms`]
+    .filter(Boolean);
+  if (aims.length) line += `; target: ${aims.join(", ")}`;
   const met = (!target || med < target) && (!worstTarget || worst < worstTarget);
-  console.log(line + (target ? (met ? "  met" : "  NOT MET") : ""));
+  console.log(line + (aims.length ? (met ? "  met" : "  NOT MET") : ""));
 }
 
 (async () => {
@@ -109,6 +149,8 @@ function figure(name, values, target, worstTarget) {
   }
   const state = await (await page.request.get(url + "/api/state")).body();
   const picture = await (await page.request.get(url + "/api/picture/mcp.png")).body();
+  if (other) await other.close();
+  const stoppedTimes = await answersWhileStopped(page, url);
 
   figure("mouse click to new picture shown", times, targets.median, targets.worst);
   figure("the same click shown in a second tab", otherTimes, targets.otherTab, targets.otherTab);
@@ -121,6 +163,7 @@ function figure(name, values, target, worstTarget) {
     part("state published", parts.publish)].join(", ")}; ${fetchedWhole} of ${clicks} clicks fetched the whole picture`);
   console.log(`  ${mode.padEnd(6)} the state is ${(state.length / 1024).toFixed(1)} KiB, a picture ${(picture.length / 1024).toFixed(1)} KiB`);
   console.log(`  ${mode.padEnd(6)} page load with both pictures: median ${median(loadTimes).toFixed(0)} ms (of ${loads})`);
+  figure("the host stopped: the state and a refused click answered", stoppedTimes, null, targets.stopped);
   await browser.close();
 })().catch((failure) => {
   console.error(failure);

@@ -1,11 +1,16 @@
-// The scenario player in a browser, natively and under Wine alike. The
-// workbench starts with `serve --scenario tests/browser/player/fails-a-picture.scn:10`
-// (run-browser-tests.sh): the scenario opens played up to its first failure,
-// a picture made to differ from the approved one. Then: a step and a run to
-// a line mark the line they reached, the first failure is found again from
-// the start, a chosen file over 64 KiB is refused with a clear message, and
-// a player's host that stalls or dies leaves the page and the panel above
-// answering until Start again brings another.
+// The scenario player in a browser, natively and under Wine alike, on a
+// fixture whose picture fails on purpose at line 10 (the approved picture
+// shows the heading before the clicks). The player lists the fixture's folder
+// (run-browser-tests.sh serves it with --scenario-dir), and each test opens
+// the fixture afresh in a host of its own, played to where the test starts:
+// none depends on what another left. Opened at its failing line it stands
+// there with the message and the pictures; a step and a run to a line mark
+// the line they reached, the first failure is found again from the start, a
+// chosen file over 64 KiB is refused with a clear message, and a player's
+// host that stalls or dies leaves the page and the panel above answering
+// until Start again brings another. That `serve --scenario FILE:LINE` opens
+// the fixture at start is checked before any test runs
+// (scenario-at-start.js), when nothing else has opened a scenario yet.
 // Each test leaves a screenshot in SCREENSHOT_DIR.
 const { test, expect } = require("@playwright/test");
 const fs = require("fs");
@@ -13,9 +18,8 @@ const path = require("path");
 
 const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
 const fixture = "tests/browser/player/fails-a-picture.scn";
+const fixtureName = "fails-a-picture";
 const failingLine = 10;
-
-const wine = process.env.WORKBENCH_MODE === "wine";
 
 // The player's host: the server's child whose folders are the player's.
 function playerHost() {
@@ -37,8 +41,46 @@ function currentLine(page) {
   return page.locator("#player-lines li.current");
 }
 
-async function playerState(page) {
-  return page.evaluate(() => window.scenarioPlayer.state);
+// Where the player stands in a state, as a poll reads it: null between
+// states (no state yet; no scenario played while a host starts).
+function standing(state) {
+  if (!state || !state.host || !state.play || !state.scenario) return null;
+  return { status: state.host.status, name: state.scenario.name, origin: state.scenario.origin,
+    line: state.play.line, version: state.version };
+}
+
+// The line a ready player stands at, or null.
+function readyAt(now) {
+  return now && now.status === "ready" ? now.line : null;
+}
+
+// Where the player stands as the page holds it, and as the server does.
+async function pagePlayer(page) {
+  return standing(await page.evaluate(() => window.scenarioPlayer && window.scenarioPlayer.state));
+}
+
+async function serverPlayer(page) {
+  return standing(await (await page.request.get("/api/player/state")).json());
+}
+
+// The fixture opened afresh in a new player's host, played to `to` (a line,
+// or "failure"; left out, before line 1), and the page loaded on that state.
+async function openFixture(page, to) {
+  const opened = await page.request.post("/api/player/open",
+    { data: to === undefined ? { name: fixtureName } : { name: fixtureName, to } });
+  const answer = await opened.json();
+  // The new host has started by the answer; its lines may take longer than
+  // the answer waits for them (under Wine), and a later state brings them.
+  if (opened.status() !== 200) {
+    expect(answer.error, `the fixture's opening answered ${opened.status()}`).toMatch(/has not answered within/);
+  }
+  const since = answer.state.version;
+  const wanted = { status: "ready", name: fixtureName, origin: "listed",
+    line: to === "failure" ? failingLine : to || 0, version: true };
+  const reached = (now) => now && { ...now, version: now.version >= since };
+  await expect.poll(async () => reached(await serverPlayer(page))).toEqual(wanted);
+  await page.goto("/");
+  await expect.poll(async () => reached(await pagePlayer(page))).toEqual(wanted);
 }
 
 // Whether an image of the page has loaded, and its size.
@@ -46,8 +88,8 @@ async function imageSize(locator) {
   return locator.evaluate((image) => image.complete ? [image.naturalWidth, image.naturalHeight] : [0, 0]);
 }
 
-test("opened by serve --scenario FILE:LINE, it stands at the failing picture with its message and pictures", async ({ page }) => {
-  await page.goto("/");
+test("opened at its failing line, it stands at the failing picture with its message and pictures", async ({ page }) => {
+  await openFixture(page, failingLine);
   await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
   const failing = page.locator(`#player-lines li[data-line="${failingLine}"]`);
   await expect(failing).toHaveClass(/failed/);
@@ -69,10 +111,11 @@ test("opened by serve --scenario FILE:LINE, it stands at the failing picture wit
 });
 
 test("a step and a run to a clicked line mark the line reached; from the start the first failure is found again", async ({ page }) => {
-  await page.goto("/");
-  await expect(currentLine(page)).toHaveCount(1);
+  await openFixture(page, "failure");
+  await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
+  // Start again: a new host, the scenario before its first line.
   await page.locator("#player-again").click();
-  await expect.poll(async () => (await playerState(page)).play.line).toBe(0);
+  await expect.poll(async () => readyAt(await pagePlayer(page))).toBe(0);
   await expect(currentLine(page)).toHaveCount(0);
   // Lines 1-3 are comments: a step runs line 1, and the next reaches `load mcp`.
   await page.locator("#player-step").click();
@@ -99,13 +142,15 @@ test("a step and a run to a clicked line mark the line reached; from the start t
 });
 
 test("a chosen scenario plays from the server's private folder, one over 64 KiB is refused", async ({ page }) => {
-  await page.goto("/");
-  await expect(currentLine(page)).toHaveCount(1);
+  await openFixture(page);
   // The fixture chosen as a file: no approved picture beside it there.
   await page.locator("#player-file").setInputFiles({
     name: "chosen.scn", mimeType: "text/plain", buffer: fs.readFileSync(path.join(__dirname, "../..", fixture)),
   });
-  await expect.poll(async () => (await playerState(page)).scenario.origin).toBe("uploaded");
+  await expect.poll(async () => {
+    const now = await pagePlayer(page);
+    return now && now.status === "ready" && now.origin;
+  }).toBe("uploaded");
   await page.locator("#player-to-failure").click();
   await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
   await expect(page.locator(`#player-lines li[data-line="${failingLine}"] .failure`)).toContainText(
@@ -120,7 +165,7 @@ test("a chosen scenario plays from the server's private folder, one over 64 KiB 
   });
   expect(refused.status()).toBe(413);
   expect((await refused.json()).error).toBe("a scenario to play is at most 64 KiB (65536 bytes); large.scn has 65537");
-  expect((await playerState(page)).scenario.origin).toBe("uploaded");
+  expect((await serverPlayer(page)).origin).toBe("uploaded");
   // Only the listed scenarios open by name: no paths.
   const byPath = await page.request.post("/api/player/open", { data: { name: "../tests/host/fails-at-line-3" } });
   expect(byPath.status()).toBe(404);
@@ -128,27 +173,32 @@ test("a chosen scenario plays from the server's private folder, one over 64 KiB 
 });
 
 test("a stalled or dead player's host leaves the page and the panel answering; Start again brings another", async ({ page }) => {
-  await page.goto("/");
-  await expect(currentLine(page)).toHaveCount(1);
+  await openFixture(page, "failure");
+  await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
   const stalled = playerHost();
   process.kill(-stalled, "SIGSTOP");
   try {
+    const step = page.waitForResponse((response) => response.url().endsWith("/api/player/step"));
     await page.locator("#player-step").click();
-    await expect(page.locator("#player-status")).toContainText("working on a line", { timeout: 4000 });
+    await expect(page.locator("#player-status")).toContainText("working on a line");
     // The step waited its few seconds, and said so.
-    await expect(page.locator("#player-error")).toContainText("has not answered within 5 s", { timeout: 10000 });
+    expect((await step).status()).toBe(503);
+    await expect(page.locator("#player-error")).toContainText("has not answered within 5 s");
     // The panel above answers as ever, and so does the player's state.
     const flying = await page.request.get("/api/state");
     expect((await flying.json()).host.status).toBe("ready");
     const state = await page.request.get("/api/player/state");
     expect(state.status()).toBe(200);
     await screenshot(page, "player-stalled");
+    // Start again answers once the stalled host has been ended and another started.
+    const again = page.waitForResponse((response) => response.url().endsWith("/api/player/open"));
     await page.locator("#player-again").click();
-    await expect.poll(async () => (await playerState(page)).host.status, { timeout: wine ? 60000 : 10000 }).toBe("ready");
+    await again;
   } finally {
     try { process.kill(-stalled, "SIGCONT"); } catch { /* gone, as it should be */ }
   }
   expect(() => process.kill(stalled, 0)).toThrow();
+  await expect.poll(async () => readyAt(await pagePlayer(page))).toBe(0);
   await expect(currentLine(page)).toHaveCount(0);
   await page.locator("#player-step").click();
   await expect(currentLine(page)).toHaveAttribute("data-line", "1");

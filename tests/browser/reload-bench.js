@@ -23,22 +23,18 @@ function figure(name, values, target) {
     `(of ${values.length}); target: under ${target} ms  ${med < target ? "met" : "NOT MET"}`);
 }
 
-async function reloadState(page) {
-  return (await (await page.request.get(url + "/api/state")).json()).reload;
-}
-
-// Saves a file and waits for the reload it brings; the reload's state.
+// Saves a file and waits for the page to be pushed the reload it brings;
+// the reload's state.
 async function saveAndReload(page, file, text) {
-  const before = (await reloadState(page)).number;
+  const before = await page.evaluate(() => window.workbench.state.reload.number);
   fs.writeFileSync(file, text);
-  for (;;) {
-    const reload = await reloadState(page);
-    if (reload.number > before && ["reloaded", "failed", "crashed"].includes(reload.state)) {
-      if (reload.state !== "reloaded") throw new Error(reload.message + "\n" + reload.output);
-      return reload;
-    }
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
+  const done = await page.waitForFunction((before) => {
+    const reload = window.workbench.state.reload;
+    return reload.number > before && ["reloaded", "failed", "crashed"].includes(reload.state) && reload;
+  }, before, { timeout: 0 });
+  const reload = await done.jsonValue();
+  if (reload.state !== "reloaded") throw new Error(reload.message + "\n" + reload.output);
+  return reload;
 }
 
 (async () => {

@@ -32,8 +32,23 @@ function putBack(file) {
   fs.writeFileSync(path.join(source, file), edited.get(file));
   edited.delete(file);
 }
-test.afterAll(() => {
+
+// A reload under way: a build or the host starting on its modules.
+const reloading = ["building", "reloading"];
+
+// A test that stopped part-way leaves its edits in the copy: they are put
+// back, and the reload they bring waited for, so that the next test starts
+// on the modules of the tree as it was.
+test.afterEach(async ({ request }) => {
+  if (edited.size === 0) return;
+  const reload = async () => (await (await request.get(url + "/api/state")).json()).reload;
+  await expect.poll(async () => reloading.includes((await reload()).state), reloadWait).toBe(false);
+  const before = (await reload()).number;
   for (const file of [...edited.keys()]) putBack(file);
+  await expect.poll(async () => {
+    const now = await reload();
+    return now.number > before && !reloading.includes(now.state);
+  }, reloadWait).toBe(true);
 });
 
 const headingFormat = 'showWhole(headingWindow, selectedHeading, RoundHalfAwayFromZero, "%03d", "---");';
@@ -46,18 +61,22 @@ async function pageState(page) {
   return page.evaluate(() => window.workbench.state);
 }
 
+// An element of the heading gauge as a state has it; undefined between
+// states (none yet, or one of a host starting without its gauges).
 function elementOf(state, name) {
-  return state.session.gauges.find((g) => g.name === "mcp").elements.find((e) => e.name === name);
+  const gauge = state && state.session && state.session.gauges &&
+    state.session.gauges.find((g) => g.name === "mcp");
+  return (gauge && gauge.elements.find((e) => e.name === name)) || undefined;
 }
 
 async function headingText(page) {
-  const state = await pageState(page);
-  return state && state.session.gauges ? elementOf(state, "hdg-window").text : undefined;
+  return elementOf(await pageState(page), "hdg-window")?.text;
 }
 
-// The heading window's pixels as the page shows them now.
+// The heading window's pixels as the page shows them now (null between states).
 async function headingPixels(page) {
   const window = elementOf(await pageState(page), "hdg-window");
+  if (!window) return null;
   return page.evaluate((box) => Array.from(document.getElementById("picture-mcp").getContext("2d")
     .getImageData(box.x, box.y, box.width, box.height).data),
   { x: window.x, y: window.y, width: window.width, height: window.height });
@@ -113,8 +132,8 @@ async function nextReload(page, wanted, act) {
   const before = (await pageState(page)).reload.number;
   await act();
   await expect.poll(async () => {
-    const reload = (await pageState(page)).reload;
-    return reload.number > before && reload.state === wanted;
+    const reload = (await pageState(page))?.reload;
+    return !!reload && reload.number > before && reload.state === wanted;
   }, reloadWait).toBeTruthy();
 }
 
@@ -125,7 +144,10 @@ test("a saved edit of the heading window's source shows in the open page with th
   await expect(page.locator("#reload-text")).toContainText(/Zeltra\.MCP reloaded at \d\d:\d\d:\d\d, \d+ commands replayed in \d+ ms/);
   // The clicks came back through the new code: 92, now without its zero.
   await expect.poll(() => headingText(page)).toBe(" 92");
-  await expect.poll(async () => JSON.stringify(await headingPixels(page)) !== JSON.stringify(before)).toBeTruthy();
+  await expect.poll(async () => {
+    const now = await headingPixels(page);
+    return now !== null && JSON.stringify(now) !== JSON.stringify(before);
+  }).toBeTruthy();
   await screenshot(page, "reload-heading-edited");
   await nextReload(page, "reloaded", () => putBack("mcp/windows.cpp"));
   await expect.poll(() => headingText(page)).toBe("092");
@@ -180,7 +202,7 @@ test("a module that crashes while reloading is reported with its signal and last
     new RegExp(`The previous module is back at \\d\\d:\\d\\d:\\d\\d, ${session} commands replayed`));
   expect((await pageState(page)).recording.on).toBe(false);
   expect((await pageState(page)).reload.sessionCommands).toBe(session);
-  await expect.poll(async () => (await pageState(page)).host.status).toBe("ready");
+  await expect.poll(async () => (await pageState(page))?.host.status).toBe("ready");
   await expect(page.locator("#reload-previous")).toBeHidden();
   await expect.poll(() => headingText(page)).toBe("092");
   await expect.poll(async () => JSON.stringify(await headingPixels(page))).toBe(JSON.stringify(before));

@@ -1,16 +1,19 @@
 #!/bin/bash
-# run-browser-tests.sh native|wine [BUILD] [bench]: starts the workbench
-# (zeltra-host serve, with --wine on the real .gau files), runs the Playwright
-# tests in tests/browser against it with Debian's chromium (or, with bench,
-# the timings of bench.js), and stops it. Screenshots go to
-# BUILD/browser-tests/MODE/. The workbench listens on WORKBENCH_TEST_PORT
-# (8141 natively, 8142 under Wine). Natively a second workbench serves a copy
-# of the source tree (reload-tree.sh) on RELOAD_TEST_PORT (the first's + 20)
-# for the tests and figures of reload on save.
+# run-browser-tests.sh native|wine [BUILD] [test|bench] [ARGUMENT...]: starts
+# the workbench (zeltra-host serve, with --wine on the real .gau files), runs
+# the Playwright tests in tests/browser against it with Debian's chromium
+# (the arguments after test go to Playwright: --grep and a test's name, say,
+# or --repeat-each 3), or with bench the timings of bench.js, and stops it.
+# Screenshots go to BUILD/browser-tests/MODE/. The workbench listens on
+# WORKBENCH_TEST_PORT (8141 natively, 8142 under Wine). Natively a second
+# workbench serves a copy of the source tree (reload-tree.sh) on
+# RELOAD_TEST_PORT (the first's + 20) for the tests and figures of reload on
+# save.
 set -uo pipefail
-mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [bench]}
+mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [test|bench] [ARGUMENT...]}
 build=${2:-build}
 job=${3:-test}
+playwright_arguments=("${@:4}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root" || exit 2
 build=$(readlink -m "$build")
@@ -44,8 +47,12 @@ wine)
     ;;
 esac
 
-# The scenario player opens its test's fixture at its first failure.
-serve+=(--scenario tests/browser/player/fails-a-picture.scn:10)
+# The scenario player opens its tests' fixture at its first failure
+# (scenario-at-start.js checks it), and lists the fixture's folder, so that
+# each player test opens the fixture afresh by name.
+player_fixture=tests/browser/player/fails-a-picture.scn
+player_line=10
+serve+=(--scenario "$player_fixture:$player_line" --scenario-dir "$(dirname "$player_fixture")")
 "$host" serve "${serve[@]}" >"$SCREENSHOT_DIR/serve.log" 2>&1 &
 server=$!
 export WORKBENCH_PID=$server
@@ -107,6 +114,11 @@ if [ "$job" = test ]; then
 fi
 
 cd tests/browser || exit 2
+# Before any test opens another scenario: the one serve --scenario opened.
+if [ "$job" = test ]; then
+    node scenario-at-start.js "$player_fixture" "$player_line" ||
+        { tail -n 20 "$SCREENSHOT_DIR/serve.log"; exit 1; }
+fi
 if [ "$job" = bench ]; then
     node bench.js || exit 1
     if [ "$mode" = native ]; then
@@ -119,7 +131,7 @@ if [ "$job" = bench ]; then
     fi
     exit 0
 fi
-node node_modules/@playwright/test/cli.js test --config playwright.config.js
+node node_modules/@playwright/test/cli.js test --config playwright.config.js "${playwright_arguments[@]}"
 status=$?
 echo "$mode-browser: $([ $status = 0 ] && echo passed || echo FAILED)"
 exit $status

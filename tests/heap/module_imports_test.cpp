@@ -129,13 +129,16 @@ TEST(ModuleImports, NoNativeGaugeModuleImportsAHeapFunction)
     }
 }
 
+// Without the deliverables' folder (the Makefile passes it) there is nothing
+// to read; with it, a deliverable missing is a fault.
 TEST(ModuleImports, NoDeliverableImportsAWindowsHeapFunction)
 {
+    if (std::string(ZELTRA_GAU_DIR).empty()) {
+        GTEST_SKIP() << "no folder of .gau files given (ZELTRA_GAU_DIR)";
+    }
     for (const char* name : {"Zeltra.MCP.gau", "Zeltra.FMC.gau"}) {
         std::string path = std::string(ZELTRA_GAU_DIR) + "/" + name;
-        if (!std::filesystem::exists(path)) {
-            GTEST_SKIP() << path << " not built (make gau)";
-        }
+        ASSERT_TRUE(std::filesystem::exists(path)) << path << " not built (make gau)";
         std::vector<std::string> imports = windowsImports(path);
         // The list was read: every deliverable formats its texts through USER32.
         ASSERT_NE(joined(imports).find("wvsprintfA"), std::string::npos)

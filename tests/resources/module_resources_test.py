@@ -2,9 +2,10 @@
 each id as a bitmap resource (type 2) in language 1036, with the bytes of the
 committed file after its 14-byte file header, and no other bitmap.
 
-    python3 module_resources_test.py REPOSITORY_ROOT GAU_FOLDER
+    python3 module_resources_test.py REPOSITORY_ROOT [GAU_FOLDER]
 
-Exits with 77 (skipped) when the modules have not been built.
+Exits with 77 (skipped) when no GAU_FOLDER is given; given, a module missing
+there fails.
 """
 
 import os
@@ -87,11 +88,14 @@ class ModuleResourcesTest(unittest.TestCase):
 def main():
     global RESOURCES, GAU_FOLDER
     RESOURCES = os.path.join(os.path.abspath(sys.argv.pop(1)), "resources")
+    if len(sys.argv) < 2 or not sys.argv[1]:
+        print("skipped: no folder of .gau files given (ZELTRA_GAU_DIR)")
+        sys.exit(SKIPPED)
     GAU_FOLDER = os.path.abspath(sys.argv.pop(1))
     missing = [m for m in MODULES.values() if not os.path.isfile(os.path.join(GAU_FOLDER, m))]
     if missing:
-        print(f"skipped: {', '.join(missing)} not built in {GAU_FOLDER} (make gau)")
-        sys.exit(SKIPPED)
+        print(f"failed: {', '.join(missing)} not built in {GAU_FOLDER} (make gau)")
+        sys.exit(1)
     unittest.main(verbosity=2)
 
 

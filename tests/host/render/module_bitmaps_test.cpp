@@ -1,6 +1,6 @@
 // Bitmap resources read out of Windows module files: a small module built
-// from the fixture bitmaps by the MinGW-w64 tools, the real .gau files when
-// the Windows build has made them, and damaged copies of the fixture module.
+// from the fixture bitmaps by the MinGW-w64 tools, the real .gau files of
+// the Windows build, and damaged copies of the fixture module.
 #include "host/render/module_bitmaps.h"
 #include "host/render/bitmap_library.h"
 
@@ -27,6 +27,11 @@ protected:
     void SetUp() override
     {
         if (std::string(ZELTRA_RENDER_FIXTURE_MODULE).empty()) {
+            // The Windows build is made with the same tools: given it, the
+            // fixture module is missing only by a fault of the build.
+            ASSERT_TRUE(std::string(ZELTRA_WIN32_BUILD).empty())
+                << "the MinGW-w64 tools were missing when this build was configured, though "
+                   "the Windows build beside it was made with them: configure it again";
             GTEST_SKIP() << "no MinGW-w64 tools to build the fixture module";
         }
         module = readFile(ZELTRA_RENDER_FIXTURE_MODULE);
@@ -142,9 +147,13 @@ TEST(ModuleBitmaps, AModuleWithoutBitmapsIsNamedInTheError)
 }
 
 // The .gau deliverables carry the same pictures as the bitmap files their
-// resource scripts name.
+// resource scripts name. Without the Windows build folder (the Makefile
+// passes it) there is nothing to read; with it, a module missing is a fault.
 TEST(ModuleBitmaps, GaugeDeliverablesHoldTheirResourceFoldersBitmaps)
 {
+    if (std::string(ZELTRA_WIN32_BUILD).empty()) {
+        GTEST_SKIP() << "no Windows build folder given (ZELTRA_WIN32_BUILD_DIR)";
+    }
     struct Deliverable {
         const char* module;
         const char* folder;
@@ -153,23 +162,20 @@ TEST(ModuleBitmaps, GaugeDeliverablesHoldTheirResourceFoldersBitmaps)
         {ZELTRA_WIN32_BUILD "/mcp/Zeltra.MCP.gau", ZELTRA_RESOURCES "/mcp"},
         {ZELTRA_WIN32_BUILD "/cdu/Zeltra.FMC.gau", ZELTRA_RESOURCES "/cdu"},
     };
-    int compared = 0;
     for (const Deliverable& deliverable : deliverables) {
         BitmapLibrary fromModule, fromFolder;
         std::string error;
-        if (!fs::exists(deliverable.module) || !fromFolder.loadFolder(deliverable.folder, error)) {
-            continue;
-        }
+        ASSERT_TRUE(fs::exists(deliverable.module))
+            << deliverable.module << " not built (make gau)";
+        ASSERT_TRUE(fromFolder.loadFolder(deliverable.folder, error)) << error;
         ASSERT_TRUE(fromModule.loadModule(deliverable.module, error)) << error;
         EXPECT_EQ(fromModule.ids(), fromFolder.ids()) << deliverable.module;
         for (int32_t id : fromFolder.ids()) {
-            EXPECT_EQ(*fromModule.find(id), *fromFolder.find(id))
+            const RgbImage* inModule = fromModule.find(id);
+            ASSERT_NE(inModule, nullptr) << deliverable.module << " bitmap " << bitmapName(id);
+            EXPECT_EQ(*inModule, *fromFolder.find(id))
                 << deliverable.module << " bitmap " << bitmapName(id);
         }
-        ++compared;
-    }
-    if (compared == 0) {
-        GTEST_SKIP() << "no .gau built with bitmaps yet (make gau)";
     }
 }
 

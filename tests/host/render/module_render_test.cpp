@@ -24,13 +24,12 @@ const GaugeCase kGauges[] = {
 
 TEST(ModuleRender, EachGaugeDrawsItsBackgroundAndEveryTextBox)
 {
-    int drawn = 0;
     for (const GaugeCase& c : kGauges) {
+        // The bitmaps are committed with the sources: a folder that does
+        // not load is a fault, not a reason to draw nothing.
         BitmapLibrary bitmaps;
         std::string error;
-        if (!bitmaps.loadFolder(c.bitmapFolder, error)) {
-            continue;
-        }
+        ASSERT_TRUE(bitmaps.loadFolder(c.bitmapFolder, error)) << c.bitmapFolder << ": " << error;
         host::LoadedGauge gauge;
         gauge.bitmapSizes = bitmaps.imageRecords();
         ASSERT_TRUE(gauge.load(freshModuleCopy(c.module))) << gauge.error();
@@ -40,17 +39,18 @@ TEST(ModuleRender, EachGaugeDrawsItsBackgroundAndEveryTextBox)
         RgbImage picture;
         ASSERT_TRUE(renderGauge(gauge, bitmaps, 0, picture, error)) << c.module << ": " << error;
         ASSERT_TRUE(writePng(picture, c.picture, error)) << error;
-        ++drawn;
 
         const RgbImage* background = bitmaps.find(gauge.elements()[0].element->bitmapId);
         ASSERT_NE(background, nullptr) << c.module;
         EXPECT_EQ(picture.width(), background->width()) << c.module;
         EXPECT_EQ(picture.height(), background->height()) << c.module;
+        int boxes = 0;
         for (size_t number = 1; number < gauge.elements().size(); ++number) {
             const host::ElementState& state = gauge.elements()[number];
             if (state.element->kind != KindString) {
                 continue;
             }
+            ++boxes;
             const auto& box = *reinterpret_cast<const StringElement*>(state.element);
             int32_t x = box.header.x, y = box.header.y;
             Rgb back = colourFromWord(box.backColour);
@@ -68,9 +68,8 @@ TEST(ModuleRender, EachGaugeDrawsItsBackgroundAndEveryTextBox)
             EXPECT_EQ(inked, !blank)
                 << c.module << " child " << number << " \"" << gauge.text(number) << "\"";
         }
-    }
-    if (drawn == 0) {
-        GTEST_SKIP() << "no bitmap_XXXX.bmp files in resources/mcp or resources/cdu yet";
+        // Both gauges show texts: a drawing with no box to look at proves nothing.
+        EXPECT_GT(boxes, 0) << c.module;
     }
 }
 
