@@ -491,10 +491,13 @@ void SessionDriver::startHost(const std::function<void(HostLine&)>& afterSetUp)
 
 SessionDriver::Launched SessionDriver::launch(const std::function<void(HostLine&)>& afterSetUp)
 {
-    // A new host numbers its pictures afresh.
+    // A new host numbers its pictures afresh, and has no session until it
+    // says what it holds: the last host's is not shown as this one's.
     publishWith([](Snapshot& next) {
         next.status = HostStatus::Starting;
         next.message = "starting";
+        next.session = std::make_shared<const json>(json::object());
+        next.sessionText = std::make_shared<const std::string>("{}");
         next.pictures.clear();
         next.pictureNumbers.clear();
         next.pictureVersions.clear();

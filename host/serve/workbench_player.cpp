@@ -168,9 +168,13 @@ std::string Player::compose(const Snapshot& snapshot)
     json page = {
         {"version", snapshot.version},
         {"server", serverId_},
+        // While a scenario opens (its host started, the file played), the
+        // player is starting: the state between says nothing of it.
         {"host",
-         {{"status", started ? statusName(snapshot.status) : "idle"},
-          {"message", snapshot.message}}},
+         {{"status", !started   ? "idle"
+                     : opening_ ? "starting"
+                                : statusName(snapshot.status)},
+          {"message", opening_ ? std::string("opening the scenario") : snapshot.message}}},
         {"scenario", std::move(scenario)},
         {"play", session.value("play", json())},
         {"current", session.value("current", "")},
@@ -305,10 +309,17 @@ Answer Player::play(Scenario scenario, const json& to)
         return answer(503, "a scenario is opening already: try again once it has opened",
                       *driver_.snapshot());
     }
+    // However the opening ends, the page is told it has.
     struct Opened {
         std::atomic<bool>& opening;
-        ~Opened() { opening = false; }
-    } opened{opening_};
+        SessionDriver& driver;
+        ~Opened()
+        {
+            if (opening.exchange(false)) {
+                driver.republish();
+            }
+        }
+    } opened{opening_, driver_};
     std::string file = scenario.file;
     bool first = false;
     {
@@ -343,7 +354,12 @@ Answer Player::play(Scenario scenario, const json& to)
     }
     std::optional<Refusal> refused;
     auto ticket = driver_.submit(
-        [file, to, toLine](HostLine& host) {
+        [this, file, to, toLine](HostLine& host) {
+            // The state after this job is the opened scenario's.
+            struct Done {
+                std::atomic<bool>& opening;
+                ~Done() { opening = false; }
+            } done{opening_};
             std::optional<json> played = host.ask("play " + quoteText(file));
             if (!played) {
                 return JobResult{host.lost(), {}};

@@ -7,6 +7,7 @@
 // runs this after bench.js.
 const { chromium } = require("@playwright/test");
 const fs = require("fs");
+const path = require("path");
 const config = require("./playwright.config.js");
 
 const clicks = Number(process.env.SOAK_CLICKS || 20000);
@@ -68,9 +69,17 @@ function clickInPage(page, count) {
   }, count);
 }
 
-async function playToEnd(page, name) {
-  const opened = await page.request.post(url + "/api/player/open", { data: { name, to: "failure" } });
-  if (opened.status() !== 200) throw new Error(`opening ${name}: ${await opened.text()}`);
+// The project's scenarios, chosen as files, a character a byte.
+const scenarioDir = path.join(__dirname, "../../scenarios");
+const scenarios = fs.readdirSync(scenarioDir).filter((name) => name.endsWith(".scn")).sort()
+  .map((name) => ({ name, text: fs.readFileSync(path.join(scenarioDir, name)).toString("latin1") }));
+
+// A scenario opened in the player and played to its first failure (a
+// chosen file finds no approved picture) or its end.
+async function playToEnd(page, scenario) {
+  const opened = await page.request.post(url + "/api/player/open",
+    { data: { upload: scenario, to: "failure" } });
+  if (opened.status() !== 200) throw new Error(`opening ${scenario.name}: ${await opened.text()}`);
 }
 
 (async () => {
@@ -85,8 +94,6 @@ async function playToEnd(page, name) {
       document.getElementById("picture-" + g)?.dataset.shown) && window.scenarioPlayer.state);
     tabs.push(tab);
   }
-  const listing = await (await context.request.get(url + "/api/player/list")).json();
-  const scenarios = listing.scenarios;
   await playToEnd(tabs[4], scenarios[0]);
   const before = figures();
   const started = Date.now();
