@@ -7,7 +7,7 @@
 // pushed on the page's one stream and with the answer to each action; text
 // reaches the page through textContent only.
 "use strict";
-/* global element, inOrder, postJson, onStream */   // workbench.js's, which the page runs first
+/* global element, inOrder, postJson, onStream */   // workbench.js's and page-stream.js's, run first
 
 // Its own scope: no name here takes the place of one of workbench.js's.
 (() => {

@@ -6,6 +6,7 @@
 // items, the cursors, the variables) comes from /api/facts; text reaches the
 // page through textContent only.
 "use strict";
+/* global onStream, listenToStream */   // page-stream.js's, which the page runs first
 
 const page = {
   facts: null,        // /api/facts
@@ -16,7 +17,6 @@ const page = {
   editing: null,      // the input a person is typing in, left alone
   shownPictures: {},  // gauge -> the version of the picture asked for
   drawnPictures: {},  // gauge -> the version of the picture in its canvas
-  stream: null,
 };
 window.workbench = page;   // for people and tests looking on
 
@@ -97,45 +97,13 @@ function showError(text) {
   $("error").textContent = text;
 }
 
-// The states as they change, of each kind ("state" for the panel,
-// "player" for the scenario player), to the listeners of that kind.
-const streamListeners = new Map();
-function onStream(kind, listener) {
-  if (!streamListeners.has(kind)) streamListeners.set(kind, []);
-  streamListeners.get(kind).push(listener);
-}
-
-function heard(message) {
-  page.serverDown = !!message.down;
-  if (message.down) {
-    showHost();
-    return;
-  }
-  for (const listener of streamListeners.get(message.kind) || []) listener(JSON.parse(message.data));
-}
-
-// One stream for every tab of the page in this browser, held by a shared
-// worker (stream-worker.js): a stream a tab would use up the browser's six
-// connections to the server at the sixth tab. Where a browser has no shared
-// workers, the tab holds a stream of its own.
-function listen() {
-  if (typeof SharedWorker === "function") {
-    const worker = new SharedWorker("/stream-worker.js");
-    worker.port.onmessage = (message) => heard(message.data);
-    addEventListener("pagehide", () => worker.port.postMessage("gone"));
-    page.stream = worker;
-    return;
-  }
-  const source = new EventSource("/api/stream");
-  source.onmessage = (event) => heard({
-    kind: event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-")), data: event.data,
-  });
-  source.onerror = () => heard({ down: true });
-  page.stream = source;
-}
-
 onStream("state", (state) => {
+  page.serverDown = false;
   apply(state);
+  showHost();
+});
+onStream("down", () => {
+  page.serverDown = true;
   showHost();
 });
 
@@ -602,7 +570,7 @@ async function start() {
   $("record-start").addEventListener("click", () => post("/api/record", { action: "start" }));
   $("record-checkpoint").addEventListener("click", () => post("/api/record", { action: "checkpoint" }));
   $("record-stop").addEventListener("click", () => post("/api/record", { action: "stop" }));
-  listen();
+  listenToStream();
 }
 
 start();

@@ -31,14 +31,6 @@ constexpr std::chrono::milliseconds kLineLimit{60000};
 constexpr char kScenarioEnding[] = ".scn";
 constexpr size_t kLongestName = 100;
 
-// A name the page may give or show in a path: letters, digits, '-' and '_'.
-bool isPlainName(const std::string& name)
-{
-    return !name.empty() && name.size() <= kLongestName &&
-           std::all_of(name.begin(), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
-}
-
 // A chosen file's name made plain, for the private copy that is played.
 std::string plainName(const std::string& fileName)
 {
@@ -65,6 +57,14 @@ std::string shownPath(const std::string& path)
 }
 
 }  // namespace
+
+// A name the page may give or show in a path: letters, digits, '-' and '_'.
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name.size() <= kLongestName &&
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
 
 Player::Player(PlayerOptions options)
     : options_(std::move(options)),
@@ -429,79 +429,6 @@ Answer Player::step(const json& body)
     JobResult result = driver_.wait(ticket, kStepWait, after);
     return result.refusal ? answer(result.refusal->status, result.refusal->message, *after)
                           : answer(200, {}, *after);
-}
-
-std::string Player::streamOpening()
-{
-    std::shared_ptr<const Snapshot> now = driver_.snapshot();
-    return streamEvent(kPlayerEvent, now->version, pageOf(*now));
-}
-
-namespace {
-
-// "<folder>/<name>.taken.png" or ".difference.png", each part a plain name.
-bool isLookName(const std::string& rest)
-{
-    size_t slash = rest.find('/');
-    if (slash == std::string::npos) {
-        return false;
-    }
-    std::string file = rest.substr(slash + 1);
-    for (const char* kind : {".taken.png", ".difference.png"}) {
-        if (file.ends_with(kind)) {
-            return isPlainName(rest.substr(0, slash)) &&
-                   isPlainName(file.substr(0, file.size() - std::strlen(kind)));
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-void Player::routes(http::Server& server)
-{
-    driver_.onPublished([&server](const Snapshot& snapshot) {
-        server.broadcast(kStreamPath, streamEvent(kPlayerEvent, snapshot.version, snapshot.page));
-    });
-    server.get("/api/player/list", [this](const http::Request&, http::Response& response) {
-        response.setContent(jsonText(json{{"folder", options_.scenarioDir},
-                                          {"scenarios", listing()},
-                                          {"largest", kLargestScenarioUpload}}),
-                            kJson);
-    });
-    snapshotRoutes(server, driver_,
-                   SnapshotRoutes{"/api/player/state", "/api/player/picture",
-                                  "the scenario has no picture of a gauge named",
-                                  [this](const Snapshot& snapshot) { return pageOf(snapshot); }});
-    // What an `expect picture` that failed left under the player's output
-    // folder, by name, and nothing else there or elsewhere.
-    server.getUnder("/api/player/look/",
-                    [this](const http::Request& request, http::Response& response) {
-                        std::string bytes;
-                        std::string error;
-                        if (!isLookName(request.rest) ||
-                            !readRegularFile(options_.folder + "/output/" + request.rest,
-                                             kLargestHostPng, bytes, error)) {
-                            refuse(response, 404, "no such picture left by the scenario");
-                            return;
-                        }
-                        response.setContent(bytes, "image/png");
-                    });
-    using Action = Answer (Player::*)(const json&);
-    struct Post {
-        const char* path;
-        Action action;
-    };
-    // clang-format off
-    static const Post kPosts[] = {
-        {"/api/player/open", &Player::open},
-        {"/api/player/step", &Player::step},
-    };
-    // clang-format on
-    for (const Post& post : kPosts) {
-        postAction(server, post.path,
-                   [this, post](const json& body) { return (this->*post.action)(body); });
-    }
 }
 
 }  // namespace host::serve

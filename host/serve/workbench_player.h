@@ -30,6 +30,9 @@ namespace host::serve {
 // A scenario a person chooses is at most this many bytes.
 constexpr size_t kLargestScenarioUpload = 64 * 1024;
 
+// A name the page may give or show in a path: letters, digits, '-' and '_'.
+bool isPlainName(const std::string& name);
+
 class Player {
 public:
     explicit Player(PlayerOptions options);

@@ -26,6 +26,7 @@ const PageFile kPageFiles[] = {
     {"/",                   "index.html",         "text/html; charset=utf-8"},
     {"/index.html",         "index.html",         "text/html; charset=utf-8"},
     {"/workbench.css",      "workbench.css",      "text/css; charset=utf-8"},
+    {"/page-stream.js",     "page-stream.js",     "text/javascript; charset=utf-8"},
     {"/workbench.js",       "workbench.js",       "text/javascript; charset=utf-8"},
     {"/scenario-player.js", "scenario-player.js", "text/javascript; charset=utf-8"},
     {"/stream-worker.js",   "stream-worker.js",   "text/javascript; charset=utf-8"},

@@ -12,59 +12,15 @@ const { test, expect } = require("@playwright/test");
 const fs = require("fs");
 const net = require("net");
 const path = require("path");
-
-const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
-const base = new URL(process.env.WORKBENCH_URL || "http://127.0.0.1:8141");
-const scale = 2;   // the page's default size
-
-async function pageState(page) {
-  return page.evaluate(() => window.workbench.state);
-}
-
-function gaugeOf(state, name) {
-  return state.session.gauges.find((g) => g.name === name);
-}
-
-async function shownText(page, gauge, name) {
-  const state = await pageState(page);
-  const element = state && state.session.gauges && gaugeOf(state, gauge).elements.find((e) => e.name === name);
-  return element ? element.text : undefined;
-}
-
-async function clickArea(page, gauge, name) {
-  const area = gaugeOf(await pageState(page), gauge).areas.find((a) => a.name === name);
-  await page.locator(`#picture-${gauge}`).click({
-    position: { x: (area.x + area.width / 2) * scale, y: (area.y + area.height / 2) * scale },
-  });
-}
-
-// A fresh panel (heading 090), the page showing both its pictures.
-async function openFresh(page) {
-  const restarted = await page.request.post("/api/restart", { data: {} });
-  expect(restarted.status(), await restarted.text()).toBe(200);
-  await page.goto("/");
-  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("090");
-  await expect.poll(() => page.evaluate(() => ["mcp", "fmc"].every((g) =>
-    document.getElementById("picture-" + g).dataset.shown))).toBeTruthy();
-}
-
-async function screenshot(page, name) {
-  fs.mkdirSync(shots, { recursive: true });
-  await page.screenshot({ path: path.join(shots, name + ".png"), fullPage: true });
-}
+const {
+  base, elementOf, shownText, clickArea, openFresh, screenshot, serverChildren,
+} = require("./page-helpers.js");
 
 // The folder the flying host draws its pictures into, from its command line.
 function flyingPictureDir() {
-  const server = process.env.WORKBENCH_PID;
-  for (const task of fs.readdirSync(`/proc/${server}/task`)) {
-    for (const child of fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/)) {
-      if (!child) continue;
-      const argv = fs.readFileSync(`/proc/${child}/cmdline`, "utf8").split("\0");
-      const at = argv.indexOf("--picture-dir");
-      if (at >= 0 && !argv[at + 1].includes("/player/")) return argv[at + 1];
-    }
-  }
-  throw new Error("no flying host with a picture folder");
+  const host = serverChildren().find((child) => !child.player && child.argv.includes("--picture-dir"));
+  if (!host) throw new Error("no flying host with a picture folder");
+  return host.argv[host.argv.indexOf("--picture-dir") + 1];
 }
 
 // Bytes to the server as they are, and everything it answers until it
@@ -133,7 +89,7 @@ test("a scenario played beside the panel changes nothing the panel shows, sends 
     const answer = await page.request.post("/api/time", { data: { advance: 1 } });
     expect(answer.status(), await answer.text()).toBe(200);
     const state = (await answer.json()).state;
-    return { mcp: gaugeOf(state, "mcp").elements, block: state.session.block, log: state.session.log };
+    return { mcp: state.session.gauges.find((g) => g.name === "mcp").elements, block: state.session.block, log: state.session.log };
   };
   const before = await passTime();
   // The player's scenario turns every EFIS setting the block carries, and
@@ -217,5 +173,5 @@ test("on the wire: no body without its length, pipelined requests in order, the 
   expect(put.match(/\r\nConnection: close\r\n/gi)).toHaveLength(1);
   // Of all these, only the pipelined click clicked.
   const after = await (await page.request.get("/api/state")).json();
-  expect(gaugeOf(after, "mcp").elements.find((e) => e.name === "hdg-window").text).toBe("091");
+  expect(elementOf(after, "mcp", "hdg-window").text).toBe("091");
 });

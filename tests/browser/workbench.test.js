@@ -3,148 +3,19 @@
 // the keyboard, the radio unit's edit and transfer, the block written as a
 // navigation display writes it, two tabs kept in step by the pushed state, a
 // recorded session replayed by zeltra-host run, a host that stops or dies,
-// other sites and foreign Host names refused, every kind of bad request
-// refused with nothing changed, and a page that stays put at every width.
+// and a page that stays put at every width. What it refuses is
+// refusals.test.js's.
 // Each test leaves a screenshot in SCREENSHOT_DIR.
 const { test, expect } = require("@playwright/test");
 const { spawnSync } = require("child_process");
 const fs = require("fs");
-const http = require("http");
-const net = require("net");
 const path = require("path");
+const {
+  shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea, picturePixels,
+  boxOf, openFresh, screenshot, hostProcess,
+} = require("./page-helpers.js");
 
-const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
-const base = new URL(process.env.WORKBENCH_URL || "http://127.0.0.1:8141");
 const wine = process.env.WORKBENCH_MODE === "wine";
-const scale = 2;   // the page's default size
-
-// The page's view of the session, as the page itself holds it.
-async function pageState(page) {
-  return page.evaluate(() => window.workbench.state);
-}
-
-function elementOf(state, gauge, name) {
-  const found = state.session.gauges.find((g) => g.name === gauge);
-  return found && found.elements.find((e) => e.name === name);
-}
-
-function areaOf(state, gauge, name) {
-  return state.session.gauges.find((g) => g.name === gauge).areas.find((a) => a.name === name);
-}
-
-// An element as the page shows it now; undefined between states (none yet,
-// or one of a host starting without its gauges).
-async function shownElement(page, gauge, name) {
-  const state = await pageState(page);
-  return (state && state.session && state.session.gauges && elementOf(state, gauge, name)) || undefined;
-}
-
-async function shownText(page, gauge, name) {
-  return (await shownElement(page, gauge, name))?.text;
-}
-
-// A click in the middle of a mouse area, on the picture, as a person clicks.
-async function clickArea(page, gauge, name) {
-  const area = areaOf(await pageState(page), gauge, name);
-  await page.locator(`#picture-${gauge}`).click({
-    position: { x: (area.x + area.width / 2) * scale, y: (area.y + area.height / 2) * scale },
-  });
-}
-
-// The pixels of a box of the gauge's picture as the page now shows it.
-async function picturePixels(page, gauge, box) {
-  return page.evaluate(async ({ gauge, box }) => {
-    // The picture the page shows now (a newer one may take its place
-    // meanwhile, and the caller asks again).
-    const canvas = document.getElementById("picture-" + gauge);
-    return Array.from(canvas.getContext("2d").getImageData(box.x, box.y, box.width, box.height).data);
-  }, { gauge, box });
-}
-
-function boxOf(element) {
-  return { x: element.x, y: element.y, width: element.width, height: element.height };
-}
-
-async function openFresh(page) {
-  const restarted = await page.request.post("/api/restart", { data: {} });
-  expect(restarted.status(), await restarted.text()).toBe(200);
-  await page.goto("/");
-  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBeDefined();
-  await expect(page.locator("#picture-mcp")).toBeVisible();
-  await expect(page.locator("#picture-fmc")).toBeVisible();
-  // Both pictures drawn.
-  await expect.poll(() => page.evaluate(() => ["mcp", "fmc"].every((g) =>
-    document.getElementById("picture-" + g).dataset.shown))).toBeTruthy();
-}
-
-async function screenshot(page, name) {
-  fs.mkdirSync(shots, { recursive: true });
-  await page.screenshot({ path: path.join(shots, name + ".png"), fullPage: true });
-}
-
-// A raw HTTP request, with whatever headers and body a test wants: the
-// browser's own requests cannot lie about Host or chunk their bodies.
-function rawRequest(text, { body = null, chunks = 0 } = {}) {
-  return new Promise((resolve) => {
-    const socket = net.connect(Number(base.port), base.hostname);
-    let answer = "";
-    // The first answer whole is all a test reads: the rest is not waited for.
-    // One without its length is what came before the server closed.
-    socket.on("data", (data) => {
-      answer += data;
-      if (bodyOf(answer) && bodyOf(answer).length === contentLength(answer)) socket.destroy();
-    });
-    socket.on("error", () => {});
-    socket.on("close", () => resolve(answer));
-    socket.write(text);
-    if (body) socket.write(body);
-    // A large chunked body, written while the server may already have answered.
-    const chunk = "x".repeat(64 * 1024);
-    let sent = 0;
-    const more = () => {
-      while (sent < chunks) {
-        ++sent;
-        if (!socket.write(`${chunk.length.toString(16)}\r\n${chunk}\r\n`)) {
-          socket.once("drain", more);
-          return;
-        }
-      }
-      if (chunks) socket.end("0\r\n\r\n");
-    };
-    more();
-  });
-}
-
-function statusOf(answer) {
-  const match = /^HTTP\/1\.1 (\d+)/.exec(answer);
-  return match ? Number(match[1]) : 0;
-}
-
-function contentLength(answer) {
-  const at = answer.indexOf("\r\n\r\n");
-  const length = at < 0 ? null : /\r\nContent-Length: (\d+)\r\n/i.exec(answer.slice(0, at + 2));
-  return length ? Number(length[1]) : -1;
-}
-
-// The body of the first answer (a client that goes on sending after a
-// refusal may get more).
-function bodyOf(answer) {
-  const at = answer.indexOf("\r\n\r\n");
-  const length = contentLength(answer);
-  return at < 0 || length < 0 ? "" : answer.slice(at + 4, at + 4 + length);
-}
-
-// The host's process: the server's one child, leading its own group, beside
-// the scenario player's (whose folders are the player's).
-function hostProcess() {
-  const server = process.env.WORKBENCH_PID;
-  const children = fs.readdirSync(`/proc/${server}/task`)
-    .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
-    .filter(Boolean).map(Number)
-    .filter((child) => !fs.readFileSync(`/proc/${child}/cmdline`, "utf8").includes("/player/"));
-  expect(children.length).toBe(1);
-  return children[0];
-}
 
 test("a click on the HDG knob's increase area steps the heading window, in state and pixels", async ({ page }) => {
   await openFresh(page);
@@ -407,84 +278,6 @@ test("a recorded session names the areas it clicked, and replays with zeltra-hos
   await screenshot(page, "recorder");
 });
 
-test("each kind of bad request gets a 4xx with a message and changes nothing; a click then shows its own result", async ({ page }) => {
-  await openFresh(page);
-  const view = async () => {
-    const state = await (await page.request.get("/api/state")).json();
-    return { gauges: state.session.gauges, variables: state.session.variables,
-      block: state.session.block, log: state.session.log, recording: state.recording };
-  };
-  const before = await view();
-  const cases = [
-    ["unknown area", "/api/click", { gauge: "mcp", area: "no-such-area" }, 400, /no mouse area/],
-    ["a newline in an area", "/api/click", { gauge: "mcp", area: "hdg-up\nkill" }, 400, /letters, digits and hyphens/],
-    ["a line end after an area", "/api/click", { gauge: "mcp", area: "hdg-up\n" }, 400, /letters, digits and hyphens/],
-    ["a second command in an area", "/api/click", { gauge: "mcp", area: "hdg-up update" }, 400, /letters, digits/],
-    ["unknown gauge", "/api/click", { gauge: "pfd", area: "hdg-up" }, 400, /no installed gauge/],
-    ["a newline in a gauge", "/api/click", { gauge: "mcp\nkill", area: "hdg-up" }, 400, /no installed gauge/],
-    ["a click off the picture", "/api/click", { gauge: "mcp", x: -1, y: 3 }, 400, /inside the picture/],
-    ["unknown variable", "/api/variable", { name: "flaps", value: "5" }, 400, /no variable/],
-    ["value out of range", "/api/variable", { name: "nav1-frequency", value: "150.00" }, 400, /108\.00 to 117\.95/],
-    ["a newline in a value", "/api/variable", { name: "selected-heading", value: "90\nkill" }, 400, /a number from 0 to 359/],
-    ["transponder digit 8", "/api/variable", { name: "transponder", value: "7800" }, 400, /0 to 7/],
-    ["block field off its place", "/api/block", { offset: 35, text: "x" }, 400, /fields start/],
-    ["block text too long", "/api/block", { offset: 30, text: "Range=08000" }, 400, /9 characters and its NUL/],
-    ["a newline in a text", "/api/block", { offset: 30, text: "Range=\n08" }, 400, /printable ASCII/],
-    ["a byte above ASCII in a text", "/api/block", { offset: 30, text: "Range=\u00e9" }, 400, /printable ASCII/],
-    ["time far ahead", "/api/time", { advance: 1e9 }, 400, /at most 3600/],
-    ["recorder checkpoint unasked", "/api/record", { action: "checkpoint" }, 409, /nothing is being recorded/],
-  ];
-  for (const [name, url, body, status, message] of cases) {
-    const response = await page.request.post(url, { data: body });
-    expect(response.status(), name).toBe(status);
-    expect((await response.json()).error, name).toMatch(message);
-  }
-  const headers = { "Content-Type": "application/json" };
-  const raw = [
-    ["malformed JSON", "/api/variable", "{\"name\": ", headers, 400, /not a JSON object/],
-    ["a JSON array", "/api/variable", "[1]", headers, 400, /not a JSON object/],
-    ["body over 4 KiB", "/api/block", JSON.stringify({ offset: 30, text: "x".repeat(5000) }), headers, 413, /over 4096 bytes/],
-    ["a form's body", "/api/click", "gauge=mcp&area=hdg-up", { "Content-Type": "application/x-www-form-urlencoded" }, 415, /application\/json/],
-    ["plain text", "/api/click", JSON.stringify({ gauge: "mcp", area: "hdg-up" }), { "Content-Type": "text/plain" }, 415, /application\/json/],
-  ];
-  for (const [name, url, body, headers, status, message] of raw) {
-    const response = await page.request.post(url, { data: body, headers });
-    expect(response.status(), name).toBe(status);
-    expect((await response.json()).error, name).toMatch(message);
-  }
-  // A body over the limit in chunks, and one with no length at all.
-  const host = `Host: ${base.host}\r\n`;
-  const chunked = await rawRequest(`POST /api/click HTTP/1.1\r\n${host}Content-Type: application/json\r\n` +
-    "Transfer-Encoding: chunked\r\n\r\n", { chunks: 100 });
-  expect(statusOf(chunked), chunked.slice(0, 200)).toBe(411);
-  expect(JSON.parse(bodyOf(chunked)).error).toMatch(/Content-Length/);
-  const small = await rawRequest(`POST /api/click HTTP/1.1\r\n${host}Content-Type: application/json\r\n` +
-    "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n", { body: "1f\r\n{\"gauge\":\"mcp\",\"area\":\"hdg-up\"}\r\n0\r\n\r\n" });
-  expect(statusOf(small)).toBe(411);
-  const lying = await rawRequest(`POST /api/click HTTP/1.1\r\n${host}Content-Type: application/json\r\n` +
-    "Content-Length: 99999999\r\n\r\n", { body: "{}" });
-  expect(statusOf(lying)).toBe(413);
-  for (const outside of ["/../../etc/passwd", "/web/index.html", "/api/picture/pfd.png", "/%2e%2e/CMakeLists.txt"]) {
-    const response = await page.request.get(outside);
-    expect(response.status(), outside).toBe(404);
-  }
-  expect(await view()).toEqual(before);
-
-  // The host still serves, in step: a click shows its own result.
-  await page.reload();
-  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("090");
-  await clickArea(page, "mcp", "hdg-up");
-  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("091");
-  const answer = await page.request.post("/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
-  const after = (await answer.json()).state;
-  expect(elementOf(after, "mcp", "hdg-window").text).toBe("092");
-  await page.locator("#var-nav1-frequency").fill("150.00");
-  await page.locator("#var-nav1-frequency").press("Enter");
-  await expect(page.locator("#error")).toContainText("108.00 to 117.95");
-  await expect(page.locator("#error")).toHaveAttribute("role", "alert");
-  await screenshot(page, "bad-requests");
-});
-
 test("a click where no area is does nothing, and an error leaves the gauges where they were", async ({ page }) => {
   await openFresh(page);
   const place = () => page.evaluate(() => {
@@ -573,82 +366,6 @@ test("when the host dies the page says so and a restart brings it back", async (
   await expect(page.locator("#host")).toBeHidden({ timeout: wine ? 60000 : 10000 });
   await clickArea(page, "mcp", "hdg-up");
   await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("091");
-});
-
-test("a page from another site can change nothing, and a foreign Host name is refused", async ({ page, context }) => {
-  await openFresh(page);
-  const before = await (await page.request.get("/api/state")).json();
-  // Another site: a second small server on a port of its own, whose page
-  // posts to the workbench every way a page can without asking first.
-  const target = base.origin;
-  const foreign = http.createServer((request, response) => {
-    response.setHeader("Content-Type", "text/html");
-    response.end(`<!DOCTYPE html><body>
-      <form id="form" method="POST" action="${target}/api/click" enctype="text/plain" target="sink">
-        <input name='{"gauge":"mcp","area":"hdg-up","x":"' value='"}'></form>
-      <iframe name="sink"></iframe>
-      <script>
-        window.tries = Promise.allSettled([
-          fetch("${target}/api/click", { method: "POST", mode: "no-cors",
-            headers: { "Content-Type": "text/plain" }, body: '{"gauge":"mcp","area":"hdg-up"}' }),
-          fetch("${target}/api/click", { method: "POST",
-            headers: { "Content-Type": "application/json" }, body: '{"gauge":"mcp","area":"hdg-up"}' }),
-          fetch("${target}/api/state").then((r) => r.text()),
-        ]).then((results) => results.map((r) => r.status));
-        document.getElementById("form").submit();
-      </script></body>`);
-  });
-  await new Promise((resolve) => foreign.listen(0, "127.0.0.1", resolve));
-  try {
-    const elsewhere = await context.newPage();
-    // Each request of the foreign page to the workbench, until it has
-    // its answer or has failed, and the statuses of the answers.
-    const pending = new Set();
-    const answers = [];
-    let wake = () => {};
-    elsewhere.on("request", (request) => { if (request.url().startsWith(target)) pending.add(request); });
-    elsewhere.on("response", (response) => {
-      if (response.url().startsWith(target)) answers.push(response.status());
-    });
-    const formPosted = new Promise((resolve) => {
-      const settled = (request) => {
-        if (!pending.delete(request)) return;
-        if (request.resourceType() === "document") resolve();
-        wake();
-      };
-      elsewhere.on("requestfinished", settled);
-      elsewhere.on("requestfailed", settled);
-    });
-    const allSettled = () => new Promise((resolve) => {
-      wake = () => { if (pending.size === 0) resolve(); };
-      wake();
-    });
-    await elsewhere.goto(`http://127.0.0.1:${foreign.address().port}/`);
-    // The JSON fetch is stopped by its preflight; the others reach the server and are refused.
-    expect(await elsewhere.evaluate(() => window.tries)).toEqual(["fulfilled", "rejected", "rejected"]);
-    // The form's post into the frame, and every other request, answered.
-    await formPosted;
-    await allSettled();
-    expect(answers.length).toBeGreaterThan(0);
-    expect(answers.every((status) => status >= 400)).toBe(true);
-    await elsewhere.close();
-  } finally {
-    foreign.close();
-  }
-  const after = await (await page.request.get("/api/state")).json();
-  expect(after.session.gauges).toEqual(before.session.gauges);
-  expect(after.session.log).toEqual(before.session.log);
-
-  // A name that DNS could rebind to this machine is refused, with nothing in the answer.
-  const rebound = await rawRequest(`GET /api/state HTTP/1.1\r\nHost: evil.example:${base.port}\r\nConnection: close\r\n\r\n`);
-  expect(statusOf(rebound)).toBe(403);
-  expect(bodyOf(rebound)).not.toContain("hdg-window");
-  expect(JSON.parse(bodyOf(rebound)).error).toMatch(/answers only at 127\.0\.0\.1 or localhost/);
-  const page404 = await rawRequest(`GET / HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n`);
-  expect(statusOf(page404)).toBe(403);
-  // No answer invites another site in.
-  const state = await page.request.get("/api/state", { headers: { Origin: "http://evil.example" } });
-  expect(Object.keys(state.headers()).filter((name) => name.startsWith("access-control"))).toEqual([]);
 });
 
 test("the page loads without a missing file, labels every input, and stays within the window at every width", async ({ page }) => {

@@ -1,0 +1,156 @@
+// One conversation with the host on the driver's thread (session_driver.h):
+// a command out, its answer back, the host reported busy and then not
+// answering while it works, and what ended it when it ends. Shared by the
+// driver's jobs (session_driver.cpp) and its starts (session_starts.cpp).
+#pragma once
+
+#include "host/serve/repl_answers.h"
+#include "host/serve/session_driver.h"
+
+#include <chrono>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace host::serve {
+
+namespace driving {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+// How long the driver listens for an answer before it looks at the clock,
+// a restart asked for and the host's health again.
+inline constexpr int kListenMilliseconds = 20;
+// A host asked to stop has this long after SIGTERM before SIGKILL.
+inline constexpr int kStopGraceMilliseconds = 1500;
+
+inline std::string seconds(std::chrono::milliseconds time)
+{
+    std::ostringstream text;
+    text << static_cast<double>(time.count()) / 1000.0 << " s";
+    return text.str();
+}
+
+}  // namespace driving
+
+// One conversation with the host on the driver's thread: each command
+// answered, or the reason none will be.
+class SessionDriver::Line : public HostLine {
+    using json = nlohmann::json;
+    using Clock = driving::Clock;
+public:
+    Line(SessionDriver& driver, bool starting) : driver_(driver), starting_(starting) {}
+
+    std::optional<json> ask(const std::string& command) override
+    {
+        if (!ReplChild::isOneLine(command)) {
+            lost_ = Refusal{400, "a command is one line of printable characters"};
+            return std::nullopt;
+        }
+        state_.reset();
+        return send(command, command, command);
+    }
+
+    std::optional<json> run(const std::vector<std::string>& commands) override
+    {
+        std::string shown;
+        for (const std::string& command : commands) {
+            if (!ReplChild::isOneLine(command)) {
+                lost_ = Refusal{400, "a command is one line of printable characters"};
+                return std::nullopt;
+            }
+            shown += (shown.empty() ? "" : "; ") + command;
+        }
+        if (shown.empty()) {
+            shown = "state";
+        }
+        json request = {{"commands", commands}, {"state", true}};
+        std::string last = commands.empty() ? std::string("state") : commands.back();
+        if (commands.size() > 1) {
+            last += " (the last of " + std::to_string(commands.size()) + " sent together)";
+        }
+        std::optional<json> answer =
+            send(request.dump(-1, ' ', true, json::error_handler_t::replace), shown, last);
+        state_.reset();
+        if (answer) {
+            // The state is kept apart, for the job to read and then the
+            // driver to take: moved, never copied.
+            auto state = answer->find("state");
+            if (state != answer->end() && state->is_object()) {
+                state_ = std::move(*state);
+                answer->erase(state);
+            }
+        }
+        return answer;
+    }
+
+    Refusal lost() const override { return lost_; }
+
+    const json* state() const override { return state_ ? &*state_ : nullptr; }
+    // For the driver, after the job: the state, leaving none.
+    std::optional<json> takeState() { return std::exchange(state_, std::nullopt); }
+
+private:
+    // One line out, its answer back; shown names it in messages, last in
+    // the report of a host that ends.
+    std::optional<json> send(const std::string& line, const std::string& shown,
+                             const std::string& last)
+    {
+        {
+            std::lock_guard<std::mutex> guard(driver_.lock_);
+            driver_.lastSent_ = last;
+        }
+        std::string error;
+        if (!driver_.child_.send(line, error)) {
+            return ended();
+        }
+        auto since = Clock::now();
+        HostStatus status = starting_ ? HostStatus::Starting : HostStatus::Ready;
+        for (;;) {
+            json answer;
+            switch (driver_.child_.receive(answer, driving::kListenMilliseconds)) {
+            case ReplChild::Heard::Answer:
+                return answer;
+            case ReplChild::Heard::End:
+                return ended();
+            case ReplChild::Heard::Nothing:
+                break;
+            }
+            {
+                std::lock_guard<std::mutex> guard(driver_.lock_);
+                if (driver_.restartWanted_ || driver_.stopping_) {
+                    lost_ = Refusal{503, "the host was restarted before it answered"};
+                    return std::nullopt;
+                }
+            }
+            auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+            const Settings& settings = driver_.settings_;
+            auto limit = starting_ ? settings.startLimit : settings.notAnsweringAfter;
+            if (waited >= limit && status != HostStatus::NotAnswering) {
+                status = HostStatus::NotAnswering;
+                driver_.publish(status, "no answer to \"" + shown + "\" in " + driving::seconds(limit));
+            } else if (!starting_ && waited >= settings.busyAfter && status == HostStatus::Ready) {
+                status = HostStatus::Busy;
+                driver_.publish(status, "working on \"" + shown + "\"");
+            }
+        }
+    }
+
+    std::nullopt_t ended()
+    {
+        std::string why = driver_.child_.ended();
+        driver_.publish(HostStatus::Ended, why);
+        lost_ = refusalFor(HostStatus::Ended, why);
+        return std::nullopt;
+    }
+
+    SessionDriver& driver_;
+    bool starting_;
+    Refusal lost_{503, "the host gave no answer"};
+    std::optional<json> state_;
+};
+
+}  // namespace host::serve

@@ -1,0 +1,37 @@
+// The page's states as they change, from the server's one event stream, to
+// the listeners of each kind: "state" for the panel (workbench.js),
+// "player" for the scenario player (scenario-player.js), and "down" when
+// the server no longer answers. An event's id names its kind ("state-42").
+// One stream serves every tab of the page in this browser, held by a shared
+// worker (stream-worker.js): a stream a tab would use up the browser's six
+// connections to the server at the sixth tab. Where a browser has no shared
+// workers, the tab holds a stream of its own.
+"use strict";
+/* exported onStream, listenToStream */   // workbench.js and scenario-player.js call them
+
+const streamListeners = new Map();
+function onStream(kind, listener) {
+  if (!streamListeners.has(kind)) streamListeners.set(kind, []);
+  streamListeners.get(kind).push(listener);
+}
+
+function heard(message) {
+  const kind = message.down ? "down" : message.kind;
+  const state = message.down ? null : JSON.parse(message.data);
+  for (const listener of streamListeners.get(kind) || []) listener(state);
+}
+
+// Started by workbench.js once the page is built.
+function listenToStream() {
+  if (typeof SharedWorker === "function") {
+    const worker = new SharedWorker("/stream-worker.js");
+    worker.port.onmessage = (message) => heard(message.data);
+    addEventListener("pagehide", () => worker.port.postMessage("gone"));
+    return;
+  }
+  const source = new EventSource("/api/stream");
+  source.onmessage = (event) => heard({
+    kind: event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-")), data: event.data,
+  });
+  source.onerror = () => heard({ down: true });
+}
