@@ -40,6 +40,7 @@ inline std::string seconds(std::chrono::milliseconds time)
 class SessionDriver::Line : public HostLine {
     using json = nlohmann::json;
     using Clock = driving::Clock;
+
 public:
     Line(SessionDriver& driver, bool starting) : driver_(driver), starting_(starting) {}
 
@@ -131,7 +132,8 @@ private:
             auto limit = starting_ ? settings.startLimit : settings.notAnsweringAfter;
             if (waited >= limit && status != HostStatus::NotAnswering) {
                 status = HostStatus::NotAnswering;
-                driver_.publish(status, "no answer to \"" + shown + "\" in " + driving::seconds(limit));
+                driver_.publish(status,
+                                "no answer to \"" + shown + "\" in " + driving::seconds(limit));
             } else if (!starting_ && waited >= settings.busyAfter && status == HostStatus::Ready) {
                 status = HostStatus::Busy;
                 driver_.publish(status, "working on \"" + shown + "\"");
