@@ -242,7 +242,10 @@ int serveCommand(const ServeSettings& settings)
         settings.wine ? std::vector<std::string>{"WIN32ENV_PREFIX=" + playerSession}
                       : std::vector<std::string>{"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
 
-    return serve::serveWorkbench(std::move(workbench), interrupts);
+    int status = serve::serveWorkbench(std::move(workbench), interrupts);
+    // A host killed (a restart's SIGKILL, a crash) left its block held by no one.
+    removeLeftoverSharedBlocks(kNdLinkBlockName);
+    return status;
 }
 
 }  // namespace host
