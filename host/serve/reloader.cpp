@@ -235,11 +235,16 @@ void Reloader::keep(const std::string& folder)
         }
     }
     for (const std::string& old : gone) {
-        // Only the copies made here; the modules the server started on stay.
-        if (old != settings_.moduleDir) {
-            std::error_code ignored;
-            std::filesystem::remove_all(old, ignored);
-        }
+        discard(old);
+    }
+}
+
+void Reloader::discard(const std::string& folder) const
+{
+    // Only the copies made here; the modules the server started on stay.
+    if (folder != settings_.moduleDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 }
 
@@ -268,10 +273,7 @@ void Reloader::goBack()
         folder = folders_.back();
     }
     reloadFrom(folder, "The previous module", "is back");
-    if (dropped != settings_.moduleDir) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dropped, ignored);
-    }
+    discard(dropped);
 }
 
 void Reloader::reloadFrom(const std::string& folder, const std::string& what,

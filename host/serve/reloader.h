@@ -83,6 +83,8 @@ private:
     // A new folder of modules becomes the current one; only it and the one
     // before it are kept.
     void keep(const std::string& folder);
+    // Removes a folder of modules no longer kept.
+    void discard(const std::string& folder) const;
     void goBack();
     // Starts the host on folder's modules and replays the session; the
     // page then says "<what> <done> at 16:42:10" ("Zeltra.MCP reloaded").

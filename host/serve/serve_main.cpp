@@ -50,44 +50,49 @@ private:
 // way to an interrupt.
 class WineServer {
 public:
-    // environment: "NAME=value" for the script (WIN32ENV_PREFIX for a session of its own).
-    explicit WineServer(std::string script, std::vector<std::string> environment = {})
-        : script_(std::move(script)), environment_(std::move(environment))
+    // session: a folder for a Wine session of its own, made from the cached
+    // prefix at the start (`win32-env.sh session`); empty: the cached
+    // prefix's own.
+    explicit WineServer(std::string script, std::string session = {})
+        : script_(std::move(script)), session_(std::move(session))
     {
     }
     bool start(const InterruptWatch& interrupts)
     {
-        started_ = run("start", &interrupts);
+        // A session's server lingers only a minute after its last program:
+        // one whose workbench was killed does not stay for good.
+        std::vector<std::string> lingering = environment();
+        if (!session_.empty()) {
+            lingering.push_back("WIN32ENV_LINGER=60");
+        }
+        started_ = (session_.empty() || run({"session", session_}, &interrupts, {})) &&
+                   run({"start"}, &interrupts, lingering);
         return started_;
-    }
-    // A session of its own in folder, made from the cached prefix, started.
-    bool startSession(const std::string& folder, const InterruptWatch& interrupts)
-    {
-        std::vector<std::string> own = std::exchange(environment_, {});
-        bool made = run("session", &interrupts, folder);
-        environment_ = std::move(own);
-        return made && start(interrupts);
     }
     ~WineServer()
     {
         if (started_) {
-            run("stop", nullptr);
+            run({"stop"}, nullptr, environment());
         }
+    }
+    // "NAME=value" that take a program into this server's session.
+    std::vector<std::string> environment() const
+    {
+        return session_.empty() ? std::vector<std::string>{}
+                                : std::vector<std::string>{"WIN32ENV_PREFIX=" + session_};
     }
 
 private:
-    // The script's command, to its exit status 0; what it prints goes to
-    // our standard error.
-    bool run(const char* command, const InterruptWatch* interrupts,
-             const std::string& argument = {})
+    // The script with the arguments, to its exit status 0; what it prints
+    // goes to our standard error.
+    bool run(const std::vector<std::string>& arguments, const InterruptWatch* interrupts,
+             const std::vector<std::string>& environment)
     {
         ChildProcess script;
         std::string error;
-        std::vector<std::string> commandLine = {script_, command};
-        if (!argument.empty()) {
-            commandLine.push_back(argument);
-        }
-        if (!script.start(commandLine, error, ChildProcess::Errors::PassedThrough, environment_)) {
+        std::vector<std::string> commandLine = {script_};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        if (!script.start(commandLine, error, ChildProcess::Errors::PassedThrough, environment)) {
             return false;
         }
         std::string line;
@@ -105,17 +110,9 @@ private:
     }
 
     std::string script_;
-    std::vector<std::string> environment_;
+    std::string session_;
     bool started_ = false;
 };
-
-// The player's Wine session: in the server's private folder, so it goes
-// with it (and with a killed server's, at the next server's start), and
-// its Wine server lingers only a minute after its last program.
-std::vector<std::string> playerWineSession(const std::string& folder)
-{
-    return {"WIN32ENV_PREFIX=" + folder, "WIN32ENV_LINGER=60"};
-}
 
 // "FILE:LINE" or "FILE"; the line a whole number from 1.
 bool scenarioAndLine(const std::string& given, std::string& file, int& line)
@@ -189,8 +186,9 @@ int serveCommand(const ServeSettings& settings)
     }
     std::string script = settings.repositoryRoot + "/scripts/win32-env.sh";
     WineServer wine(script);
-    std::string playerSession = pictures.path() + "/player-wine";
-    WineServer playerWine(script, playerWineSession(playerSession));
+    // The player's session in the private folder: it goes with the folder
+    // (and with a killed server's, at the next server's start).
+    WineServer playerWine(script, pictures.path() + "/player-wine");
     serve::SessionDriver::Settings& host = workbench.host;
     // The flying session's pictures and the player's folders apart.
     host.pictureDir = pictures.path() + "/flying";
@@ -198,7 +196,7 @@ int serveCommand(const ServeSettings& settings)
     if (settings.wine) {
         // The player's in a Wine session of its own: Wine's named objects,
         // "NDPassData" among them, are a session's.
-        if (!wine.start(interrupts) || !playerWine.startSession(playerSession, interrupts)) {
+        if (!wine.start(interrupts) || !playerWine.start(interrupts)) {
             if (interrupts.interrupted()) {
                 return 0;
             }
@@ -239,7 +237,7 @@ int serveCommand(const ServeSettings& settings)
     player.startLimit = host.startLimit;
     // The scenario's block apart from the panel's, whichever that is.
     player.environment =
-        settings.wine ? std::vector<std::string>{"WIN32ENV_PREFIX=" + playerSession}
+        settings.wine ? playerWine.environment()
                       : std::vector<std::string>{"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
 
     int status = serve::serveWorkbench(std::move(workbench), interrupts);

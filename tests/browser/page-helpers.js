@@ -126,10 +126,10 @@ function bodyOf(answer) {
   return at < 0 || length < 0 ? "" : answer.slice(at + 4, at + 4 + length);
 }
 
-// The workbench server's children: its hosts, each leading its own group,
-// with their command lines, the player's host by the player's folders in it.
-function serverChildren() {
-  const server = process.env.WORKBENCH_PID;
+// A workbench server's children (the tests' server unless told another):
+// its hosts, each leading its own group, with their command lines, the
+// player's host by the player's folders in it.
+function serverChildren(server = process.env.WORKBENCH_PID) {
   return fs.readdirSync(`/proc/${server}/task`)
     .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
     .filter(Boolean).map(Number)
@@ -144,8 +144,38 @@ function hostProcess() {
   return hosts[0].pid;
 }
 
+// Bytes to the server as they are, and everything it answers until it
+// closes or the time passes.
+function rawExchange(text, milliseconds = 3000) {
+  return new Promise((resolve) => {
+    const socket = net.connect(Number(base.port), base.hostname);
+    // A character a byte, as the answers' lengths count them.
+    socket.setEncoding("latin1");
+    let answer = "";
+    socket.on("data", (data) => { answer += data; });
+    socket.on("error", () => {});
+    socket.on("close", () => resolve(answer));
+    socket.write(text);
+    setTimeout(() => socket.destroy(), milliseconds);
+  });
+}
+
+// The statuses of the answers one after another, each taken whole by its length.
+function statusesOf(answer) {
+  const statuses = [];
+  for (let at = 0; at < answer.length;) {
+    const end = answer.indexOf("\r\n\r\n", at);
+    if (end < 0) break;
+    const head = answer.slice(at, end);
+    statuses.push(Number(/^HTTP\/1\.1 (\d+)/.exec(head)[1]));
+    const length = /\r\nContent-Length: (\d+)/i.exec(head);
+    at = end + 4 + (length ? Number(length[1]) : answer.length);
+  }
+  return statuses;
+}
+
 module.exports = {
   base, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea,
   picturePixels, boxOf, openFresh, screenshot, rawRequest, statusOf, contentLength, bodyOf,
-  serverChildren, hostProcess,
+  serverChildren, hostProcess, rawExchange, statusesOf,
 };

@@ -15,6 +15,7 @@
 const { test, expect } = require("@playwright/test");
 const fs = require("fs");
 const path = require("path");
+const { serverChildren } = require("./page-helpers.js");
 
 const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
 const fixture = "tests/browser/player/fails-a-picture.scn";
@@ -23,13 +24,9 @@ const failingLine = 10;
 
 // The player's host: the server's child whose folders are the player's.
 function playerHost() {
-  const server = process.env.WORKBENCH_PID;
-  const children = fs.readdirSync(`/proc/${server}/task`)
-    .flatMap((task) => fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/))
-    .filter(Boolean).map(Number)
-    .filter((child) => fs.readFileSync(`/proc/${child}/cmdline`, "utf8").includes("/player/"));
-  expect(children.length).toBe(1);
-  return children[0];
+  const hosts = serverChildren().filter((child) => child.player);
+  expect(hosts.length).toBe(1);
+  return hosts[0].pid;
 }
 
 async function screenshot(page, name) {

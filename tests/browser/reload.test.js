@@ -8,6 +8,7 @@
 const { test, expect } = require("@playwright/test");
 const fs = require("fs");
 const path = require("path");
+const { serverChildren } = require("./page-helpers.js");
 
 const url = process.env.RELOAD_URL;
 const source = process.env.RELOAD_SOURCE;
@@ -108,18 +109,11 @@ async function openWithHeading(page) {
 // The folders of modules the reload server keeps in its private folder:
 // beside the flying host's --module-dir, each reload's copy.
 function keptModuleFolders() {
-  const server = process.env.RELOAD_PID;
-  for (const task of fs.readdirSync(`/proc/${server}/task`)) {
-    for (const child of fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/)) {
-      if (!child) continue;
-      const argv = fs.readFileSync(`/proc/${child}/cmdline`, "utf8").split("\0");
-      const at = argv.indexOf("--module-dir");
-      if (at < 0 || argv.some((part) => part.includes("/player/"))) continue;
-      const folder = path.dirname(argv[at + 1]);
-      return fs.readdirSync(folder).filter((name) => name.startsWith("modules-"));
-    }
-  }
-  return [];
+  const host = serverChildren(process.env.RELOAD_PID)
+    .find((child) => !child.player && child.argv.includes("--module-dir"));
+  if (!host) return [];
+  const folder = path.dirname(host.argv[host.argv.indexOf("--module-dir") + 1]);
+  return fs.readdirSync(folder).filter((name) => name.startsWith("modules-"));
 }
 
 async function screenshot(page, name) {

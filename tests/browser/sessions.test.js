@@ -10,10 +10,10 @@
 // SCREENSHOT_DIR.
 const { test, expect } = require("@playwright/test");
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const {
-  base, elementOf, shownText, clickArea, openFresh, screenshot, serverChildren,
+  base, elementOf, shownText, clickArea, openFresh, screenshot, serverChildren, rawExchange,
+  statusesOf,
 } = require("./page-helpers.js");
 
 // The folder the flying host draws its pictures into, from its command line.
@@ -21,36 +21,6 @@ function flyingPictureDir() {
   const host = serverChildren().find((child) => !child.player && child.argv.includes("--picture-dir"));
   if (!host) throw new Error("no flying host with a picture folder");
   return host.argv[host.argv.indexOf("--picture-dir") + 1];
-}
-
-// Bytes to the server as they are, and everything it answers until it
-// closes or the time passes.
-function rawExchange(text, milliseconds = 3000) {
-  return new Promise((resolve) => {
-    const socket = net.connect(Number(base.port), base.hostname);
-    // A character a byte, as the answers' lengths count them.
-    socket.setEncoding("latin1");
-    let answer = "";
-    socket.on("data", (data) => { answer += data; });
-    socket.on("error", () => {});
-    socket.on("close", () => resolve(answer));
-    socket.write(text);
-    setTimeout(() => socket.destroy(), milliseconds);
-  });
-}
-
-// The statuses of the answers one after another, each taken whole by its length.
-function statusesOf(answer) {
-  const statuses = [];
-  for (let at = 0; at < answer.length;) {
-    const end = answer.indexOf("\r\n\r\n", at);
-    if (end < 0) break;
-    const head = answer.slice(at, end);
-    statuses.push(Number(/^HTTP\/1\.1 (\d+)/.exec(head)[1]));
-    const length = /\r\nContent-Length: (\d+)/i.exec(head);
-    at = end + 4 + (length ? Number(length[1]) : answer.length);
-  }
-  return statuses;
 }
 
 test("six tabs in one browser all load, and a click in any of them shows in all", async ({ context }) => {

@@ -9,6 +9,7 @@ const { chromium } = require("@playwright/test");
 const fs = require("fs");
 const path = require("path");
 const config = require("./playwright.config.js");
+const { serverChildren } = require("./page-helpers.js");
 
 const clicks = Number(process.env.SOAK_CLICKS || 20000);
 const tabCount = 6;
@@ -23,15 +24,8 @@ const growth = { fraction: 0.25, megabytes: 8, sockets: 8 };
 
 // A process and its hosts: the server, the flying host, the player's host.
 function processes() {
-  const found = [{ name: "server", pid: server }];
-  for (const task of fs.readdirSync(`/proc/${server}/task`)) {
-    for (const child of fs.readFileSync(`/proc/${server}/task/${task}/children`, "utf8").trim().split(/\s+/)) {
-      if (!child) continue;
-      const line = fs.readFileSync(`/proc/${child}/cmdline`, "utf8");
-      found.push({ name: line.includes("/player/") ? "player's host" : "flying host", pid: Number(child) });
-    }
-  }
-  return found;
+  return [{ name: "server", pid: server }, ...serverChildren(server).map((child) =>
+    ({ name: child.player ? "player's host" : "flying host", pid: child.pid }))];
 }
 
 // Resident memory in MB, open files and sockets, of each process now. The
