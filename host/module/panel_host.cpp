@@ -359,6 +359,29 @@ void LoadedGauge::addFault(std::string fault)
     keepFirst(faults, std::move(fault), faultsDropped, kKeptFaults);
 }
 
+void LoadedGauge::setDrawnSize(DrawnSize size)
+{
+    bool changed = drawnSize() != size;
+    drawnSize_ = size;
+    if (!elements_.empty()) {
+        elements_[0].image.width = size.width;
+        elements_[0].image.height = size.height;
+    }
+    if (changed && installed_) {
+        generate(0);
+    }
+}
+
+DrawnSize LoadedGauge::drawnSize() const
+{
+    if (drawnSize_) {
+        return *drawnSize_;
+    }
+    auto own = header_ != nullptr ? bitmapSizes.find(root().bitmapId) : bitmapSizes.end();
+    return own != bitmapSizes.end() ? DrawnSize{own->second.width, own->second.height}
+                                    : DrawnSize{0, 0};
+}
+
 void LoadedGauge::installElements(ElementHeader* root)
 {
     // Index 0 is the root, then the children in order: element n of the
@@ -378,6 +401,10 @@ void LoadedGauge::installElements(ElementHeader* root)
             auto size = bitmapSizes.find(state.element->bitmapId);
             state.image = size != bitmapSizes.end() ? size->second : ImageRecord{};
             state.image.bitmapId = state.element->bitmapId;
+            if (state.element == root && drawnSize_) {
+                state.image.width = drawnSize_->width;
+                state.image.height = drawnSize_->height;
+            }
             reinterpret_cast<StaticImageElement*>(state.element)->image = &state.image;
         }
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ struct ImageRecord {
     int32_t bitmapId;
     int32_t width;
     int32_t height;
+};
+
+// The size a gauge's background is drawn at on the screen, in pixels.
+struct DrawnSize {
+    int32_t width;
+    int32_t height;
+    bool operator==(const DrawnSize&) const = default;
 };
 
 struct ElementState {
@@ -123,6 +131,14 @@ public:
     std::span<const MouseArea> mouseAreaRecords() const;
     bool mouseAreasRegistered() const { return mouseAreas_ != nullptr; }
 
+    // The size the gauge is drawn at: until setDrawnSize, its background
+    // bitmap's own (0 x 0 before the bitmaps are known). The root's image
+    // record holds it, so the mouse-area install is pointed at the drawn
+    // size; a new size after install calls generate again (phase 0), as
+    // the simulator does when a panel window is resized.
+    void setDrawnSize(DrawnSize size);
+    DrawnSize drawnSize() const;
+
     // The simulator variables the gauge's elements watch, each once, in child order.
     std::vector<uint32_t> watchedTokens() const;
     // The text a text box shows and the state an icon is in, by element number.
@@ -177,6 +193,7 @@ private:
     void callHandler(const MouseArea& area);
 
     std::string path_;
+    std::optional<DrawnSize> drawnSize_;
     LoadedModule module_ = nullptr;
     bool installed_ = false;  // installed and not killed since
     GaugeHeader* header_ = nullptr;

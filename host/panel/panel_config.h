@@ -13,7 +13,7 @@
 namespace host::panel {
 
 // Limits of what a panel may hold, as the simulator's panel system takes it.
-constexpr int kMostWindows = 100;       // [Window00] to [Window99]
+constexpr int kMostWindows = 100;        // [Window00] to [Window99]
 constexpr int kMostGaugesAWindow = 100;  // gauge00 to gauge99
 constexpr int kEightBitColours = 32;     // color00 to color31
 constexpr int kViewSpaceWidth = 8192;    // [Default View] X and SIZE_X
@@ -37,26 +37,26 @@ enum class Anchor : int {
 };
 
 struct GaugePlacement {
-    int line;            // the gaugeNN line, for messages and clicks
-    int number;          // NN
-    std::string name;    // the gauge file's stem: "Zeltra.MCP"
-    int32_t x;           // in the window's panel units
+    int line;          // the gaugeNN line, for messages and clicks
+    int number;        // NN
+    std::string name;  // the gauge file's stem: "Zeltra.MCP"
+    int32_t x;         // in the window's panel units
     int32_t y;
     std::optional<int32_t> width;   // absent: the gauge's default size
     std::optional<int32_t> height;  // absent: by the gauge background's aspect
 };
 
 struct PanelWindow {
-    int line;                 // the [WindowNN] line
-    int number;               // NN
-    std::string title;        // [Window Titles] windowNN=, or "" when none
-    std::string background;   // file=: the bitmap beside panel.cfg, or "" for none
-    int32_t sizeUnits = 0;    // size_mm= first value: the window's width in panel units
+    int line;                            // the [WindowNN] line
+    int number;                          // NN
+    std::string title;                   // [Window Titles] windowNN=, or "" when none
+    std::string background;              // file=: the bitmap beside panel.cfg, or "" for none
+    int32_t sizeUnits = 0;               // size_mm= first value: the window's width in panel units
     std::optional<int32_t> heightUnits;  // size_mm=W,H second value, when given
-    double sizeRatio = 1.0;   // window_size_ratio=
-    Anchor anchor = Anchor::TopLeft;  // position=
-    bool visible = true;      // visible=
-    int ident = 0;            // ident=
+    double sizeRatio = 1.0;              // window_size_ratio=
+    Anchor anchor = Anchor::TopLeft;     // position=
+    bool visible = true;                 // visible=
+    int ident = 0;                       // ident=
     std::vector<GaugePlacement> gauges;  // in the order of their numbers
 };
 
@@ -69,11 +69,11 @@ struct DefaultView {
 };
 
 struct PanelConfig {
-    std::string folder;                  // where panel.cfg is: backgrounds are read from here
-    std::vector<PanelWindow> windows;    // in the order of their numbers
-    std::vector<Rgb8> eightBitColours;   // color00 up, as given
+    std::string folder;                 // where panel.cfg is: backgrounds are read from here
+    std::vector<PanelWindow> windows;   // in the order of their numbers
+    std::vector<Rgb8> eightBitColours;  // color00 up, as given
     std::optional<DefaultView> defaultView;
-    std::vector<std::string> messages;   // "panel.cfg:12: ..." each
+    std::vector<std::string> messages;  // "panel.cfg:12: ..." each
 };
 
 // Reads the text of a panel.cfg; fileName names it in messages, folder is

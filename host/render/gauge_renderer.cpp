@@ -11,9 +11,13 @@ namespace {
 
 class Renderer {
 public:
-    Renderer(GaugeCanvas& canvas, uint32_t simulatorSelection, std::vector<TextBox>& boxes,
-             std::string& error)
-        : canvas_(canvas), selection_(simulatorSelection), boxes_(boxes), error_(error)
+    Renderer(GaugeCanvas& canvas, const CanvasTarget& target, uint32_t simulatorSelection,
+             std::vector<TextBox>& boxes, std::string& error)
+        : canvas_(canvas),
+          target_(target),
+          selection_(simulatorSelection),
+          boxes_(boxes),
+          error_(error)
     {
     }
 
@@ -24,6 +28,7 @@ private:
     bool drawBitmap(const ElementHeader& element, int32_t bitmapId, const std::string& what);
 
     GaugeCanvas& canvas_;
+    CanvasTarget target_;
     uint32_t selection_;
     std::vector<TextBox>& boxes_;
     std::string& error_;
@@ -38,7 +43,7 @@ bool Renderer::drawBackground(const ElementHeader& root)
     }
     // The background fixes the gauge's pixel space.
     std::string reason;
-    if (!canvas_.start(root.bitmapId, reason)) {
+    if (!canvas_.start(root.bitmapId, target_, (root.imageFlags & ImageTransparent) != 0, reason)) {
         error_ = "the background bitmap " + bitmapName(root.bitmapId) + " " + reason;
         return false;
     }
@@ -56,7 +61,7 @@ bool Renderer::drawChild(const host::ElementState& state, size_t number)
         return drawBitmap(element, iconStateBitmap(element.bitmapId, state.iconState),
                           what + " in state " + std::to_string(state.iconState));
     case KindString:
-        boxes_.push_back(textBoxOf(state, selection_));
+        boxes_.push_back(scaledTextBox(textBoxOf(state, selection_), canvas_.scale()));
         return canvas_.drawText(boxes_.back(), error_);
     default:
         error_ = what + " is of unknown kind " + std::to_string(element.kind);
@@ -77,8 +82,9 @@ bool Renderer::drawBitmap(const ElementHeader& element, int32_t bitmapId, const 
 
 // The background and every child on a new canvas, not yet finished.
 bool drawGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
-               uint32_t simulatorSelection, std::unique_ptr<GaugeCanvas>& canvas,
-               std::vector<TextBox>& boxes, std::string& error)
+               const CanvasTarget& target, uint32_t simulatorSelection,
+               std::unique_ptr<GaugeCanvas>& canvas, std::vector<TextBox>& boxes,
+               std::string& error)
 {
     const std::vector<host::ElementState>& elements = gauge.elements();
     if (elements.empty()) {
@@ -86,7 +92,7 @@ bool drawGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
         return false;
     }
     canvas = makeGaugeCanvas(gauge, bitmaps);
-    Renderer renderer(*canvas, simulatorSelection, boxes, error);
+    Renderer renderer(*canvas, target, simulatorSelection, boxes, error);
     if (!renderer.drawBackground(*elements[0].element)) {
         return false;
     }
@@ -207,10 +213,18 @@ bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& b
 {
     std::unique_ptr<GaugeCanvas> canvas;
     std::vector<TextBox> drawnBoxes;
-    if (!drawGauge(gauge, bitmaps, simulatorSelection, canvas, drawnBoxes, error)) {
+    host::DrawnSize size = gauge.drawnSize();
+    if (!drawGauge(gauge, bitmaps, CanvasTarget{size.width, size.height, nullptr},
+                   simulatorSelection, canvas, drawnBoxes, error)) {
         return false;
     }
+    // The areas as they land on the drawn gauge.
+    std::vector<AreaOutline> drawnAreas;
     for (const AreaOutline& area : areas) {
+        DrawnBox box = drawnBox(canvas->scale(), area.x, area.y, area.width, area.height);
+        drawnAreas.push_back(AreaOutline{box.x, box.y, box.width, box.height, area.name});
+    }
+    for (const AreaOutline& area : drawnAreas) {
         TextBox label;
         if (area.width > 0 && area.height > 0 && areaLabel(area, label) &&
             !canvas->drawText(label, error)) {
@@ -220,11 +234,61 @@ bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& b
     if (!canvas->finish(picture, error)) {
         return false;
     }
-    for (const AreaOutline& area : areas) {
+    for (const AreaOutline& area : drawnAreas) {
         if (area.width > 0 && area.height > 0) {
             drawOutline(picture, area);
         }
     }
     boxes = std::move(drawnBoxes);
     return true;
+}
+
+bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
+                     uint32_t simulatorSelection, int32_t left, int32_t top, RgbImage& screen,
+                     std::string& error)
+{
+    host::DrawnSize size = gauge.drawnSize();
+    if (size.width <= 0 || size.height <= 0) {
+        error = "the gauge has no drawn size to be drawn over a window at";
+        return false;
+    }
+    // What the gauge covers of the screen; off the screen, pure black.
+    RgbImage under(size.width, size.height);
+    for (int32_t y = 0; y < size.height; ++y) {
+        for (int32_t x = 0; x < size.width; ++x) {
+            if (screen.contains(left + x, top + y)) {
+                under.set(x, y, screen.at(left + x, top + y));
+            }
+        }
+    }
+    std::unique_ptr<GaugeCanvas> canvas;
+    std::vector<TextBox> boxes;
+    RgbImage drawn;
+    if (!drawGauge(gauge, bitmaps, CanvasTarget{size.width, size.height, &under},
+                   simulatorSelection, canvas, boxes, error) ||
+        !canvas->finish(drawn, error)) {
+        return false;
+    }
+    for (int32_t y = 0; y < size.height; ++y) {
+        for (int32_t x = 0; x < size.width; ++x) {
+            if (screen.contains(left + x, top + y)) {
+                screen.set(left + x, top + y, drawn.at(x, y));
+            }
+        }
+    }
+    return true;
+}
+
+bool drawLabels(std::span<const TextBox> labels, RgbImage& screen, std::string& error)
+{
+    std::unique_ptr<GaugeCanvas> canvas = makeLabelCanvas();
+    if (!canvas->startOver(screen, error)) {
+        return false;
+    }
+    for (const TextBox& label : labels) {
+        if (!canvas->drawText(label, error)) {
+            return false;
+        }
+    }
+    return canvas->finish(screen, error);
 }

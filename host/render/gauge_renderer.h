@@ -34,6 +34,17 @@ bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
                  uint32_t simulatorSelection, RgbImage& picture, std::vector<TextBox>& boxes,
                  std::string& error);
 
+// The gauge drawn onto a screen picture with its top left corner at (left,
+// top), at the size the host draws it (LoadedGauge::drawnSize): its pure
+// black left undrawn where its elements ask, so the window shows through;
+// clipped to the screen.
+bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
+                     uint32_t simulatorSelection, int32_t left, int32_t top, RgbImage& screen,
+                     std::string& error);
+
+// Text boxes drawn over a picture by this platform's text, as a gauge's are.
+bool drawLabels(std::span<const TextBox> labels, RgbImage& screen, std::string& error);
+
 // A mouse area to outline on a picture, with the name a scenario clicks it by.
 struct AreaOutline {
     int32_t x;

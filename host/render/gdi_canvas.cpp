@@ -31,6 +31,7 @@ std::string windowsError(const char* what)
 struct LoadedBitmap {
     HBITMAP bitmap;
     BITMAP info;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first: read when first stretched
 };
 
 struct KeptFont {
@@ -69,7 +70,9 @@ public:
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
 
-    bool start(int32_t backgroundId, std::string& reason) override;
+    bool start(int32_t backgroundId, const CanvasTarget& target, bool blackUndrawn,
+               std::string& reason) override;
+    bool startOver(const RgbImage& picture, std::string& reason) override;
     bool drawBitmap(int32_t bitmapId, int32_t x, int32_t y, bool blackUndrawn,
                     std::string& reason) override;
     bool drawText(const TextBox& box, std::string& error) override;
@@ -77,6 +80,11 @@ public:
 
 private:
     HBITMAP loadBitmap(int32_t bitmapId, BITMAP& info, std::string& reason);
+    const std::vector<uint32_t>* bitmapPixels(int32_t bitmapId, std::string& reason);
+    bool useSurface(int32_t width, int32_t height, std::string& reason);
+    void copyIn(const RgbImage* picture);
+    bool drawStretched(int32_t bitmapId, int32_t x, int32_t y, bool blackUndrawn,
+                       std::string& reason);
     HFONT createFont(const TextBox& box, const std::string& face, int pixelSize);
     std::string chooseFace(const TextBox& box);
     const KeptFont* fontAt(const TextBox& box, const std::string& face, int pixelSize);
@@ -113,15 +121,10 @@ HBITMAP GdiCanvas::loadBitmap(int32_t bitmapId, BITMAP& info, std::string& reaso
     return bitmap;
 }
 
-bool GdiCanvas::start(int32_t backgroundId, std::string& reason)
+bool GdiCanvas::useSurface(int32_t width, int32_t height, std::string& reason)
 {
-    BITMAP info{};
-    if (loadBitmap(backgroundId, info, reason) == nullptr) {
-        return false;
-    }
-    width_ = info.bmWidth;
-    height_ = info.bmHeight;
-
+    width_ = width;
+    height_ = height;
     auto size = std::make_pair(width_, height_);
     auto known = kept().surfaces.find(size);
     if (known == kept().surfaces.end()) {
@@ -153,12 +156,60 @@ bool GdiCanvas::start(int32_t backgroundId, std::string& reason)
     dc_ = known->second.dc;
     sourceDc_ = known->second.sourceDc;
     bits_ = known->second.bits;
-    return drawBitmap(backgroundId, 0, 0, false, reason);
+    return true;
+}
+
+// The picture's pixels set to what it is drawn over, or pure black: a
+// surface is kept between pictures and a background with pure black in it
+// no longer covers all of it.
+void GdiCanvas::copyIn(const RgbImage* picture)
+{
+    GdiFlush();
+    auto* bgra = static_cast<uint8_t*>(bits_);
+    size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (picture == nullptr) {
+        std::fill(bgra, bgra + 4 * count, uint8_t{0});
+        return;
+    }
+    const uint8_t* rgb = picture->data();
+    for (size_t n = 0; n < count; ++n) {
+        bgra[4 * n] = rgb[3 * n + 2];
+        bgra[4 * n + 1] = rgb[3 * n + 1];
+        bgra[4 * n + 2] = rgb[3 * n];
+        bgra[4 * n + 3] = 0;
+    }
+}
+
+bool GdiCanvas::start(int32_t backgroundId, const CanvasTarget& target, bool blackUndrawn,
+                      std::string& reason)
+{
+    BITMAP info{};
+    if (loadBitmap(backgroundId, info, reason) == nullptr ||
+        !takeScale(info.bmWidth, info.bmHeight, target, reason) ||
+        !useSurface(scale_.x.drawn, scale_.y.drawn, reason)) {
+        return false;
+    }
+    copyIn(target.underlay);
+    return drawBitmap(backgroundId, 0, 0, blackUndrawn, reason);
+}
+
+bool GdiCanvas::startOver(const RgbImage& picture, std::string& reason)
+{
+    if (!useSurface(picture.width(), picture.height(), reason)) {
+        return false;
+    }
+    scale_ = GaugeScale{AxisScale{picture.width(), picture.width()},
+                        AxisScale{picture.height(), picture.height()}};
+    copyIn(&picture);
+    return true;
 }
 
 bool GdiCanvas::drawBitmap(int32_t bitmapId, int32_t x, int32_t y, bool blackUndrawn,
                            std::string& reason)
 {
+    if (!scale_.identity()) {
+        return drawStretched(bitmapId, x, y, blackUndrawn, reason);
+    }
     BITMAP info{};
     HBITMAP bitmap = loadBitmap(bitmapId, info, reason);
     if (bitmap == nullptr) {
@@ -174,6 +225,62 @@ bool GdiCanvas::drawBitmap(int32_t bitmapId, int32_t x, int32_t y, bool blackUnd
     }
     SelectObject(sourceDc_, previous);
     return drawn != FALSE;
+}
+
+// The bitmap's pixels as GDI gives them in 32 bits, once.
+const std::vector<uint32_t>* GdiCanvas::bitmapPixels(int32_t bitmapId, std::string& reason)
+{
+    BITMAP info{};
+    if (loadBitmap(bitmapId, info, reason) == nullptr) {
+        return nullptr;
+    }
+    LoadedBitmap& loaded = kept().bitmaps[std::make_pair(module_, bitmapId)];
+    if (!loaded.pixels.empty()) {
+        return &loaded.pixels;
+    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = info.bmWidth;
+    format.bmiHeader.biHeight = -info.bmHeight;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+    if (GetDIBits(dc_, loaded.bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format,
+                  DIB_RGB_COLORS) != info.bmHeight) {
+        reason = "cannot be read: " + windowsError("GetDIBits");
+        return nullptr;
+    }
+    loaded.pixels = std::move(pixels);
+    return &loaded.pixels;
+}
+
+// Stretched by the one rule both renderers share (gauge_scale.h), pixel by
+// pixel: StretchBlt leaves its sampling to the driver.
+bool GdiCanvas::drawStretched(int32_t bitmapId, int32_t x, int32_t y, bool blackUndrawn,
+                              std::string& reason)
+{
+    const std::vector<uint32_t>* pixels = bitmapPixels(bitmapId, reason);
+    if (pixels == nullptr) {
+        return false;
+    }
+    const BITMAP& info = kept().bitmaps[std::make_pair(module_, bitmapId)].info;
+    SampledSpan columns = sampledSpan(scale_.x, x, info.bmWidth, width_);
+    SampledSpan rows = sampledSpan(scale_.y, y, info.bmHeight, height_);
+    GdiFlush();
+    auto* picture = static_cast<uint32_t*>(bits_);
+    for (int32_t row = 0; row < rows.count; ++row) {
+        const uint32_t* from =
+            pixels->data() + static_cast<size_t>(rows.source[row]) * info.bmWidth;
+        uint32_t* to = picture + static_cast<size_t>(rows.first + row) * width_ + columns.first;
+        for (int32_t column = 0; column < columns.count; ++column) {
+            uint32_t pixel = from[columns.source[column]] & 0x00FFFFFF;
+            if (!blackUndrawn || pixel != 0) {
+                to[column] = pixel;
+            }
+        }
+    }
+    return true;
 }
 
 HFONT GdiCanvas::createFont(const TextBox& box, const std::string& face, int pixelSize)
@@ -311,4 +418,9 @@ bool GdiCanvas::finish(RgbImage& picture, std::string& error)
 std::unique_ptr<GaugeCanvas> makeGaugeCanvas(const host::LoadedGauge& gauge, const BitmapLibrary&)
 {
     return std::make_unique<GdiCanvas>(static_cast<HMODULE>(gauge.module()));
+}
+
+std::unique_ptr<GaugeCanvas> makeLabelCanvas()
+{
+    return std::make_unique<GdiCanvas>(nullptr);
 }

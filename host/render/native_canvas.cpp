@@ -5,7 +5,6 @@
 
 #include "host/render/text_painter.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -27,15 +26,28 @@ class NativeCanvas : public GaugeCanvas {
 public:
     explicit NativeCanvas(const BitmapLibrary& bitmaps) : bitmaps_(bitmaps) {}
 
-    bool start(int32_t backgroundId, std::string& reason) override
+    bool start(int32_t backgroundId, const CanvasTarget& target, bool blackUndrawn,
+               std::string& reason) override
     {
         const RgbImage* background = bitmaps_.find(backgroundId);
         if (background == nullptr) {
             reason = "is missing";
             return false;
         }
-        picture_ = RgbImage(background->width(), background->height());
-        return drawBitmap(backgroundId, 0, 0, false, reason);
+        if (!takeScale(background->width(), background->height(), target, reason)) {
+            return false;
+        }
+        picture_ = target.underlay != nullptr ? *target.underlay
+                                              : RgbImage(scale_.x.drawn, scale_.y.drawn);
+        return drawBitmap(backgroundId, 0, 0, blackUndrawn, reason);
+    }
+
+    bool startOver(const RgbImage& picture, std::string&) override
+    {
+        picture_ = picture;
+        scale_ = GaugeScale{AxisScale{picture.width(), picture.width()},
+                            AxisScale{picture.height(), picture.height()}};
+        return true;
     }
 
     bool drawBitmap(int32_t bitmapId, int32_t x, int32_t y, bool blackUndrawn,
@@ -46,24 +58,26 @@ public:
             reason = "is missing";
             return false;
         }
-        // The part of the bitmap that lands inside the picture.
-        int64_t left = std::max<int64_t>(0, -int64_t{x});
-        int64_t top = std::max<int64_t>(0, -int64_t{y});
-        int64_t right = std::min<int64_t>(bitmap->width(), int64_t{picture_.width()} - x);
-        int64_t bottom = std::min<int64_t>(bitmap->height(), int64_t{picture_.height()} - y);
-        if (right <= left || bottom <= top) {
+        SampledSpan columns = sampledSpan(scale_.x, x, bitmap->width(), picture_.width());
+        SampledSpan rows = sampledSpan(scale_.y, y, bitmap->height(), picture_.height());
+        if (columns.count == 0) {
             return true;
         }
-        for (int64_t row = top; row < bottom; ++row) {
-            const uint8_t* from = bitmap->data() + (row * bitmap->width() + left) * 3;
-            uint8_t* to = picture_.data() + ((y + row) * picture_.width() + x + left) * 3;
-            if (!blackUndrawn) {
-                std::memcpy(to, from, static_cast<size_t>(right - left) * 3);
+        for (int32_t row = 0; row < rows.count; ++row) {
+            const uint8_t* from =
+                bitmap->data() + static_cast<size_t>(rows.source[row]) * bitmap->width() * 3;
+            uint8_t* to =
+                picture_.data() +
+                (static_cast<size_t>(rows.first + row) * picture_.width() + columns.first) * 3;
+            if (!blackUndrawn && scale_.x.identity()) {
+                std::memcpy(to, from + static_cast<size_t>(columns.source[0]) * 3,
+                            static_cast<size_t>(columns.count) * 3);
                 continue;
             }
-            for (int64_t column = left; column < right; ++column, from += 3, to += 3) {
-                if (from[0] != 0 || from[1] != 0 || from[2] != 0) {
-                    std::memcpy(to, from, 3);
+            for (int32_t column = 0; column < columns.count; ++column, to += 3) {
+                const uint8_t* pixel = from + static_cast<size_t>(columns.source[column]) * 3;
+                if (!blackUndrawn || pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0) {
+                    std::memcpy(to, pixel, 3);
                 }
             }
         }
@@ -96,4 +110,10 @@ private:
 std::unique_ptr<GaugeCanvas> makeGaugeCanvas(const host::LoadedGauge&, const BitmapLibrary& bitmaps)
 {
     return std::make_unique<NativeCanvas>(bitmaps);
+}
+
+std::unique_ptr<GaugeCanvas> makeLabelCanvas()
+{
+    static const BitmapLibrary none;
+    return std::make_unique<NativeCanvas>(none);
 }

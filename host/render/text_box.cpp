@@ -5,6 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
+TextBox scaledTextBox(TextBox box, const GaugeScale& scale)
+{
+    DrawnBox drawn = drawnBox(scale, box.x, box.y, box.width, box.height);
+    box.x = drawn.x;
+    box.y = drawn.y;
+    box.width = drawn.width;
+    box.height = drawn.height;
+    return box;
+}
+
 TextBox textBoxOf(const host::ElementState& state, uint32_t simulatorSelection)
 {
     const auto& element = *reinterpret_cast<const StringElement*>(state.element);

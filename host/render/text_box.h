@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/module/panel_host.h"
+#include "host/render/gauge_scale.h"
 #include "host/render/rgb_image.h"
 
 #include <cstddef>
@@ -42,6 +43,10 @@ struct TextBox {
 // The text box a string element shows now, its highlights taken from the
 // element's own fields and the simulator's selection.
 TextBox textBoxOf(const host::ElementState& state, uint32_t simulatorSelection);
+
+// The box as it lands on a gauge drawn at a scale: its edges where the
+// gauge's pixels there are drawn; the font is then sized from it.
+TextBox scaledTextBox(TextBox box, const GaugeScale& scale);
 
 // What a renderer's font measures at one pixel size (the em): the rows above
 // and below the baseline, and the advance of a digit.
