@@ -6,7 +6,8 @@
 #   make demo            the demonstration scenario, with pictures before and after under build/demo/
 #   make gau             build the two deliverables into build/gau/
 #   make all             every native program but the benchmarks, and the deliverables (make alone)
-#   make dist            the deliverables, install note and licence in one zip under build/dist/
+#   make dist            the deliverables, install note, licence and example panel in one zip
+#                        under build/dist/
 #   make check           the inner loop: test-format, test-unit, test-scenarios, test-browser-native
 #   make test            every stage below in this order, each timed, then a summary of the times:
 #     make test-format      clang-format, shellcheck and ESLint over the tree; builds nothing
@@ -93,6 +94,9 @@ dist: gau
 	@for f in packaging/INSTALL.txt LICENSE; do \
 	    sed -e 's/@VERSION@/$(VERSION)/g' -e 's/$$/\r/' $$f \
 	        > $(DIST)/$(PACKAGE)/$$(basename $$f .txt).txt; done
+	@mkdir -p "$(DIST)/$(PACKAGE)/Example panel"
+	@sed -e 's/$$/\r/' panels/demo/panel.cfg > "$(DIST)/$(PACKAGE)/Example panel/panel.cfg"
+	@cp panels/demo/*.bmp "$(DIST)/$(PACKAGE)/Example panel/"
 	@cd $(DIST) && zip -q -r $(PACKAGE).zip $(PACKAGE)
 	@echo "Package: $(DIST)/$(PACKAGE).zip"
 

@@ -1,6 +1,6 @@
-"""What the resource tests expect of each gauge's bitmaps, and readers for the
-two file kinds involved, written apart from the generator so that the tests
-do not share its mistakes."""
+"""What the resource tests expect of each gauge's bitmaps and of the
+demonstration panel's, and readers for the two file kinds involved, written
+apart from the generator so that the tests do not share its mistakes."""
 
 import os
 import re
@@ -24,6 +24,15 @@ EXPECTED_BITMAPS = {
         0x1500: (233, 185),  # legend overlay
     },
 }
+
+# The demonstration panel's window backgrounds: file name -> (width, height)
+# and the rectangle (x, y, width, height) its panel.cfg draws a gauge in.
+PANEL_FOLDER = os.path.join("panels", "demo")
+PANEL_BITMAPS = {
+    "zeltra_main_panel.bmp": ((800, 136), (103, 20, 594, 96)),    # the MCP
+    "zeltra_radio_window.bmp": ((253, 205), (10, 10, 233, 185)),  # the CDU
+}
+PANEL_FACE = (99, 107, 123)  # the panel's documented colour
 
 RESOURCE_SCRIPTS = {"mcp": "mcp_resources.rc", "cdu": "cdu_resources.rc"}
 LANGUAGE_ID = 1036  # French (France): primary 0x0C, sub-language 0x01

@@ -1,10 +1,12 @@
-"""The gauges' bitmaps and resource scripts: the committed files are what the
-generator writes, in the format the host reads, with the ids and sizes the
-records name, and the pixels the host's drawing relies on.
+"""The gauges' bitmaps and resource scripts, and the demonstration panel's
+window backgrounds: the committed files are what the generator writes, in the
+format the host reads, with the ids and sizes the records name, and the
+pixels the host's drawing relies on.
 
     python3 bitmap_test.py REPOSITORY_ROOT
 """
 
+import collections
 import filecmp
 import math
 import os
@@ -13,8 +15,8 @@ import sys
 import tempfile
 import unittest
 
-from bitmap_files import (BLACK, EXPECTED_BITMAPS, RESOURCE_SCRIPTS, Bitmap, bitmap_path,
-                          read_resource_script)
+from bitmap_files import (BLACK, EXPECTED_BITMAPS, PANEL_BITMAPS, PANEL_FACE, PANEL_FOLDER,
+                          RESOURCE_SCRIPTS, Bitmap, bitmap_path, read_resource_script)
 
 REPOSITORY = None  # set from the command line
 RESOURCES = None
@@ -22,6 +24,19 @@ RESOURCES = None
 
 def load(gauge, resource_id):
     return Bitmap.load(bitmap_path(RESOURCES, gauge, resource_id))
+
+
+def load_panel(name):
+    return Bitmap.load(os.path.join(REPOSITORY, PANEL_FOLDER, name))
+
+
+def every_bitmap():
+    """(name for messages, loaded bitmap) of every gauge's and the panel's bitmaps."""
+    for gauge, expected in EXPECTED_BITMAPS.items():
+        for resource_id in expected:
+            yield f"{gauge} {resource_id:#x}", load(gauge, resource_id)
+    for name in PANEL_BITMAPS:
+        yield name, load_panel(name)
 
 
 def rect_pixels(x, y, width, height):
@@ -47,22 +62,24 @@ def black_pixels_reachable_from_border(bitmap):
 class GeneratedFilesTest(unittest.TestCase):
     def test_committed_files_are_exactly_what_the_generator_writes(self):
         generator = os.path.join(REPOSITORY, "tools", "artwork", "generate_bitmaps.py")
+        folders = [os.path.join("resources", gauge) for gauge in EXPECTED_BITMAPS] + [PANEL_FOLDER]
         with tempfile.TemporaryDirectory() as fresh:
             subprocess.run([sys.executable, generator, fresh], check=True, stdout=subprocess.DEVNULL)
-            for gauge in EXPECTED_BITMAPS:
-                generated = sorted(os.listdir(os.path.join(fresh, gauge)))
-                committed = sorted(name for name in os.listdir(os.path.join(RESOURCES, gauge))
+            for folder in folders:
+                generated = sorted(os.listdir(os.path.join(fresh, folder)))
+                # The panel's panel.cfg beside its bitmaps is written by hand.
+                committed = sorted(name for name in os.listdir(os.path.join(REPOSITORY, folder))
                                    if name.endswith((".bmp", ".rc")))
-                self.assertEqual(committed, generated, f"{gauge}: files differ from the generator's")
+                self.assertEqual(committed, generated, f"{folder}: files differ from the generator's")
                 for name in generated:
-                    with self.subTest(gauge=gauge, file=name):
-                        self.assertTrue(filecmp.cmp(os.path.join(fresh, gauge, name),
-                                                    os.path.join(RESOURCES, gauge, name), shallow=False),
-                                        f"{gauge}/{name} is not what the generator writes: regenerate it")
+                    with self.subTest(folder=folder, file=name):
+                        self.assertTrue(filecmp.cmp(os.path.join(fresh, folder, name),
+                                                    os.path.join(REPOSITORY, folder, name), shallow=False),
+                                        f"{folder}/{name} is not what the generator writes: regenerate it")
 
 
 class BitmapFormatTest(unittest.TestCase):
-    def test_each_gauge_has_exactly_its_bitmaps_at_their_sizes(self):
+    def test_each_gauge_and_the_panel_have_exactly_their_bitmaps_at_their_sizes(self):
         for gauge, expected in EXPECTED_BITMAPS.items():
             present = {int(name[7:11], 16) for name in os.listdir(os.path.join(RESOURCES, gauge))
                        if name.startswith("bitmap_") and name.endswith(".bmp")}
@@ -71,24 +88,28 @@ class BitmapFormatTest(unittest.TestCase):
                 with self.subTest(gauge=gauge, id=hex(resource_id)):
                     bitmap = load(gauge, resource_id)
                     self.assertEqual((bitmap.width, bitmap.height), size)
+        present = {name for name in os.listdir(os.path.join(REPOSITORY, PANEL_FOLDER)) if name.endswith(".bmp")}
+        self.assertEqual(sorted(present), sorted(PANEL_BITMAPS), PANEL_FOLDER)
+        for name, (size, _) in PANEL_BITMAPS.items():
+            with self.subTest(panel_bitmap=name):
+                bitmap = load_panel(name)
+                self.assertEqual((bitmap.width, bitmap.height), size)
 
     def test_every_bitmap_is_uncompressed_8_bit_bottom_up_with_a_256_entry_palette(self):
-        for gauge, expected in EXPECTED_BITMAPS.items():
-            for resource_id in expected:
-                with self.subTest(gauge=gauge, id=hex(resource_id)):
-                    bitmap = load(gauge, resource_id)
-                    stride = (bitmap.width + 3) & ~3
-                    self.assertEqual(bitmap.magic, b"BM")
-                    self.assertEqual(bitmap.file_size, len(bitmap.data))
-                    self.assertEqual(bitmap.header_size, 40)
-                    self.assertGreater(bitmap.stored_height, 0, "rows must be stored bottom-up")
-                    self.assertEqual(bitmap.planes, 1)
-                    self.assertEqual(bitmap.bits_per_pixel, 8)
-                    self.assertEqual(bitmap.compression, 0)
-                    self.assertEqual(bitmap.colours_used, 256)
-                    self.assertEqual(bitmap.pixel_offset, 14 + 40 + 256 * 4, "palette of 256 entries")
-                    self.assertEqual(bitmap.image_size, stride * bitmap.height)
-                    self.assertEqual(len(bitmap.data), bitmap.pixel_offset + bitmap.image_size)
+        for name, bitmap in every_bitmap():
+            with self.subTest(bitmap=name):
+                stride = (bitmap.width + 3) & ~3
+                self.assertEqual(bitmap.magic, b"BM")
+                self.assertEqual(bitmap.file_size, len(bitmap.data))
+                self.assertEqual(bitmap.header_size, 40)
+                self.assertGreater(bitmap.stored_height, 0, "rows must be stored bottom-up")
+                self.assertEqual(bitmap.planes, 1)
+                self.assertEqual(bitmap.bits_per_pixel, 8)
+                self.assertEqual(bitmap.compression, 0)
+                self.assertEqual(bitmap.colours_used, 256)
+                self.assertEqual(bitmap.pixel_offset, 14 + 40 + 256 * 4, "palette of 256 entries")
+                self.assertEqual(bitmap.image_size, stride * bitmap.height)
+                self.assertEqual(len(bitmap.data), bitmap.pixel_offset + bitmap.image_size)
 
     def test_each_resource_script_lists_every_bitmap_in_language_1036(self):
         for gauge, expected in EXPECTED_BITMAPS.items():
@@ -368,6 +389,78 @@ class CduBitmapTest(unittest.TestCase):
             for x in range(233):
                 expected = CDU_LEGEND if (x, y) in expected_lit else BLACK
                 self.assertEqual(self.overlay.pixel(x, y), expected, f"({x},{y})")
+
+
+# --- The demonstration panel's window backgrounds -----------------------------
+
+MAIN_PANEL, RADIO_WINDOW = "zeltra_main_panel.bmp", "zeltra_radio_window.bmp"
+# The main panel's placards: legend, its side of the bay, its width in pixels
+# (the font's letters three wide, M five, N four, a space two, one between).
+PANEL_PLACARDS = (("ZELTRA", "left", 23), ("DEMO PANEL", "right", 41))
+
+
+def ring(x, y, width, height, grow):
+    """The one-pixel ring round a rectangle grown by grow on every side."""
+    outer = rect_pixels(x - grow, y - grow, width + 2 * grow, height + 2 * grow)
+    inner = rect_pixels(x - grow + 1, y - grow + 1, width + 2 * grow - 2, height + 2 * grow - 2)
+    return set(outer) - set(inner)
+
+
+def darker(colour, than):
+    return all(channel < other for channel, other in zip(colour, than))
+
+
+class PanelBitmapTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.bitmaps = {name: load_panel(name) for name in PANEL_BITMAPS}
+
+    def test_nothing_is_pure_black_and_the_face_round_the_bay_is_the_panels_colour(self):
+        for name, (_, (x, y, width, height)) in PANEL_BITMAPS.items():
+            with self.subTest(panel_bitmap=name):
+                bitmap = self.bitmaps[name]
+                counts = collections.Counter(pixel for row in bitmap.rows for pixel in row)
+                self.assertEqual(counts[BLACK], 0, "pure black pixels: the colour a gauge leaves undrawn")
+                bay = set(rect_pixels(x - 4, y - 4, width + 8, height + 8))
+                face = collections.Counter(bitmap.pixel(px, py) for px, py in
+                                           rect_pixels(0, 0, bitmap.width, bitmap.height) if (px, py) not in bay)
+                self.assertEqual(face.most_common(1)[0][0], PANEL_FACE)
+
+    def test_each_gauge_sits_in_a_darker_recessed_bay_four_pixels_wider(self):
+        for name, (_, (x, y, width, height)) in PANEL_BITMAPS.items():
+            with self.subTest(panel_bitmap=name):
+                bitmap = self.bitmaps[name]
+                lighter = [(px, py) for px, py in rect_pixels(x - 3, y - 3, width + 6, height + 6)
+                           if not darker(bitmap.pixel(px, py), PANEL_FACE)]
+                self.assertEqual(lighter[:5], [], "the bay is darker than the face")
+                edge = ring(x, y, width, height, 4)
+                self.assertNotIn(PANEL_FACE, {bitmap.pixel(px, py) for px, py in edge}, "the bay's edge")
+                self.assertTrue(darker(bitmap.pixel(x + 10, y - 4), bitmap.pixel(x + 10, y + height + 3)),
+                                "recessed: its top edge in shadow, its bottom edge lit")
+                self.assertEqual({bitmap.pixel(px, py) for px, py in ring(x, y, width, height, 5)},
+                                 {PANEL_FACE}, "the face round the bay")
+
+    def test_the_main_panel_has_a_light_legend_on_a_dark_placard_either_side_of_the_bay(self):
+        bitmap = self.bitmaps[MAIN_PANEL]
+        x, _, width, _ = PANEL_BITMAPS[MAIN_PANEL][1]
+        sides = {"left": range(0, x - 4), "right": range(x + width + 4, bitmap.width)}
+        for legend, side, legend_width in PANEL_PLACARDS:
+            with self.subTest(placard=legend):
+                light = [(px, py) for py in range(bitmap.height) for px in sides[side]
+                         if min(bitmap.pixel(px, py)) >= 200]
+                left, top = min(px for px, _ in light), min(py for _, py in light)
+                self.assertEqual((max(px for px, _ in light) - left + 1, max(py for _, py in light) - top + 1),
+                                 (legend_width, 5), "one line of the legend in the font")
+                around = set(rect_pixels(left - 2, top - 2, legend_width + 4, 9)) - set(light)
+                back = {bitmap.pixel(px, py) for px, py in around}
+                self.assertTrue(all(max(colour) <= 60 for colour in back), f"placard colours {back}")
+
+    def test_the_radio_window_has_a_lighter_line_round_its_edge(self):
+        bitmap = self.bitmaps[RADIO_WINDOW]
+        edge = {bitmap.pixel(x, y) for x, y in ring(0, 0, bitmap.width, bitmap.height, 0)}
+        self.assertTrue(all(darker(PANEL_FACE, colour) for colour in edge), f"edge colours {edge}")
+        inside = {bitmap.pixel(x, y) for x, y in ring(1, 1, bitmap.width - 2, bitmap.height - 2, 0)}
+        self.assertEqual(inside, {PANEL_FACE}, "one pixel wide")
 
 
 def main():

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Writes every bitmap of both gauges, and the resource scripts that build
-them into the modules, from the drawings in this folder.
+"""Writes every bitmap of both gauges, the resource scripts that build them
+into the modules, and the demonstration panel's window backgrounds, from the
+drawings in this folder.
 
-    python3 tools/artwork/generate_bitmaps.py [OUTPUT_FOLDER]
+    python3 tools/artwork/generate_bitmaps.py [OUTPUT_ROOT]
 
-OUTPUT_FOLDER defaults to the repository's resources/ folder; the files go to
-its mcp/ and cdu/ folders. The output depends on nothing but this source, so
-the committed files can be checked by regenerating them elsewhere."""
+OUTPUT_ROOT defaults to the repository's root; the files go to its
+resources/mcp/, resources/cdu/ and panels/demo/ folders. The output depends on
+nothing but this source, so the committed files can be checked by
+regenerating them elsewhere."""
 
 import os
 import sys
@@ -16,16 +18,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cdu_artwork  # noqa: E402
 import mcp_artwork  # noqa: E402
+import panel_artwork  # noqa: E402
 from bmp8 import encode_bmp  # noqa: E402
 
 # Resource language of every bitmap: French (France), language id 1036.
 LANGUAGE_LINE = "LANGUAGE 0x0C, 0x01"
 
 GAUGES = (
-    # folder, resource script,       drawings
-    ("mcp", "mcp_resources.rc", mcp_artwork),
-    ("cdu", "cdu_resources.rc", cdu_artwork),
+    # folder under the root, resource script, drawings
+    (os.path.join("resources", "mcp"), "mcp_resources.rc", mcp_artwork),
+    (os.path.join("resources", "cdu"), "cdu_resources.rc", cdu_artwork),
 )
+PANEL_FOLDER = os.path.join("panels", "demo")  # beside the panel.cfg written by hand
 
 
 def bitmap_file_name(resource_id):
@@ -43,6 +47,12 @@ def resource_script(resource_ids):
     return "\n".join(lines) + "\n"
 
 
+def write_bitmap(path, canvas, written):
+    with open(path, "wb") as out:
+        out.write(encode_bmp(canvas))
+    written.append(path)
+
+
 def generate(output_root):
     written = []
     for folder, script_name, drawings in GAUGES:
@@ -50,19 +60,20 @@ def generate(output_root):
         os.makedirs(target, exist_ok=True)
         bitmaps = drawings.bitmaps()
         for resource_id, canvas in sorted(bitmaps.items()):
-            path = os.path.join(target, bitmap_file_name(resource_id))
-            with open(path, "wb") as out:
-                out.write(encode_bmp(canvas))
-            written.append(path)
+            write_bitmap(os.path.join(target, bitmap_file_name(resource_id)), canvas, written)
         path = os.path.join(target, script_name)
         with open(path, "w", newline="\n") as out:
             out.write(resource_script(bitmaps))
         written.append(path)
+    target = os.path.join(output_root, PANEL_FOLDER)
+    os.makedirs(target, exist_ok=True)
+    for name, canvas in sorted(panel_artwork.bitmaps().items()):
+        write_bitmap(os.path.join(target, name), canvas, written)
     return written
 
 
 def main(argv):
-    default_root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+    default_root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     output_root = argv[1] if len(argv) > 1 else os.path.normpath(default_root)
     for path in generate(output_root):
         print(path)

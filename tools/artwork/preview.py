@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes enlarged PNG previews of the gauges as the host would compose them:
 the panel, the overlay and the icons in a chosen state drawn over it, pure
-black left undrawn. For looking at the artwork, not used by the build.
+black left undrawn; and the demonstration panel's windows with the gauges in
+their bays. For looking at the artwork, not used by the build.
 
     python3 tools/artwork/preview.py OUTPUT_FOLDER [SCALE]
 """
@@ -16,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cdu_artwork  # noqa: E402
 import mcp_artwork  # noqa: E402
+import panel_artwork  # noqa: E402
 from canvas import BLACK, Canvas  # noqa: E402
 
 # MCP icons as the element list places them: id of the state shown, x, y.
@@ -65,16 +67,24 @@ def main(argv):
     os.makedirs(folder, exist_ok=True)
     mcp = mcp_artwork.bitmaps()
     layers = [(mcp[0x1500], 0, 0)] + [(mcp[i], x, y) for i, x, y in MCP_ICONS_LIT]
-    write_png(os.path.join(folder, "mcp_panel.png"), compose(mcp[0x1000], layers), scale)
+    mcp_panel = compose(mcp[0x1000], layers)
+    write_png(os.path.join(folder, "mcp_panel.png"), mcp_panel, scale)
     write_png(os.path.join(folder, "mcp_background.png"), mcp[0x1000], scale)
     write_png(os.path.join(folder, "mcp_overlay.png"), mcp[0x1500], scale)
     icons = [(canvas, 30 * n, 0) for n, (i, canvas) in enumerate(sorted(mcp.items())) if i >= 0x2000]
     strip = compose(Canvas(30 * len(icons), 26, (60, 0, 60)), icons)
     write_png(os.path.join(folder, "mcp_icons.png"), strip, scale * 2)
     cdu = cdu_artwork.bitmaps()
-    write_png(os.path.join(folder, "cdu_panel.png"), compose(cdu[0x1000], [(cdu[0x1500], 0, 0)]), scale)
+    cdu_panel = compose(cdu[0x1000], [(cdu[0x1500], 0, 0)])
+    write_png(os.path.join(folder, "cdu_panel.png"), cdu_panel, scale)
     write_png(os.path.join(folder, "cdu_background.png"), cdu[0x1000], scale)
     write_png(os.path.join(folder, "cdu_overlay.png"), cdu[0x1500], scale)
+    windows = panel_artwork.bitmaps()
+    for name, gauge, (x, y, _, _) in (("zeltra_main_panel.bmp", mcp_panel, panel_artwork.MCP_GAUGE),
+                                      ("zeltra_radio_window.bmp", cdu_panel, panel_artwork.CDU_GAUGE)):
+        stem = os.path.splitext(name)[0]
+        write_png(os.path.join(folder, f"{stem}.png"), windows[name], scale)
+        write_png(os.path.join(folder, f"{stem}_with_gauge.png"), compose(windows[name], [(gauge, x, y)]), scale)
 
 
 if __name__ == "__main__":
