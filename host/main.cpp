@@ -6,6 +6,7 @@
 #include "host/module/gauge_names.h"
 #include "host/module/panel_host.h"
 #include "host/scenario/name_listing.h"
+#include "host/scenario/panel_preview.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario.h"
 #include "host/serve/serve_command.h"
@@ -52,6 +53,9 @@ constexpr Option kNoReload       = {"--no-reload",       nullptr, Value::None,  
 constexpr Option kScenario       = {"--scenario",        nullptr, Value::Text,  "FILE[:LINE]", 0, 0, "open that scenario in the page's player, played up to LINE (as a failed run prints it for its first failure)"};
 constexpr Option kScenarioDir    = {"--scenario-dir",    nullptr, Value::Text,  "DIR",   0, 0,      "the scenarios the page's player lists (default " ZELTRA_REPOSITORY_DIR "/scenarios)"};
 constexpr Option kSharedBlock    = {"--shared-block",    nullptr, Value::None,  nullptr, 0, 0,      "join the machine's \"NDPassData\", to talk to a navigation display in another process, instead of a block of this workbench's own (native only: under Wine the block is the Wine session's)"};
+constexpr Option kScreen         = {"--screen",          nullptr, Value::Text,  "WxH",   0, 0,      "the screen the panel is shown on, in pixels (default 800x600): Window00 spans its width"};
+constexpr Option kGaugesDir      = {"--gauges-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "the gauges folder the panel's gauges are loaded from, as the simulator's Gauges folder (default " ZELTRA_DEFAULT_MODULE_DIR ")"};
+constexpr Option kOutput         = {"--output",          nullptr, Value::Text,  "FILE",  0, 0,      "the picture of the screen, a .png file (default panel.png)"};
 // clang-format on
 
 constexpr const Option* kRunOptions[] = {&kModuleDir, &kResourceDir,    &kOutputDir, &kAreas,
@@ -60,6 +64,7 @@ constexpr const Option* kNamesOptions[] = {&kModuleDir};
 constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &kModuleDir, &kFpu};
 constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu,
                                           &kPictureDir};
+constexpr const Option* kPanelOptions[] = {&kScreen, &kGaugesDir, &kOutput, &kResourceDir, &kFpu};
 constexpr const Option* kServeOptions[] = {
     &kPort, &kWine,        &kWebDir,    &kModuleDir, &kResourceDir, &kGauDir,   &kWindowsHost,
     &kFpu,  &kSharedBlock, &kSourceDir, &kBuildDir,  &kNoReload,    &kScenario, &kScenarioDir};
@@ -186,6 +191,25 @@ int repl(const Arguments& arguments)
     return host::runRepl(options, pictureDir, std::cin, std::cout);
 }
 
+int panel(const Arguments& arguments)
+{
+    host::PanelPreview preview;
+    preview.panelFile = arguments.operand();
+    preview.screen = arguments.text(kScreen, preview.screen);
+    preview.output = arguments.text(kOutput, preview.output);
+    preview.session = scenarioOptions(arguments);
+    preview.session.moduleDir = arguments.text(kGaugesDir, ZELTRA_DEFAULT_MODULE_DIR);
+    std::filesystem::path output(preview.output);
+    if (!takeFpuPrecision(arguments) ||
+        !takeOutputFolder(kOutput,
+                          output.has_parent_path() ? output.parent_path().string() : ".")) {
+        return 2;
+    }
+    int status = host::previewPanel(preview, std::cout);
+    std::cout.flush();
+    return status;
+}
+
 int serve(const Arguments& arguments)
 {
     // The build folder holds this build's modules beside the other builds.
@@ -253,6 +277,16 @@ constexpr Command kCommands[] = {
      "state, highlight, returned value, key event and block byte. Two builds given the same seed "
      "must print the same bytes.",
      trace},
+    {"panel", "<panel.cfg>", "a panel.cfg file", kPanelOptions,
+     "Shows an aircraft's panel as the simulator shows it on a screen of that size, before you "
+     "start the simulator: every window that starts visible over its background bitmap, each "
+     "gauge its gaugeNN= lines name loaded once from the gauges folder, installed, refreshed "
+     "once and drawn at its place and size, all in one picture. Every mistake of the panel "
+     "(a malformed line, a value out of range, the file!gauge form, a gauge file placed twice) "
+     "is printed as panel.cfg:LINE, and a gauge file that is not there is drawn as an outlined "
+     "box with its name; the panel still draws. Exit status 0 when the panel has nothing to "
+     "say, 1 when it drew with messages, 2 when it could not be drawn.",
+     panel},
     {"repl", nullptr, nullptr, kReplOptions,
      "Reads scenario commands on standard input, one a line, and answers each with one line of "
      "JSON; the line 'state' answers with the whole session.",

@@ -34,8 +34,9 @@ bool GaugeCanvas::takeScale(int32_t ownWidth, int32_t ownHeight, const CanvasTar
 SampledSpan sampledSpan(const AxisScale& scale, int32_t at, int32_t extent, int32_t limit)
 {
     int32_t first = std::max(0, scale.toDrawn(at));
-    int32_t end = std::min(limit, scale.toDrawn(static_cast<int32_t>(
-                                      std::min<int64_t>(INT32_MAX, int64_t{at} + extent))));
+    int32_t end = std::min(
+        limit,
+        scale.toDrawn(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{at} + extent))));
     SampledSpan span{first, std::max(0, end - first), {}};
     span.source.reserve(static_cast<size_t>(span.count));
     for (int32_t d = first; d < end; ++d) {

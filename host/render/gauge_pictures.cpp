@@ -51,4 +51,10 @@ bool GaugePictures::draw(const LoadedGauge& gauge, uint32_t simulatorSelection, 
     return renderGauge(gauge, bitmaps_->library, simulatorSelection, picture, error);
 }
 
+bool GaugePictures::drawOver(const LoadedGauge& gauge, uint32_t simulatorSelection, int32_t left,
+                             int32_t top, RgbImage& screen, std::string& error) const
+{
+    return renderGaugeOver(gauge, bitmaps_->library, simulatorSelection, left, top, screen, error);
+}
+
 }  // namespace host

@@ -35,6 +35,11 @@ public:
     bool draw(const LoadedGauge& gauge, uint32_t simulatorSelection, RgbImage& picture,
               std::string& error) const;
 
+    // The gauge at its drawn size over a screen picture, its top left
+    // corner at (left, top).
+    bool drawOver(const LoadedGauge& gauge, uint32_t simulatorSelection, int32_t left, int32_t top,
+                  RgbImage& screen, std::string& error) const;
+
 private:
     struct Bitmaps;
     std::unique_ptr<Bitmaps> bitmaps_;

@@ -11,7 +11,9 @@ int64_t floorDivide(int64_t numerator, int64_t denominator)
 
 int32_t clamped(int64_t value)
 {
-    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+    return value < INT32_MIN   ? INT32_MIN
+           : value > INT32_MAX ? INT32_MAX
+                               : static_cast<int32_t>(value);
 }
 
 }  // namespace

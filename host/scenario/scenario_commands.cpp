@@ -46,25 +46,30 @@ void ScenarioRunner::load(const Words& words)
         path = folder.empty() || fs::path(what).is_absolute() ? what
                                                               : (folder / what).generic_string();
     }
-    std::string wanted = words.size() == 4 ? words[3].text : "";
+    loadSlot(path, words.size() == 4 ? words[3].text : "");
+}
+
+GaugeSlot* ScenarioRunner::loadSlot(const std::string& path, const std::string& wanted)
+{
+    namespace fs = std::filesystem;
     for (auto& other : gauges_) {
         std::error_code failure;
         if (fs::equivalent(other->gauge->path(), path, failure)) {
             stop(path + " is loaded already, as " + other->name +
                  ": a module's records exist once per process, as in the simulator; use 'gauge " +
                  other->name + "' to make it current, or load a copy of the file");
-            return;
+            return nullptr;
         }
         if (!wanted.empty() && other->name == wanted) {
             stop("a gauge named " + wanted + " is loaded already: load this one as another name");
-            return;
+            return nullptr;
         }
     }
     auto slot = std::make_unique<GaugeSlot>();
     slot->gauge = std::make_unique<LoadedGauge>();
     if (!slot->gauge->load(path)) {
         stop(slot->gauge->error());
-        return;
+        return nullptr;
     }
     slot->names = findGaugeNames(slot->gauge->name());
     slot->name = !wanted.empty()          ? wanted
@@ -74,7 +79,7 @@ void ScenarioRunner::load(const Words& words)
         if (other->name == slot->name) {
             stop("a gauge named " + slot->name +
                  " is loaded already: load this one with 'as <name>'");
-            return;
+            return nullptr;
         }
     }
 
@@ -98,6 +103,7 @@ void ScenarioRunner::load(const Words& words)
     if (options_.verbose) {
         out_ << "    loaded " << raw->gauge->name() << " from " << path << "\n";
     }
+    return raw;
 }
 
 void ScenarioRunner::gauge(const Words& words)
@@ -312,6 +318,10 @@ void ScenarioRunner::runFor(const Words& words)
 
 void ScenarioRunner::click(const Words& words)
 {
+    if (words.size() >= 2 && words[1].text == "screen") {
+        clickScreen(words);
+        return;
+    }
     const char* form = "click <x> <y> | click area <n> | click <area-name>, then [times N]";
     if (!usage(words, 2, 5, form)) {
         return;
@@ -444,6 +454,10 @@ void ScenarioRunner::wait(const Words& words)
 
 void ScenarioRunner::render(const Words& words)
 {
+    if (words.size() >= 2 && words[1].text == "screen") {
+        renderScreen(words);
+        return;
+    }
     if (!usage(words, 2, 3, "render <file.png> [areas]")) {
         return;
     }

@@ -18,6 +18,7 @@ const ScenarioRunner::Command ScenarioRunner::kExpectations[] = {
     {"area", &ScenarioRunner::expectArea},
     {"block", &ScenarioRunner::expectBlock},
     {"picture", &ScenarioRunner::expectPicture},
+    {"screen", &ScenarioRunner::expectScreen},
     // clang-format on
 };
 
@@ -247,19 +248,7 @@ void ScenarioRunner::expectBlock(const Words& words)
 
 void ScenarioRunner::expectPicture(const Words& words)
 {
-    if (!usage(words, 3, 3, "expect picture <name>")) {
-        return;
-    }
-    std::string error;
-    if (!isApprovedPictureName(words[2].text, error)) {
-        fail(error);
-        return;
-    }
-    // The same name at two moments would approve one picture over the other.
-    auto [earlier, first] = pictureLines_.emplace(words[2].text, line_);
-    if (!first) {
-        fail("picture " + words[2].text + " is held at line " + std::to_string(earlier->second) +
-             " already: give each moment a name of its own");
+    if (!usage(words, 3, 3, "expect picture <name>") || !pictureNameFree(words[2].text)) {
         return;
     }
     GaugeSlot* slot = installedGauge();
@@ -267,6 +256,7 @@ void ScenarioRunner::expectPicture(const Words& words)
         return;
     }
     RgbImage taken;
+    std::string error;
     if (slot->pictures == nullptr) {
         fail("no picture of " + slot->name + ": " + slot->bitmapError);
         return;
@@ -275,8 +265,30 @@ void ScenarioRunner::expectPicture(const Words& words)
         fail("no picture of " + slot->name + ": " + error);
         return;
     }
+    holdTaken(taken, words[2].text);
+}
+
+bool ScenarioRunner::pictureNameFree(const std::string& name)
+{
+    std::string error;
+    if (!isApprovedPictureName(name, error)) {
+        fail(error);
+        return false;
+    }
+    // The same name at two moments would approve one picture over the other.
+    auto [earlier, first] = pictureLines_.emplace(name, line_);
+    if (!first) {
+        fail("picture " + name + " is held at line " + std::to_string(earlier->second) +
+             " already: give each moment a name of its own");
+        return false;
+    }
+    return true;
+}
+
+void ScenarioRunner::holdTaken(const RgbImage& taken, const std::string& name)
+{
     PictureCheck held =
-        holdPicture(taken, fileName_, words[2].text, options_.outputDir, options_.updatePictures);
+        holdPicture(taken, fileName_, name, options_.outputDir, options_.updatePictures);
     switch (held.approval) {
     case PictureCheck::Approval::New:
         ++picturesNew_;

@@ -87,6 +87,9 @@ const ScenarioRunner::Command ScenarioRunner::kCommands[] = {
     {"render", &ScenarioRunner::render},
     {"show", &ScenarioRunner::show},
     {"echo", &ScenarioRunner::echo},
+    {"panel", &ScenarioRunner::openPanel},
+    {"screen", &ScenarioRunner::screen},
+    {"shift", &ScenarioRunner::shift},
 };
 
 // ---- Running ---------------------------------------------------------------------------
@@ -303,7 +306,9 @@ void ScenarioRunner::fail(const std::string& message)
         result_.firstFailedLine = line_;
     }
     lineFailures_.push_back(message);
-    out_ << fileName_ << ":" << line_ << ": " << message << "\n";
+    // A run of no file (the panel preview) speaks in its messages' own places.
+    out_ << (fileName_.empty() ? "" : fileName_ + ":" + std::to_string(line_) + ": ") << message
+         << "\n";
     out_.flush();
 }
 

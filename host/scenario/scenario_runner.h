@@ -8,6 +8,7 @@
 #include "host/aircraft/simulator_names.h"
 #include "host/module/gauge_names.h"
 #include "host/module/shared_block_view.h"
+#include "host/panel/panel_screen.h"
 #include "host/render/gauge_pictures.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_words.h"
@@ -87,6 +88,8 @@ public:
     const GaugeSlot* current() const { return current_; }
     const SimulatedAircraft& aircraft() const { return aircraft_; }
     const Variables& variables() const { return variables_; }
+    // The panel open in the session, or null.
+    const panel::PanelScreen* panel() const { return panel_.get(); }
     // The block's bytes, opened on first use; false when it cannot be opened.
     bool blockBytes(std::string& bytes, std::string& error);
 
@@ -125,6 +128,9 @@ private:
     std::vector<ElementView> viewOf(GaugeSlot& slot);
 
     void load(const Words& words);
+    // Loads the module at path as a gauge named wanted (or its short name,
+    // or the file's stem) and makes it current; null after stopping the run.
+    GaugeSlot* loadSlot(const std::string& path, const std::string& wanted);
     void gauge(const Words& words);
     void install(const Words& words);
     void query(const Words& words);
@@ -159,6 +165,19 @@ private:
     void expectArea(const Words& words);
     void expectBlock(const Words& words);
     void expectPicture(const Words& words);
+    void expectScreen(const Words& words);
+    // Whether `expect picture` or `expect screen` may take the name (fails
+    // the line when not); then the picture taken held against it.
+    bool pictureNameFree(const std::string& name);
+    void holdTaken(const RgbImage& taken, const std::string& name);
+
+    // A panel on a screen (panel_commands.cpp).
+    void openPanel(const Words& words);
+    void screen(const Words& words);
+    void shift(const Words& words);
+    void clickScreen(const Words& words);
+    void renderScreen(const Words& words);
+    bool drawScreenHere(RgbImage& screen);
 
     std::string fileName_;
     int line_ = 0;
@@ -185,6 +204,7 @@ private:
     SimulatedAircraft aircraft_{variables_};
     std::vector<std::unique_ptr<GaugeSlot>> gauges_;
     GaugeSlot* current_ = nullptr;
+    std::unique_ptr<panel::PanelScreen> panel_;
     // Key events since the last `expect events` and during the command now
     // running: the first kKeptEvents of each, the rest counted.
     static constexpr size_t kKeptEvents = 10000;

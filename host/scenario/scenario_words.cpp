@@ -182,4 +182,24 @@ std::string quoteText(const std::string& text)
     return out;
 }
 
+std::string quotedWord(const std::string& text)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string word = "\"";
+    for (char character : text) {
+        auto byte = static_cast<unsigned char>(character);
+        if (character == '"' || character == '\\') {
+            word += '\\';
+            word += character;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            word += "\\x";
+            word += kDigits[byte >> 4];
+            word += kDigits[byte & 0xF];
+        } else {
+            word += character;
+        }
+    }
+    return word + "\"";
+}
+
 }  // namespace host

@@ -54,5 +54,8 @@ std::optional<double> readQuantity(const std::string& text, Quantity quantity, s
 // kQuotedPrefix bytes, then how long it is.
 constexpr size_t kQuotedPrefix = 64;
 std::string quoteText(const std::string& text);
+// The whole text as one quoted word that splitWords reads back as it is,
+// however long: for a program that writes scenario lines.
+std::string quotedWord(const std::string& text);
 
 }  // namespace host

@@ -1,0 +1,230 @@
+// A panel on a screen, as a pilot flies it: the panel.cfg read as the
+// simulator reads it, each gauge it names loaded from the module folder and
+// installed at its drawn size, the screen resized, windows shown and
+// hidden, clicks in the screen's pixels, and the whole screen drawn.
+#include "host/scenario/scenario_runner.h"
+
+#include "host/render/png_writer.h"
+#include "host/scenario/picture_path.h"
+
+#include <filesystem>
+
+namespace host::scenario {
+
+namespace {
+
+constexpr panel::ScreenSize kDefaultScreen{800, 600};
+
+// The module file a panel's gauge names: ours by their tables, any other
+// as <stem> with this platform's ending in the module folder.
+std::string panelGaugePath(const std::string& name, const std::string& moduleDir)
+{
+    const GaugeNames* names = findGaugeNames(name);
+    if (names != nullptr && name == names->gaugeName) {
+        return gaugeModulePath(*names, moduleDir);
+    }
+    return moduleDir + "/" + name + kModuleSuffix;
+}
+
+}  // namespace
+
+void ScenarioRunner::openPanel(const Words& words)
+{
+    if (!usage(words, 2, 3, "panel <panel.cfg> [<width>x<height>]")) {
+        return;
+    }
+    std::optional<panel::ScreenSize> size =
+        words.size() == 3 ? panel::parseScreenSize(words[2].text) : kDefaultScreen;
+    if (!size) {
+        fail("a screen is <width>x<height>, each " + std::to_string(panel::kLeastScreenExtent) +
+             " to " + std::to_string(panel::kLargestScreenExtent) + " pixels, not " +
+             quoteText(words[2].text));
+        return;
+    }
+    if (panel_ != nullptr || !gauges_.empty()) {
+        stop("a panel opens first, once: it loads every gauge it names, and a module's records "
+             "exist once per process");
+        return;
+    }
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(fileName_).parent_path();
+    const std::string& what = words[1].text;
+    std::string path = folder.empty() || fs::path(what).is_absolute()
+                           ? what
+                           : (folder / what).generic_string();
+    auto opened = std::make_unique<panel::PanelScreen>();
+    std::string error;
+    if (!opened->read(path, error)) {
+        stop(error);
+        return;
+    }
+    // Each gauge once, in the order the simulator meets them.
+    for (const panel::PanelWindow& window : opened->config().windows) {
+        for (const panel::GaugePlacement& placement : window.gauges) {
+            std::string module = panelGaugePath(placement.name, options_.moduleDir);
+            std::error_code missing;
+            if (!fs::exists(module, missing)) {
+                fail(path + ":" + std::to_string(placement.line) + ": " + placement.name +
+                     ": no gauge file " + module + ": shown as an outlined box");
+                opened->attach(placement, {});
+                continue;
+            }
+            GaugeSlot* slot = loadSlot(module, "");
+            if (slot == nullptr) {
+                return;
+            }
+            opened->attach(placement, panel::PanelGauge{slot->gauge.get(), slot->pictures.get()});
+        }
+    }
+    opened->layOut(*size);
+    for (const std::string& message : opened->messages()) {
+        fail(message);
+    }
+    panel_ = std::move(opened);
+    for (auto& slot : gauges_) {
+        slot->gauge->install(0);
+        slot->installed = true;
+        slot->refreshed = false;
+        slot->shown.clear();
+    }
+    if (!gauges_.empty()) {
+        current_ = gauges_.front().get();
+    }
+}
+
+void ScenarioRunner::screen(const Words& words)
+{
+    if (!usage(words, 2, 2, "screen <width>x<height>")) {
+        return;
+    }
+    std::optional<panel::ScreenSize> size = panel::parseScreenSize(words[1].text);
+    if (!size) {
+        fail("a screen is <width>x<height>, each " + std::to_string(panel::kLeastScreenExtent) +
+             " to " + std::to_string(panel::kLargestScreenExtent) + " pixels, not " +
+             quoteText(words[1].text));
+        return;
+    }
+    if (panel_ == nullptr) {
+        fail("no panel is open: panel <panel.cfg> first");
+        return;
+    }
+    panel_->layOut(*size);
+}
+
+void ScenarioRunner::shift(const Words& words)
+{
+    if (!usage(words, 2, 2, "shift <N>")) {
+        return;
+    }
+    std::optional<int64_t> number = parseInteger(words[1].text);
+    if (panel_ == nullptr) {
+        fail("no panel is open: panel <panel.cfg> first");
+    } else if (!number || *number < 1 || *number > panel::kMostWindows ||
+               !panel_->toggleWindow(static_cast<int>(*number))) {
+        fail("shift " + words[1].text + ": the panel has no window for it (Shift+1 is " +
+             "[Window00], Shift+2 [Window01] and so on)");
+    }
+}
+
+void ScenarioRunner::clickScreen(const Words& words)
+{
+    const char* form = "click screen <x> <y> [times N]";
+    if (!usage(words, 4, 6, form) || words.size() == 5 ||
+        (words.size() == 6 && words[4].text != "times")) {
+        if (words.size() == 5 || words.size() == 6) {
+            fail(std::string("usage: ") + form);
+        }
+        return;
+    }
+    std::optional<double> x = quantity(words[2], Quantity::Coordinate, "click screen x");
+    std::optional<double> y =
+        x ? quantity(words[3], Quantity::Coordinate, "click screen y") : std::nullopt;
+    std::optional<double> times =
+        words.size() == 6 ? quantity(words[5], Quantity::Clicks, "click ... times") : 1.0;
+    if (!x || !y || !times) {
+        return;
+    }
+    if (panel_ == nullptr) {
+        fail("no panel is open: panel <panel.cfg> first");
+        return;
+    }
+    std::string target = "(" + words[2].text + ", " + words[3].text + ")";
+    std::optional<panel::ScreenHit> hit =
+        panel_->hitTest(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
+    if (!hit || hit->gauge == nullptr) {
+        fail("no gauge of the panel is at " + target + " on the screen" +
+             (hit ? " (" + hit->placed->placement->name + " is not there to load)" : ""));
+        return;
+    }
+    GaugeSlot* slot = nullptr;
+    for (auto& each : gauges_) {
+        if (each->gauge.get() == hit->gauge) {
+            slot = each.get();
+        }
+    }
+    current_ = slot;
+    int record = hit->gauge->findArea(hit->x, hit->y);
+    if (record < 0) {
+        fail("no mouse area of " + slot->name + " takes a click at " + target +
+             " on the screen, its (" + std::to_string(hit->x) + ", " + std::to_string(hit->y) +
+             ")");
+        return;
+    }
+    if (options_.verbose) {
+        out_ << "    " << slot->name << " click " << areaName(slot->names, *hit->gauge, record)
+             << "\n";
+    }
+    for (int64_t n = 0; n < static_cast<int64_t>(*times) && spend(); ++n) {
+        hit->gauge->clickArea(static_cast<size_t>(record));
+    }
+}
+
+bool ScenarioRunner::drawScreenHere(RgbImage& screen)
+{
+    if (panel_ == nullptr) {
+        fail("no panel is open: panel <panel.cfg> first");
+        return false;
+    }
+    std::string error;
+    if (!panel_->draw(aircraft_.selection(), screen, error)) {
+        fail("no picture of the screen: " + error);
+        return false;
+    }
+    return true;
+}
+
+void ScenarioRunner::renderScreen(const Words& words)
+{
+    if (!usage(words, 3, 3, "render screen <file.png>")) {
+        return;
+    }
+    std::filesystem::path path;
+    std::string error;
+    if (!options_.outputDir.empty() &&
+        !picturePath(options_.outputDir, words[2].text, path, error)) {
+        fail(error);
+        return;
+    }
+    RgbImage screen;
+    if (!drawScreenHere(screen) || path.empty()) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (!writePng(screen, path.string(), error)) {
+        fail(error);
+        return;
+    }
+    out_ << "wrote " << path.string() << "\n";
+}
+
+void ScenarioRunner::expectScreen(const Words& words)
+{
+    RgbImage screen;
+    if (usage(words, 3, 3, "expect screen <name>") && pictureNameFree(words[2].text) &&
+        drawScreenHere(screen)) {
+        holdTaken(screen, words[2].text);
+    }
+}
+
+}  // namespace host::scenario
