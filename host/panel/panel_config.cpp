@@ -117,7 +117,6 @@ private:
     void openSection(const PanelLine& line)
     {
         closeSection();
-        state_ = State::Skipped;
         std::string name = lowerCase(line.name);
         State state = State::Skipped;
         std::optional<int> windowNumber;
@@ -128,6 +127,7 @@ private:
         } else if (name == "default view") {
             state = State::View;
         } else if (name.starts_with(kWindowSection)) {
+            static_assert(kMostWindows == 100, "[Window00] to [Window99]: two digits");
             windowNumber = twoDigitNumber(std::string_view(name).substr(kWindowSection.size()));
             if (!windowNumber) {
                 notes_.add(line,
@@ -135,7 +135,6 @@ private:
                            "are skipped");
                 return;
             }
-            static_assert(kMostWindows == 100, "[Window00] to [Window99]: two digits");
             state = State::Window;
         } else {
             notes_.add(line, "this version does not read this section; its lines are skipped");
@@ -178,8 +177,9 @@ private:
     {
         switch (state_) {
         case State::BeforeAnySection:
-            notes_.add(line, "before any section; this version reads keys only in a section, and "
-                             "skips the line");
+            notes_.add(line,
+                       "before any section; this version reads keys only in a section, and "
+                       "skips the line");
             break;
         case State::Titles:
             readTitle(line);
@@ -202,8 +202,9 @@ private:
     {
         std::string key = lowerCase(line.name);
         std::optional<int> number =
-            key.starts_with(kTitleKey) ? twoDigitNumber(std::string_view(key).substr(kTitleKey.size()))
-                                       : std::nullopt;
+            key.starts_with(kTitleKey)
+                ? twoDigitNumber(std::string_view(key).substr(kTitleKey.size()))
+                : std::nullopt;
         if (!number) {
             notes_.add(line,
                        "[Window Titles] takes windowNN=title, NN two digits 00 to 99; the line is "
@@ -223,8 +224,7 @@ private:
                 ? twoDigitNumber(std::string_view(key).substr(kColourKey.size()))
                 : std::nullopt;
         if (!number || *number >= kEightBitColours) {
-            notes_.add(line,
-                       "[8 Bit Colors] takes color00 to color31; the line is skipped");
+            notes_.add(line, "[8 Bit Colors] takes color00 to color31; the line is skipped");
             return;
         }
         if (!colours_.keys.claim(line, notes_)) {
@@ -241,9 +241,9 @@ private:
                        "a colour takes r,g,b, each a whole number 0 to 255; the line is skipped");
             return;
         }
-        colours_.colours[*number] = Rgb8{static_cast<uint8_t>(*parts[0]),
-                                         static_cast<uint8_t>(*parts[1]),
-                                         static_cast<uint8_t>(*parts[2])};
+        colours_.colours[*number] =
+            Rgb8{static_cast<uint8_t>(*parts[0]), static_cast<uint8_t>(*parts[1]),
+                 static_cast<uint8_t>(*parts[2])};
     }
 
     void finishColours()
@@ -274,9 +274,8 @@ private:
             ++index;
         }
         if (index == kViewKeyCount) {
-            notes_.add(line,
-                       "this version reads X, Y, SIZE_X and SIZE_Y in [Default View], not " +
-                           line.name + "; the line is skipped");
+            notes_.add(line, "this version reads X, Y, SIZE_X and SIZE_Y in [Default View], not " +
+                                 line.name + "; the line is skipped");
             return;
         }
         if (!view_.keys.claim(line, notes_)) {

@@ -71,7 +71,7 @@ struct DefaultView {
 struct PanelConfig {
     std::string folder;                 // where panel.cfg is: backgrounds are read from here
     std::vector<PanelWindow> windows;   // in the order of their numbers
-    std::vector<Rgb8> eightBitColours;  // color00 up, as given
+    std::vector<Rgb8> eightBitColours;  // color00 up to the highest given, one missing 0,0,0
     std::optional<DefaultView> defaultView;
     std::vector<std::string> messages;  // "panel.cfg:12: ..." each
 };

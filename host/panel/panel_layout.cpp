@@ -31,18 +31,19 @@ int32_t anchored(int place, int32_t extent, int32_t screen)
 
 }  // namespace
 
-PanelLayout layOutPanel(const PanelConfig& panel, ScreenSize screen, const std::string& fileName,
-                        const std::function<std::optional<ScreenSize>(const PanelWindow&)>& backgroundSize,
-                        const std::function<GaugeShape(const GaugePlacement&)>& shape)
+PanelLayout layOutPanel(
+    const PanelConfig& panel, ScreenSize screen, const std::string& fileName,
+    const std::function<std::optional<ScreenSize>(const PanelWindow&)>& backgroundSize,
+    const std::function<GaugeShape(const GaugePlacement&)>& shape)
 {
     PanelLayout layout{screen, {}, ScreenBox{0, 0, screen.width, screen.height}, {}};
     if (panel.defaultView) {
         const DefaultView& view = *panel.defaultView;
-        layout.view = ScreenBox{
-            rounded(static_cast<double>(view.x) * screen.width / kViewSpaceWidth),
-            rounded(static_cast<double>(view.y) * screen.height / kViewSpaceHeight),
-            rounded(static_cast<double>(view.width) * screen.width / kViewSpaceWidth),
-            rounded(static_cast<double>(view.height) * screen.height / kViewSpaceHeight)};
+        layout.view =
+            ScreenBox{rounded(static_cast<double>(view.x) * screen.width / kViewSpaceWidth),
+                      rounded(static_cast<double>(view.y) * screen.height / kViewSpaceHeight),
+                      rounded(static_cast<double>(view.width) * screen.width / kViewSpaceWidth),
+                      rounded(static_cast<double>(view.height) * screen.height / kViewSpaceHeight)};
     }
     const PanelWindow* main = nullptr;
     for (const PanelWindow& window : panel.windows) {
@@ -73,10 +74,10 @@ PanelLayout layOutPanel(const PanelConfig& panel, ScreenSize screen, const std::
             unitsHigh = *window.heightUnits;
         } else {
             if (window.background.empty()) {
-                layout.messages.push_back(at(fileName, window.line) + "[Window" +
-                                          (window.number < 10 ? "0" : "") +
-                                          std::to_string(window.number) +
-                                          "] has no file= and no height: give size_mm=WIDTH,HEIGHT");
+                layout.messages.push_back(
+                    at(fileName, window.line) + "[Window" + (window.number < 10 ? "0" : "") +
+                    std::to_string(window.number) +
+                    "] has no file= and no height: give size_mm=WIDTH,HEIGHT");
             }
             continue;
         }
@@ -94,11 +95,10 @@ PanelLayout layOutPanel(const PanelConfig& panel, ScreenSize screen, const std::
             if (gauge.y >= unitsHigh) {
                 char units[32];
                 std::snprintf(units, sizeof units, "%.0f", std::floor(unitsHigh));
-                layout.messages.push_back(at(fileName, gauge.line) + "gauge" +
-                                          (gauge.number < 10 ? "0" : "") +
-                                          std::to_string(gauge.number) + " at y " +
-                                          std::to_string(gauge.y) + " is below its window, " +
-                                          units + " units high");
+                layout.messages.push_back(
+                    at(fileName, gauge.line) + "gauge" + (gauge.number < 10 ? "0" : "") +
+                    std::to_string(gauge.number) + " at y " + std::to_string(gauge.y) +
+                    " is below its window, " + units + " units high");
                 continue;
             }
             GaugeShape known = shape(gauge);
@@ -109,10 +109,10 @@ PanelLayout layOutPanel(const PanelConfig& panel, ScreenSize screen, const std::
                           : known.known && known.ownWidth > 0
                               ? wide * known.ownHeight / known.ownWidth
                               : wide;
-            placed.gauges.push_back(PlacedGauge{
-                &gauge, ScreenBox{placed.box.x + rounded(gauge.x * across),
-                                  placed.box.y + rounded(gauge.y * down), rounded(wide * across),
-                                  rounded(high * down)}});
+            placed.gauges.push_back(
+                PlacedGauge{&gauge, ScreenBox{placed.box.x + rounded(gauge.x * across),
+                                              placed.box.y + rounded(gauge.y * down),
+                                              rounded(wide * across), rounded(high * down)}});
         }
         layout.windows.push_back(std::move(placed));
     }
@@ -128,8 +128,8 @@ std::optional<ScreenSize> parseScreenSize(const std::string& text)
     if (std::sscanf(text.c_str(), "%d x %d%c", &width, &height, &end) != 2) {
         return std::nullopt;
     }
-    if (width < kLeastScreenExtent || height < kLeastScreenExtent ||
-        width > kLargestScreenExtent || height > kLargestScreenExtent) {
+    if (width < kLeastScreenExtent || height < kLeastScreenExtent || width > kLargestScreenExtent ||
+        height > kLargestScreenExtent) {
         return std::nullopt;
     }
     return ScreenSize{width, height};

@@ -7,8 +7,8 @@
 // units wide and as high as its background bitmap's aspect makes it (or
 // size_mm's second value when it has no background), that height times its
 // window_size_ratio: the ratio of the shown aspect to the bitmap's, 1 for
-// none, which stretches the window and its gauges in height only. Its position= anchors it to the screen's corner, edge or
-// centre of that code. A gauge's x and y are units of its window from the
+// none, which stretches the window and its gauges in height only. Its position= anchors it to the
+// screen's corner, edge or centre of that code. A gauge's x and y are units of its window from the
 // window's top left corner; it is its line's width wide, or its header's
 // defaultSize units without one, and its line's height high, or as its
 // background bitmap's aspect makes it.
@@ -74,9 +74,10 @@ struct PanelLayout {
 // backgroundSize gives a window's background bitmap's size (nullopt when the
 // window has none or it cannot be read: the reader of the bitmap says why);
 // shape tells each gauge. fileName names panel.cfg in messages.
-PanelLayout layOutPanel(const PanelConfig& panel, ScreenSize screen, const std::string& fileName,
-                        const std::function<std::optional<ScreenSize>(const PanelWindow&)>& backgroundSize,
-                        const std::function<GaugeShape(const GaugePlacement&)>& shape);
+PanelLayout layOutPanel(
+    const PanelConfig& panel, ScreenSize screen, const std::string& fileName,
+    const std::function<std::optional<ScreenSize>(const PanelWindow&)>& backgroundSize,
+    const std::function<GaugeShape(const GaugePlacement&)>& shape);
 
 // "800x600" or "800 x 600" into a size within the limits above; nullopt else.
 std::optional<ScreenSize> parseScreenSize(const std::string& text);

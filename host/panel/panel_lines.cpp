@@ -119,8 +119,8 @@ std::optional<int64_t> wholeNumberIn(std::string_view text, int64_t least, int64
 
 std::optional<double> decimalNumber(std::string_view text)
 {
-    size_t digits = static_cast<size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    size_t digits = static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
     size_t points = static_cast<size_t>(std::count(text.begin(), text.end(), '.'));
     if (digits == 0 || points > 1 || digits + points != text.size()) {
         return std::nullopt;

@@ -14,11 +14,11 @@ namespace host::panel {
 // spaces and tabs at its ends and around its '=' removed.
 struct PanelLine {
     enum class Kind { Section, Key, Unreadable };
-    int number;        // from 1
+    int number;  // from 1
     Kind kind;
-    std::string text;  // what is left of the line, for messages
-    std::string name;  // a section's name between the brackets, or a key
-    std::string value; // a key's value
+    std::string text;   // what is left of the line, for messages
+    std::string name;   // a section's name between the brackets, or a key
+    std::string value;  // a key's value
 };
 
 // The text's lines: CRLF or LF, a UTF-8 byte order mark at the start

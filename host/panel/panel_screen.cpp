@@ -45,8 +45,7 @@ void drawBackground(const RgbImage& background, const ScreenBox& box, RgbImage& 
     AxisScale across{background.width(), box.width};
     AxisScale down{background.height(), box.height};
     for (int32_t y = std::max(0, box.y); y < std::min(screen.height(), box.y + box.height); ++y) {
-        for (int32_t x = std::max(0, box.x); x < std::min(screen.width(), box.x + box.width);
-             ++x) {
+        for (int32_t x = std::max(0, box.x); x < std::min(screen.width(), box.x + box.width); ++x) {
             screen.set(x, y, background.at(across.toOwn(x - box.x), down.toOwn(y - box.y)));
         }
     }
@@ -72,8 +71,8 @@ bool PanelScreen::read(const std::string& path, std::string& error)
         RgbImage picture;
         if (!readRegularFile(file, kMostBackgroundBytes, bytes, why) ||
             !decodeBmpFile(bytes, picture, why)) {
-            messages_.push_back(path + ":" + std::to_string(window.line) + ": file=" +
-                                window.background + ": " + why);
+            messages_.push_back(path + ":" + std::to_string(window.line) +
+                                ": file=" + window.background + ": " + why);
             continue;
         }
         backgrounds_[window.number] = std::move(picture);
@@ -115,8 +114,8 @@ void PanelScreen::layOut(ScreenSize screen)
     for (const PlacedWindow& window : layout_.windows) {
         for (const PlacedGauge& placed : window.gauges) {
             auto found = gauges_.find(placed.placement);
-            if (found != gauges_.end() && found->second.gauge != nullptr &&
-                placed.box.width > 0 && placed.box.height > 0) {
+            if (found != gauges_.end() && found->second.gauge != nullptr && placed.box.width > 0 &&
+                placed.box.height > 0) {
                 found->second.gauge->setDrawnSize(DrawnSize{placed.box.width, placed.box.height});
             }
         }
@@ -183,6 +182,28 @@ bool PanelScreen::draw(uint32_t simulatorSelection, RgbImage& screen, std::strin
     return labels.empty() || drawLabels(labels, screen, error);
 }
 
+LoadedGauge* PanelScreen::gaugeAt(const GaugePlacement& placement) const
+{
+    auto found = gauges_.find(&placement);
+    return found != gauges_.end() ? found->second.gauge : nullptr;
+}
+
+GaugeScale PanelScreen::scaleOf(const LoadedGauge& gauge) const
+{
+    for (const auto& [placement, placed] : gauges_) {
+        if (placed.gauge != &gauge || placed.pictures == nullptr) {
+            continue;
+        }
+        ImageRecord own = placed.pictures->bitmapSize(gauge.root().bitmapId);
+        DrawnSize drawn = gauge.drawnSize();
+        if (own.width > 0 && own.height > 0 && drawn.width > 0 && drawn.height > 0) {
+            return GaugeScale{AxisScale{own.width, drawn.width},
+                              AxisScale{own.height, drawn.height}};
+        }
+    }
+    return GaugeScale{};
+}
+
 std::optional<ScreenHit> PanelScreen::hitTest(int32_t x, int32_t y) const
 {
     for (auto window = layout_.windows.rbegin(); window != layout_.windows.rend(); ++window) {
@@ -193,22 +214,13 @@ std::optional<ScreenHit> PanelScreen::hitTest(int32_t x, int32_t y) const
             if (!placed->box.contains(x, y)) {
                 continue;
             }
-            auto found = gauges_.find(placed->placement);
-            LoadedGauge* gauge = found != gauges_.end() ? found->second.gauge : nullptr;
+            LoadedGauge* gauge = gaugeAt(*placed->placement);
             if (gauge == nullptr) {
                 return ScreenHit{&*window, &*placed, nullptr, 0, 0};
             }
-            DrawnSize drawn = gauge->drawnSize();
-            ImageRecord own = found->second.pictures != nullptr
-                                  ? found->second.pictures->bitmapSize(gauge->root().bitmapId)
-                                  : ImageRecord{};
-            if (own.width <= 0 || own.height <= 0 || drawn.width <= 0 || drawn.height <= 0) {
-                return ScreenHit{&*window, &*placed, gauge, x - placed->box.x, y - placed->box.y};
-            }
-            AxisScale across{own.width, drawn.width};
-            AxisScale down{own.height, drawn.height};
-            return ScreenHit{&*window, &*placed, gauge, across.toOwn(x - placed->box.x),
-                             down.toOwn(y - placed->box.y)};
+            GaugeScale scale = scaleOf(*gauge);
+            return ScreenHit{&*window, &*placed, gauge, scale.x.toOwn(x - placed->box.x),
+                             scale.y.toOwn(y - placed->box.y)};
         }
         // The window takes the click, though nothing on it does.
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include "host/panel/panel_config.h"
 #include "host/panel/panel_layout.h"
 #include "host/render/gauge_pictures.h"
+#include "host/render/gauge_scale.h"
 #include "host/render/rgb_image.h"
 
 #include <map>
@@ -66,14 +67,18 @@ public:
     // the last-drawn gauge of it there. Nothing when the point is on no
     // gauge.
     std::optional<ScreenHit> hitTest(int32_t x, int32_t y) const;
+    // The host's gauge for a placement (null when missing), and the scale
+    // it is drawn at: its drawn size over its background bitmap's.
+    LoadedGauge* gaugeAt(const GaugePlacement& placement) const;
+    GaugeScale scaleOf(const LoadedGauge& gauge) const;
 
 private:
     std::string path_;
     PanelConfig config_;
     std::vector<std::string> messages_;
-    std::map<int, RgbImage> backgrounds_;          // by window number
+    std::map<int, RgbImage> backgrounds_;  // by window number
     std::map<const GaugePlacement*, PanelGauge> gauges_;
-    std::map<int, bool> shown_;                    // by window number
+    std::map<int, bool> shown_;  // by window number
     PanelLayout layout_{};
     bool laidOut_ = false;
 };

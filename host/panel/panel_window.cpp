@@ -151,8 +151,7 @@ void readVisible(const PanelLine& line, WindowReading& reading, IdentLines&, Pan
     reading.window.visible = *visible == 1;
 }
 
-void readIdent(const PanelLine& line, WindowReading& reading, IdentLines& idents,
-               PanelNotes& notes)
+void readIdent(const PanelLine& line, WindowReading& reading, IdentLines& idents, PanelNotes& notes)
 {
     constexpr int kMostIdent = std::numeric_limits<int>::max();
     std::optional<int64_t> ident = wholeNumberIn(line.value, 0, kMostIdent);
@@ -176,8 +175,8 @@ constexpr struct {
     std::string_view key;  // in lower case
     KeyReader read;
 } kWindowKeys[] = {
-    {"file", readFile},          {"size_mm", readSize},   {"window_size_ratio", readRatio},
-    {"position", readPosition},  {"visible", readVisible}, {"ident", readIdent},
+    {"file", readFile},         {"size_mm", readSize},    {"window_size_ratio", readRatio},
+    {"position", readPosition}, {"visible", readVisible}, {"ident", readIdent},
 };
 
 }  // namespace
@@ -187,8 +186,8 @@ void readWindowKey(const PanelLine& line, WindowReading& reading, IdentLines& id
 {
     std::string key = lowerCase(line.name);
     if (key.starts_with(kGaugeKey)) {
-        std::optional<int> number = twoDigitNumber(std::string_view(key).substr(kGaugeKey.size()));
         static_assert(kMostGaugesAWindow == 100, "gauge00 to gauge99: two digits");
+        std::optional<int> number = twoDigitNumber(std::string_view(key).substr(kGaugeKey.size()));
         if (!number) {
             notes.add(line,
                       "a gauge's key is gaugeNN, NN two digits 00 to 99; the line is skipped");
@@ -205,8 +204,8 @@ void readWindowKey(const PanelLine& line, WindowReading& reading, IdentLines& id
             return;
         }
     }
-    notes.add(line, "this version does not read " + line.name + "= in a window; the line is "
-                                                                "skipped");
+    notes.add(line,
+              "this version does not read " + line.name + "= in a window; the line is skipped");
 }
 
 void finishWindow(WindowReading& reading, PanelNotes& notes)

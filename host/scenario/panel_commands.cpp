@@ -42,16 +42,16 @@ void ScenarioRunner::openPanel(const Words& words)
         return;
     }
     if (panel_ != nullptr || !gauges_.empty()) {
-        stop("a panel opens first, once: it loads every gauge it names, and a module's records "
-             "exist once per process");
+        stop(
+            "a panel opens first, once: it loads every gauge it names, and a module's records "
+            "exist once per process");
         return;
     }
     namespace fs = std::filesystem;
     fs::path folder = fs::path(fileName_).parent_path();
     const std::string& what = words[1].text;
-    std::string path = folder.empty() || fs::path(what).is_absolute()
-                           ? what
-                           : (folder / what).generic_string();
+    std::string path =
+        folder.empty() || fs::path(what).is_absolute() ? what : (folder / what).generic_string();
     auto opened = std::make_unique<panel::PanelScreen>();
     std::string error;
     if (!opened->read(path, error)) {
@@ -216,6 +216,60 @@ void ScenarioRunner::renderScreen(const Words& words)
         return;
     }
     out_ << "wrote " << path.string() << "\n";
+}
+
+void ScenarioRunner::expectAreas(const Words& words)
+{
+    if (!usage(words, 2, 2, "expect areas")) {
+        return;
+    }
+    if (panel_ == nullptr) {
+        fail("no panel is open: panel <panel.cfg> first");
+        return;
+    }
+    // Each click area's centre, where the screen draws it, hit-tested back.
+    std::string missed;
+    int missedCount = 0;
+    int reached = 0;
+    for (const panel::PlacedWindow& window : panel_->layout().windows) {
+        for (const panel::PlacedGauge& placed : window.gauges) {
+            GaugeSlot* slot = nullptr;
+            for (auto& each : gauges_) {
+                if (panel_->gaugeAt(*placed.placement) == each->gauge.get()) {
+                    slot = each.get();
+                }
+            }
+            if (slot == nullptr || !panel_->shown(*window.window)) {
+                continue;
+            }
+            GaugeScale scale = panel_->scaleOf(*slot->gauge);
+            std::span<const MouseArea> records = slot->gauge->mouseAreaRecords();
+            for (size_t index = 0; index < records.size(); ++index) {
+                const MouseArea& area = records[index];
+                if (area.kind != AreaChild) {
+                    continue;
+                }
+                int record = static_cast<int>(index) + 1;
+                int32_t x = placed.box.x + scale.x.toDrawn(area.x + area.width / 2);
+                int32_t y = placed.box.y + scale.y.toDrawn(area.y + area.height / 2);
+                std::optional<panel::ScreenHit> hit = panel_->hitTest(x, y);
+                if (hit && hit->gauge == slot->gauge.get() &&
+                    hit->gauge->findArea(hit->x, hit->y) == record) {
+                    ++reached;
+                    continue;
+                }
+                if (missedCount++ < 8) {
+                    missed += (missed.empty() ? "" : ", ") + slot->name + " " +
+                              areaName(slot->names, *slot->gauge, record) + " at (" +
+                              std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+    }
+    check(missedCount == 0 && reached > 0,
+          reached == 0 ? "no click area of the panel's gauges is on the screen"
+                       : std::to_string(missedCount) + " click areas are not reached at their " +
+                             "centre on the screen: " + missed);
 }
 
 void ScenarioRunner::expectScreen(const Words& words)

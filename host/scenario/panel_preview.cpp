@@ -43,8 +43,8 @@ int previewPanel(const PanelPreview& preview, std::ostream& out)
         gauges += runner.panel()->shown(*window.window) ? window.gauges.size() : 0;
     }
     out << preview.panelFile << " at " << preview.screen << ": " << windows << " window"
-        << (windows == 1 ? "" : "s") << " shown, " << gauges << " gauge"
-        << (gauges == 1 ? "" : "s") << " in them\n";
+        << (windows == 1 ? "" : "s") << " shown, " << gauges << " gauge" << (gauges == 1 ? "" : "s")
+        << " in them\n";
     return runner.result().failed == 0 ? 0 : 1;
 }
 

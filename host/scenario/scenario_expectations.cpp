@@ -19,6 +19,7 @@ const ScenarioRunner::Command ScenarioRunner::kExpectations[] = {
     {"block", &ScenarioRunner::expectBlock},
     {"picture", &ScenarioRunner::expectPicture},
     {"screen", &ScenarioRunner::expectScreen},
+    {"areas", &ScenarioRunner::expectAreas},
     // clang-format on
 };
 

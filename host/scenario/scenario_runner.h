@@ -166,6 +166,7 @@ private:
     void expectBlock(const Words& words);
     void expectPicture(const Words& words);
     void expectScreen(const Words& words);
+    void expectAreas(const Words& words);
     // Whether `expect picture` or `expect screen` may take the name (fails
     // the line when not); then the picture taken held against it.
     bool pictureNameFree(const std::string& name);
