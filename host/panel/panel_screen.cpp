@@ -138,9 +138,11 @@ bool PanelScreen::shown(const PanelWindow& window) const
     return found != shown_.end() && found->second;
 }
 
-bool PanelScreen::draw(uint32_t simulatorSelection, RgbImage& screen, std::string& error) const
+bool PanelScreen::draw(uint32_t simulatorSelection, RgbImage& screen, std::vector<TextBox>& boxes,
+                       std::string& error) const
 {
     screen = RgbImage(layout_.screen.width, layout_.screen.height);
+    boxes.clear();
     std::vector<TextBox> labels;
     for (const PlacedWindow& window : layout_.windows) {
         if (!shown(*window.window)) {
@@ -151,6 +153,7 @@ bool PanelScreen::draw(uint32_t simulatorSelection, RgbImage& screen, std::strin
         if (!labels.empty() && !drawLabels(labels, screen, error)) {
             return false;
         }
+        boxes.insert(boxes.end(), labels.begin(), labels.end());
         labels.clear();
         auto background = backgrounds_.find(window.window->number);
         if (background != backgrounds_.end()) {
@@ -161,7 +164,7 @@ bool PanelScreen::draw(uint32_t simulatorSelection, RgbImage& screen, std::strin
             const PanelGauge* gauge = found != gauges_.end() ? &found->second : nullptr;
             if (gauge != nullptr && gauge->gauge != nullptr && gauge->pictures != nullptr) {
                 if (!gauge->pictures->drawOver(*gauge->gauge, simulatorSelection, placed.box.x,
-                                               placed.box.y, screen, error)) {
+                                               placed.box.y, screen, boxes, error)) {
                     error = placed.placement->name + ": " + error;
                     return false;
                 }
@@ -179,6 +182,7 @@ bool PanelScreen::draw(uint32_t simulatorSelection, RgbImage& screen, std::strin
             }
         }
     }
+    boxes.insert(boxes.end(), labels.begin(), labels.end());
     return labels.empty() || drawLabels(labels, screen, error);
 }
 

@@ -62,7 +62,9 @@ public:
 
     // The screen as the pilot sees it: the 3D view's share left empty (pure
     // black), every shown window over it in number order.
-    bool draw(uint32_t simulatorSelection, RgbImage& screen, std::string& error) const;
+    // boxes gets every text box drawn, where it is on the screen.
+    bool draw(uint32_t simulatorSelection, RgbImage& screen, std::vector<TextBox>& boxes,
+              std::string& error) const;
     // The gauge under a point of the screen: the topmost shown window there,
     // the last-drawn gauge of it there. Nothing when the point is on no
     // gauge.

@@ -52,9 +52,11 @@ bool GaugePictures::draw(const LoadedGauge& gauge, uint32_t simulatorSelection, 
 }
 
 bool GaugePictures::drawOver(const LoadedGauge& gauge, uint32_t simulatorSelection, int32_t left,
-                             int32_t top, RgbImage& screen, std::string& error) const
+                             int32_t top, RgbImage& screen, std::vector<TextBox>& boxes,
+                             std::string& error) const
 {
-    return renderGaugeOver(gauge, bitmaps_->library, simulatorSelection, left, top, screen, error);
+    return renderGaugeOver(gauge, bitmaps_->library, simulatorSelection, left, top, screen, boxes,
+                           error);
 }
 
 }  // namespace host

@@ -38,7 +38,7 @@ public:
     // The gauge at its drawn size over a screen picture, its top left
     // corner at (left, top).
     bool drawOver(const LoadedGauge& gauge, uint32_t simulatorSelection, int32_t left, int32_t top,
-                  RgbImage& screen, std::string& error) const;
+                  RgbImage& screen, std::vector<TextBox>& boxes, std::string& error) const;
 
 private:
     struct Bitmaps;

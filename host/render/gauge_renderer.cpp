@@ -245,7 +245,7 @@ bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& b
 
 bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
                      uint32_t simulatorSelection, int32_t left, int32_t top, RgbImage& screen,
-                     std::string& error)
+                     std::vector<TextBox>& screenBoxes, std::string& error)
 {
     host::DrawnSize size = gauge.drawnSize();
     if (size.width <= 0 || size.height <= 0) {
@@ -275,6 +275,11 @@ bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmap
                 screen.set(left + x, top + y, drawn.at(x, y));
             }
         }
+    }
+    for (TextBox& box : boxes) {
+        box.x += left;
+        box.y += top;
+        screenBoxes.push_back(std::move(box));
     }
     return true;
 }

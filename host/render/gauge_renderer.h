@@ -38,9 +38,10 @@ bool renderGauge(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
 // top), at the size the host draws it (LoadedGauge::drawnSize): its pure
 // black left undrawn where its elements ask, so the window shows through;
 // clipped to the screen.
+// Its text boxes, where they land on the screen, are added to boxes.
 bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
                      uint32_t simulatorSelection, int32_t left, int32_t top, RgbImage& screen,
-                     std::string& error);
+                     std::vector<TextBox>& boxes, std::string& error);
 
 // Text boxes drawn over a picture by this platform's text, as a gauge's are.
 bool drawLabels(std::span<const TextBox> labels, RgbImage& screen, std::string& error);

@@ -179,14 +179,14 @@ void ScenarioRunner::clickScreen(const Words& words)
     }
 }
 
-bool ScenarioRunner::drawScreenHere(RgbImage& screen)
+bool ScenarioRunner::drawScreenHere(RgbImage& screen, std::vector<TextBox>& boxes)
 {
     if (panel_ == nullptr) {
         fail("no panel is open: panel <panel.cfg> first");
         return false;
     }
     std::string error;
-    if (!panel_->draw(aircraft_.selection(), screen, error)) {
+    if (!panel_->draw(aircraft_.selection(), screen, boxes, error)) {
         fail("no picture of the screen: " + error);
         return false;
     }
@@ -206,12 +206,14 @@ void ScenarioRunner::renderScreen(const Words& words)
         return;
     }
     RgbImage screen;
-    if (!drawScreenHere(screen) || path.empty()) {
+    std::vector<TextBox> boxes;
+    if (!drawScreenHere(screen, boxes) || path.empty()) {
         return;
     }
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
-    if (!writePng(screen, path.string(), error)) {
+    if (!writePng(screen, path.string(), error) ||
+        !writeTextBoxes(boxes, textBoxesPath(path.string()), error)) {
         fail(error);
         return;
     }
@@ -275,8 +277,9 @@ void ScenarioRunner::expectAreas(const Words& words)
 void ScenarioRunner::expectScreen(const Words& words)
 {
     RgbImage screen;
+    std::vector<TextBox> boxes;
     if (usage(words, 3, 3, "expect screen <name>") && pictureNameFree(words[2].text) &&
-        drawScreenHere(screen)) {
+        drawScreenHere(screen, boxes)) {
         holdTaken(screen, words[2].text);
     }
 }

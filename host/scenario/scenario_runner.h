@@ -178,7 +178,7 @@ private:
     void shift(const Words& words);
     void clickScreen(const Words& words);
     void renderScreen(const Words& words);
-    bool drawScreenHere(RgbImage& screen);
+    bool drawScreenHere(RgbImage& screen, std::vector<TextBox>& boxes);
 
     std::string fileName_;
     int line_ = 0;
