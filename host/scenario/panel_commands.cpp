@@ -7,6 +7,8 @@
 #include "host/render/png_writer.h"
 #include "host/scenario/picture_path.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace host::scenario {
@@ -58,14 +60,16 @@ void ScenarioRunner::openPanel(const Words& words)
         stop(error);
         return;
     }
+    std::vector<std::string> missing;
     // Each gauge once, in the order the simulator meets them.
     for (const panel::PanelWindow& window : opened->config().windows) {
         for (const panel::GaugePlacement& placement : window.gauges) {
             std::string module = panelGaugePath(placement.name, options_.moduleDir);
-            std::error_code missing;
-            if (!fs::exists(module, missing)) {
-                fail(path + ":" + std::to_string(placement.line) + ": " + placement.name +
-                     ": no gauge file " + module + ": shown as an outlined box");
+            std::error_code unseen;
+            if (!fs::exists(module, unseen)) {
+                missing.push_back(path + ":" + std::to_string(placement.line) + ": " +
+                                  placement.name + ": no gauge file " + module +
+                                  ": shown as an outlined box");
                 opened->attach(placement, {});
                 continue;
             }
@@ -77,7 +81,18 @@ void ScenarioRunner::openPanel(const Words& words)
         }
     }
     opened->layOut(*size);
-    for (const std::string& message : opened->messages()) {
+    // Everything the panel gives rise to, in the order of its lines.
+    std::vector<std::string> messages = opened->messages();
+    messages.insert(messages.end(), missing.begin(), missing.end());
+    auto lineOf = [&](const std::string& message) {
+        return message.compare(0, path.size() + 1, path + ":") == 0
+                   ? std::atoi(message.c_str() + path.size() + 1)
+                   : 0;
+    };
+    std::stable_sort(
+        messages.begin(), messages.end(),
+        [&](const std::string& a, const std::string& b) { return lineOf(a) < lineOf(b); });
+    for (const std::string& message : messages) {
         fail(message);
     }
     panel_ = std::move(opened);
