@@ -38,6 +38,21 @@
 //   render <file.png> [areas]      a picture of the current gauge under the output folder,
 //                                  its text boxes in <file>.boxes; `areas` outlines every
 //                                  mouse area with its name
+//   panel <panel.cfg> [<W>x<H>]    first of all: read an aircraft's panel.cfg (from the
+//                                  scenario's folder) as the simulator does, load each
+//                                  gauge it names from the module folder, install it at
+//                                  its drawn size on a screen of W x H (800x600); every
+//                                  mistake of the panel fails the line at its panel line
+//   screen <W>x<H>                 the screen resized: every gauge drawn at its new size
+//                                  (generate called again where its size changed)
+//   shift <N>                      Shift+N: window N - 1 of the panel shown or hidden
+//   click screen <x> <y> [times N] a click in the screen's pixels, taken by the gauge under
+//                                  it in its own pixels, which it makes current
+//   render screen <file.png>       the whole screen, its text boxes in <file>.boxes
+//   expect screen <name>           the whole screen against an approved picture, as
+//                                  expect picture holds a gauge's
+//   expect areas                   every click area of the panel's shown gauges is reached
+//                                  by a click at its centre where the screen draws it
 //   show                           print the current gauge's texts and states
 //   echo "<text>"                  print a line
 //

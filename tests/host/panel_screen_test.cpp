@@ -1,9 +1,9 @@
 // A panel on a screen: the one rule that maps a gauge's pixels to drawn
 // ones and back, where windows and gauges land at the screen sizes pilots
 // ran, the drawn size a gauge is told, and what a missing gauge shows.
+#include "host/panel/panel_screen.h"
 #include "host/module/panel_host.h"
 #include "host/panel/panel_layout.h"
-#include "host/panel/panel_screen.h"
 #include "host/render/gauge_scale.h"
 #include "platform/file_access.h"
 
@@ -79,14 +79,15 @@ TEST(PanelLayout, TheGaugesDrawnSizesAtTheScreenWidthsOfTheTime)
 {
     // A 515-unit panel with both gauges at their default size, and the
     // demonstration panel's 800 units with each gauge its bitmap's width.
-    PanelConfig byDefault = panelOf("[Window00]\nfile=p.bmp\nsize_mm=515\n"
-                                    "gauge00=Zeltra.MCP, 0, 0\ngauge01=Zeltra.FMC, 200, 0\n");
+    PanelConfig byDefault = panelOf(
+        "[Window00]\nfile=p.bmp\nsize_mm=515\n"
+        "gauge00=Zeltra.MCP, 0, 0\ngauge01=Zeltra.FMC, 200, 0\n");
     PanelConfig demonstration = panelOf(
         "[Window00]\nfile=p.bmp\nsize_mm=800\ngauge00=Zeltra.MCP, 103, 20, 594\n"
         "[Window01]\nfile=r.bmp\nsize_mm=253\ngauge00=Zeltra.FMC, 10, 10, 233\n");
     struct Row {
         int32_t screen;
-        int32_t mcpWidth, mcpHeight, fmcWidth, fmcHeight;        // by default
+        int32_t mcpWidth, mcpHeight, fmcWidth, fmcHeight;  // by default
         int32_t demoMcpWidth, demoMcpHeight, demoFmcWidth, demoFmcHeight;
     };
     for (Row row : {Row{640, 174, 28, 174, 138, 475, 77, 186, 148},
@@ -115,25 +116,29 @@ TEST(PanelLayout, AWindowSitsWhereItsPositionAnchorsItAndItsRatioStretchesItsHei
         int position;
         int32_t x, y;
     };
-    for (Row row : {Row{0, 0, 0}, Row{1, 300, 0}, Row{2, 600, 0}, Row{3, 0, 250},
-                    Row{4, 300, 250}, Row{5, 600, 250}, Row{6, 0, 500}, Row{7, 300, 500},
-                    Row{8, 600, 500}}) {
+    for (Row row : {Row{0, 0, 0}, Row{1, 300, 0}, Row{2, 600, 0}, Row{3, 0, 250}, Row{4, 300, 250},
+                    Row{5, 600, 250}, Row{6, 0, 500}, Row{7, 300, 500}, Row{8, 600, 500}}) {
         SCOPED_TRACE("position=" + std::to_string(row.position));
-        PanelConfig panel = panelOf("[Window00]\nsize_mm=800,10\n[Window01]\nsize_mm=200,100\n"
-                                    "position=" + std::to_string(row.position) + "\n");
-        host::panel::PanelLayout layout =
-            host::panel::layOutPanel(panel, ScreenSize{800, 600}, "panel.cfg",
-                                     [](const host::panel::PanelWindow&) { return std::nullopt; },
-                                     shapeOf);
+        PanelConfig panel = panelOf(
+            "[Window00]\nsize_mm=800,10\n[Window01]\nsize_mm=200,100\n"
+            "position=" +
+            std::to_string(row.position) + "\n");
+        host::panel::PanelLayout layout = host::panel::layOutPanel(
+            panel, ScreenSize{800, 600}, "panel.cfg",
+            [](const host::panel::PanelWindow&) { return std::nullopt; }, shapeOf);
         ScreenBox box = layout.windows.at(1).box;
         EXPECT_EQ((std::tuple{box.x, box.y, box.width, box.height}),
                   (std::tuple{row.x, row.y, 200, 100}));
     }
-    PanelConfig stretched = panelOf("[Window00]\nfile=p.bmp\nsize_mm=400\n"
-                                    "window_size_ratio=1.5\ngauge00=Zeltra.FMC, 0, 10, 100\n");
+    PanelConfig stretched = panelOf(
+        "[Window00]\nfile=p.bmp\nsize_mm=400\n"
+        "window_size_ratio=1.5\ngauge00=Zeltra.FMC, 0, 10, 100\n");
     host::panel::PanelLayout layout = host::panel::layOutPanel(
         stretched, ScreenSize{800, 600}, "panel.cfg",
-        [](const host::panel::PanelWindow&) { return ScreenSize{400, 100}; }, shapeOf);
+        [](const host::panel::PanelWindow&) {
+            return ScreenSize{400, 100};
+        },
+        shapeOf);
     EXPECT_EQ(layout.windows.at(0).box.height, 300);  // 100 units, 2 pixels a unit, 1.5 times
     ScreenBox fmc = layout.windows.at(0).gauges.at(0).box;
     EXPECT_EQ((std::tuple{fmc.y, fmc.width, fmc.height}), (std::tuple{30, 200, 238}));
@@ -141,18 +146,20 @@ TEST(PanelLayout, AWindowSitsWhereItsPositionAnchorsItAndItsRatioStretchesItsHei
 
 TEST(PanelLayout, WhatCannotBePlacedIsSaidAtItsLine)
 {
-    PanelConfig panel = panelOf("[Window00]\nfile=p.bmp\nsize_mm=800\n"
-                                "gauge00=Zeltra.MCP, 0, 200\n[Window01]\nsize_mm=100\n");
+    PanelConfig panel = panelOf(
+        "[Window00]\nfile=p.bmp\nsize_mm=800\n"
+        "gauge00=Zeltra.MCP, 0, 200\n[Window01]\nsize_mm=100\n");
     host::panel::PanelLayout layout = host::panel::layOutPanel(
         panel, ScreenSize{800, 600}, "panel.cfg",
         [](const host::panel::PanelWindow& window) {
             return window.number == 0 ? std::optional(ScreenSize{800, 136}) : std::nullopt;
         },
         shapeOf);
-    EXPECT_EQ(layout.messages,
-              (std::vector<std::string>{
-                  "panel.cfg:4: gauge00 at y 200 is below its window, 136 units high",
-                  "panel.cfg:5: [Window01] has no file= and no height: give size_mm=WIDTH,HEIGHT"}));
+    EXPECT_EQ(
+        layout.messages,
+        (std::vector<std::string>{
+            "panel.cfg:4: gauge00 at y 200 is below its window, 136 units high",
+            "panel.cfg:5: [Window01] has no file= and no height: give size_mm=WIDTH,HEIGHT"}));
     EXPECT_TRUE(layout.windows.at(0).gauges.empty());
     EXPECT_EQ(layout.windows.size(), 1U);
 }
@@ -207,7 +214,8 @@ TEST(PanelScreen, AMissingGaugeIsAnOutlinedBoxThatTakesNoClick)
     std::vector<TextBox> boxes;
     ASSERT_TRUE(screen.draw(0, picture, boxes, error)) << error;
     // 2 pixels a unit: the box from (20, 40), 200 x 100.
-    for (auto [x, y] : {std::pair{20, 40}, std::pair{219, 40}, std::pair{20, 139}, std::pair{219, 139}}) {
+    for (auto [x, y] :
+         {std::pair{20, 40}, std::pair{219, 40}, std::pair{20, 139}, std::pair{219, 139}}) {
         EXPECT_EQ(picture.at(x, y), (Rgb{255, 255, 255})) << x << ", " << y;
     }
     EXPECT_EQ(picture.at(100, 100), kPureBlack);
