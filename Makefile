@@ -234,10 +234,11 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
 bench: bench-packages native-host gau browser-packages
 	@scripts/ensure-packages.sh native bench
 	@$(call build_locked,$(BENCH),cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null && \
-	    cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench callgrind_passes \
+	    cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench panel_bench callgrind_passes \
 	    -- --no-print-directory)
 	@$(BENCH)/bench/mcp_bench $(BENCH_ARGS)
 	@$(BENCH)/bench/cdu_bench $(BENCH_ARGS)
+	@$(BENCH)/bench/panel_bench $(BENCH_ARGS)
 	@echo "Instructions per step, under callgrind:"
 	@bench/callgrind-pass.sh $(BENCH)/bench/callgrind_passes $(BENCH)/callgrind
 	@echo "Deliverables, bytes:"
