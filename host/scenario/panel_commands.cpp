@@ -43,6 +43,10 @@ void ScenarioRunner::openPanel(const Words& words)
              quoteText(words[2].text));
         return;
     }
+    if (!options_.loadsAnyPath) {
+        fail("this run opens no panel: a panel loads the gauges it names");
+        return;
+    }
     if (panel_ != nullptr || !gauges_.empty()) {
         stop(
             "a panel opens first, once: it loads every gauge it names, and a module's records "
