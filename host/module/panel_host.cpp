@@ -209,44 +209,6 @@ int gaugeFpuPrecision()
     return gaugePrecision;
 }
 
-// ---- Variables ---------------------------------------------------------------------
-
-void Variables::setFloat(uint32_t token, double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    values_[token] = bits;
-}
-
-void Variables::setInteger(uint32_t token, uint32_t value)
-{
-    values_[token] = value;
-}
-
-void Variables::setBits(uint32_t token, uint64_t bits)
-{
-    values_[token] = bits;
-}
-
-uint64_t Variables::getBits(uint32_t token) const
-{
-    auto found = values_.find(token);
-    return found == values_.end() ? 0 : found->second;
-}
-
-double Variables::getFloat(uint32_t token) const
-{
-    uint64_t bits = getBits(token);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-uint32_t Variables::getInteger(uint32_t token) const
-{
-    return static_cast<uint32_t>(getBits(token));
-}
-
 // ---- Loading and the gauge routines ---------------------------------------------------
 
 LoadedGauge::LoadedGauge() = default;
@@ -357,29 +319,6 @@ void LoadedGauge::record(uint32_t slot, uintptr_t a, uintptr_t b, uintptr_t c)
 void LoadedGauge::addFault(std::string fault)
 {
     keepFirst(faults, std::move(fault), faultsDropped, kKeptFaults);
-}
-
-void LoadedGauge::setDrawnSize(DrawnSize size)
-{
-    bool changed = drawnSize() != size;
-    drawnSize_ = size;
-    if (!elements_.empty()) {
-        elements_[0].image.width = size.width;
-        elements_[0].image.height = size.height;
-    }
-    if (changed && installed_) {
-        generate(0);
-    }
-}
-
-DrawnSize LoadedGauge::drawnSize() const
-{
-    if (drawnSize_) {
-        return *drawnSize_;
-    }
-    auto own = header_ != nullptr ? bitmapSizes.find(root().bitmapId) : bitmapSizes.end();
-    return own != bitmapSizes.end() ? DrawnSize{own->second.width, own->second.height}
-                                    : DrawnSize{0, 0};
 }
 
 void LoadedGauge::installElements(ElementHeader* root)
@@ -551,62 +490,6 @@ void LoadedGauge::callHandler(const MouseArea& area)
         InGauge call;
         area.handler(&point, MouseClick);
     }
-}
-
-std::vector<uint32_t> LoadedGauge::watchedTokens() const
-{
-    std::vector<uint32_t> tokens;
-    auto watch = [&tokens](const SourceVariable& source) {
-        if (source.token != 0 &&
-            std::find(tokens.begin(), tokens.end(), source.token) == tokens.end()) {
-            tokens.push_back(source.token);
-        }
-    };
-    for (const ElementState& state : elements_) {
-        if (state.element->kind == KindString) {
-            for (const SourceVariable& source :
-                 reinterpret_cast<const StringElement*>(state.element)->sources) {
-                watch(source);
-            }
-        } else if (state.element->kind == KindIcon) {
-            watch(reinterpret_cast<const IconElement*>(state.element)->source);
-        }
-    }
-    return tokens;
-}
-
-std::string LoadedGauge::text(size_t number) const
-{
-    const ElementState& state = elements_.at(number);
-    return std::string(state.text.data(), strnlen(state.text.data(), state.text.size()));
-}
-
-uint32_t LoadedGauge::iconState(size_t number) const
-{
-    return elements_.at(number).iconState;
-}
-
-Highlight LoadedGauge::highlight(size_t number, uint32_t simulatorSelection) const
-{
-    const ElementState& state = elements_.at(number);
-    if (state.element->kind != KindString) {
-        return kNoHighlight;
-    }
-    const auto& element = *reinterpret_cast<const StringElement*>(state.element);
-    if (element.selectionList != nullptr) {
-        for (const SelectionEntry* entry = element.selectionList; entry->selectionId != 0;
-             ++entry) {
-            if (entry->selectionId == simulatorSelection) {
-                return Highlight{static_cast<int>(entry->firstChar),
-                                 static_cast<int>(entry->lastChar)};
-            }
-        }
-    }
-    if (!state.highlightWritten) {
-        return kNoHighlight;
-    }
-    Highlight own{element.highlightFirst, element.highlightLast};
-    return own.any() ? own : kNoHighlight;
 }
 
 }  // namespace host
