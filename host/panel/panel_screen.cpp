@@ -6,6 +6,7 @@
 #include "platform/file_access.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace host::panel {
@@ -44,9 +45,21 @@ void drawBackground(const RgbImage& background, const ScreenBox& box, RgbImage& 
     }
     AxisScale across{background.width(), box.width};
     AxisScale down{background.height(), box.height};
-    for (int32_t y = std::max(0, box.y); y < std::min(screen.height(), box.y + box.height); ++y) {
-        for (int32_t x = std::max(0, box.x); x < std::min(screen.width(), box.x + box.width); ++x) {
-            screen.set(x, y, background.at(across.toOwn(x - box.x), down.toOwn(y - box.y)));
+    SampledSpan columns = sampledSpan(across, 0, background.width(), screen.width() - box.x);
+    SampledSpan rows = sampledSpan(down, 0, background.height(), screen.height() - box.y);
+    for (int32_t row = 0; row < rows.count; ++row) {
+        int32_t y = box.y + rows.first + row;
+        if (y < 0) {
+            continue;
+        }
+        const uint8_t* from =
+            background.data() + static_cast<size_t>(rows.source[row]) * background.width() * 3;
+        for (int32_t column = 0; column < columns.count; ++column) {
+            int32_t x = box.x + columns.first + column;
+            if (x >= 0) {
+                uint8_t* to = screen.data() + (static_cast<size_t>(y) * screen.width() + x) * 3;
+                std::memcpy(to, from + static_cast<size_t>(columns.source[column]) * 3, 3);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/file_access.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -243,6 +244,27 @@ bool renderGaugeWithAreas(const host::LoadedGauge& gauge, const BitmapLibrary& b
     return true;
 }
 
+namespace {
+
+// A width x height part of one picture from (fromX, fromY) onto another at
+// (toX, toY), as much of it as lies inside both.
+void copyRows(const RgbImage& from, int32_t fromX, int32_t fromY, RgbImage& to, int32_t toX,
+              int32_t toY, int32_t width, int32_t height)
+{
+    int32_t skipX = std::max({0, -fromX, -toX});
+    int32_t skipY = std::max({0, -fromY, -toY});
+    int32_t columns = std::min({width, from.width() - fromX, to.width() - toX}) - skipX;
+    int32_t rows = std::min({height, from.height() - fromY, to.height() - toY});
+    for (int32_t y = skipY; y < rows && columns > 0; ++y) {
+        std::memcpy(
+            to.data() + (static_cast<size_t>(toY + y) * to.width() + toX + skipX) * 3,
+            from.data() + (static_cast<size_t>(fromY + y) * from.width() + fromX + skipX) * 3,
+            static_cast<size_t>(columns) * 3);
+    }
+}
+
+}  // namespace
+
 bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmaps,
                      uint32_t simulatorSelection, int32_t left, int32_t top, RgbImage& screen,
                      std::vector<TextBox>& screenBoxes, std::string& error)
@@ -254,13 +276,7 @@ bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmap
     }
     // What the gauge covers of the screen; off the screen, pure black.
     RgbImage under(size.width, size.height);
-    for (int32_t y = 0; y < size.height; ++y) {
-        for (int32_t x = 0; x < size.width; ++x) {
-            if (screen.contains(left + x, top + y)) {
-                under.set(x, y, screen.at(left + x, top + y));
-            }
-        }
-    }
+    copyRows(screen, left, top, under, 0, 0, size.width, size.height);
     std::unique_ptr<GaugeCanvas> canvas;
     std::vector<TextBox> boxes;
     RgbImage drawn;
@@ -269,13 +285,7 @@ bool renderGaugeOver(const host::LoadedGauge& gauge, const BitmapLibrary& bitmap
         !canvas->finish(drawn, error)) {
         return false;
     }
-    for (int32_t y = 0; y < size.height; ++y) {
-        for (int32_t x = 0; x < size.width; ++x) {
-            if (screen.contains(left + x, top + y)) {
-                screen.set(left + x, top + y, drawn.at(x, y));
-            }
-        }
-    }
+    copyRows(drawn, 0, 0, screen, left, top, size.width, size.height);
     for (TextBox& box : boxes) {
         box.x += left;
         box.y += top;
