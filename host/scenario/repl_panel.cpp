@@ -16,8 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr char kScreenPicture[] = "screen.png";
-
 json boxJson(const panel::ScreenBox& box)
 {
     return {{"x", box.x}, {"y", box.y}, {"width", box.width}, {"height", box.height}};
@@ -81,7 +79,7 @@ json ReplSession::panelState(const json& gauges)
         picture.error.clear();
         RgbImage image;
         if (panel->draw(runner_->aircraft().selection(), image, picture.error)) {
-            writePng(image, pictureDir_ + "/" + kScreenPicture, picture.error);
+            writePng(image, pictureDir_ + "/" + kScreenPicture + ".png", picture.error);
         }
         std::optional<json> change = pictureChange(picture.image, image);
         if (change) {

@@ -95,6 +95,10 @@ namespace scenario {
 class ScenarioRunner;
 }
 
+// The name the panel's screen is drawn under in the picture folder
+// (<folder>/screen.png), as a gauge's is under its own.
+constexpr char kScreenPicture[] = "screen";
+
 class ReplSession {
 public:
     explicit ReplSession(const ScenarioOptions& options, const std::string& pictureDir = {});
