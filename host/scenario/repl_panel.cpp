@@ -99,10 +99,13 @@ json ReplSession::panelState(const json& gauges)
 // session's name, and the area its hit test chooses there, or null.
 json ReplSession::screenClickArea(const std::vector<Word>& words) const
 {
-    std::optional<int64_t> x = words.size() >= 4 ? parseInteger(words[2].text) : std::nullopt;
-    std::optional<int64_t> y = words.size() >= 4 ? parseInteger(words[3].text) : std::nullopt;
     const panel::PanelScreen* panel = runner_->panel();
-    if (!x || !y || panel == nullptr || *x < 0 || *y < 0 || *x > INT32_MAX || *y > INT32_MAX) {
+    if (words.size() < 4 || panel == nullptr) {
+        return json::object();
+    }
+    std::optional<int64_t> x = parseInteger(words[2].text);
+    std::optional<int64_t> y = parseInteger(words[3].text);
+    if (!x || !y || *x < 0 || *y < 0 || *x > INT32_MAX || *y > INT32_MAX) {
         return json::object();
     }
     std::optional<panel::ScreenHit> hit =
