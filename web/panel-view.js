@@ -68,6 +68,7 @@
   // The person's own panel: every file chosen, sent together, within the
   // server's limits (which it holds them to again).
   async function openChosen(files) {
+    if (!view.listing) return;   // the limits not yet known
     const limits = view.listing.upload;
     const total = files.reduce((sum, file) => sum + file.size, 0);
     const large = files.find((file) => file.size > limits.largestFile);

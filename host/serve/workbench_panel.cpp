@@ -162,6 +162,15 @@ Answer Workbench::openPanel(const json& body)
     if (!size) {
         return answer(400, why, {}, *driver_.snapshot());
     }
+    // One opening at a time, and none waits on another.
+    if (opening_.exchange(true)) {
+        return answer(503, "a panel is opening already: try again once it has opened", {},
+                      *driver_.snapshot());
+    }
+    struct Opened {
+        std::atomic<bool>& opening;
+        ~Opened() { opening = false; }
+    } opened{opening_};
     PanelOpening opening;
     auto upload = body.find("upload");
     if (upload != body.end()) {
@@ -198,15 +207,6 @@ Answer Workbench::openPanel(const json& body)
         opening.name = name;
     }
     opening.commands = {"panel " + quotedWord(opening.file) + " " + sizeWord(*size), "update"};
-    // One opening at a time, and none waits on another.
-    if (opening_.exchange(true)) {
-        return answer(503, "a panel is opening already: try again once it has opened", {},
-                      *driver_.snapshot());
-    }
-    struct Opened {
-        std::atomic<bool>& opening;
-        ~Opened() { opening = false; }
-    } opened{opening_};
     // A recording started with the session before: it ends here, whole.
     {
         std::lock_guard<std::mutex> guard(dataLock_);
