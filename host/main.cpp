@@ -52,6 +52,7 @@ constexpr Option kBuildDir       = {"--build-dir",       nullptr, Value::Text,  
 constexpr Option kNoReload       = {"--no-reload",       nullptr, Value::None,  nullptr, 0, 0,      "watch no sources: the modules stay as they were at the start"};
 constexpr Option kScenario       = {"--scenario",        nullptr, Value::Text,  "FILE[:LINE]", 0, 0, "open that scenario in the page's player, played up to LINE (as a failed run prints it for its first failure)"};
 constexpr Option kScenarioDir    = {"--scenario-dir",    nullptr, Value::Text,  "DIR",   0, 0,      "the scenarios the page's player lists (default " ZELTRA_REPOSITORY_DIR "/scenarios)"};
+constexpr Option kPanelDir       = {"--panel-dir",       nullptr, Value::Text,  "DIR",   0, 0,      "the panels the page lists, each a folder of DIR holding a panel.cfg (default " ZELTRA_REPOSITORY_DIR "/panels)"};
 constexpr Option kSharedBlock    = {"--shared-block",    nullptr, Value::None,  nullptr, 0, 0,      "join the machine's \"NDPassData\", to talk to a navigation display in another process, instead of a block of this workbench's own (native only: under Wine the block is the Wine session's)"};
 constexpr Option kScreen         = {"--screen",          nullptr, Value::Text,  "WxH",   0, 0,      "the screen the panel is shown on, in pixels (default 800x600): Window00 spans its width"};
 constexpr Option kGaugesDir      = {"--gauges-dir",      nullptr, Value::Text,  "DIR",   0, 0,      "the gauges folder the panel's gauges are loaded from, as the simulator's Gauges folder (default " ZELTRA_DEFAULT_MODULE_DIR ")"};
@@ -65,9 +66,10 @@ constexpr const Option* kTraceOptions[] = {&kSeed, &kSteps, &kDigest, &kFrom, &k
 constexpr const Option* kReplOptions[] = {&kModuleDir, &kResourceDir, &kOutputDir, &kFpu,
                                           &kPictureDir};
 constexpr const Option* kPanelOptions[] = {&kScreen, &kGaugesDir, &kOutput, &kResourceDir, &kFpu};
-constexpr const Option* kServeOptions[] = {
-    &kPort, &kWine,        &kWebDir,    &kModuleDir, &kResourceDir, &kGauDir,   &kWindowsHost,
-    &kFpu,  &kSharedBlock, &kSourceDir, &kBuildDir,  &kNoReload,    &kScenario, &kScenarioDir};
+constexpr const Option* kServeOptions[] = {&kPort,        &kWine,        &kWebDir,      &kModuleDir,
+                                           &kResourceDir, &kGauDir,      &kWindowsHost, &kFpu,
+                                           &kSharedBlock, &kSourceDir,   &kBuildDir,    &kNoReload,
+                                           &kScenario,    &kScenarioDir, &kPanelDir};
 
 // --fpu B: 24, 53 or 64, or 0 when not given; -1 after a message for any other.
 int fpuPrecision(const Arguments& arguments)
@@ -238,6 +240,7 @@ int serve(const Arguments& arguments)
     settings.reload = !arguments.has(kNoReload);
     settings.scenarioDir = arguments.text(kScenarioDir, ZELTRA_REPOSITORY_DIR "/scenarios");
     settings.scenario = arguments.text(kScenario, "");
+    settings.panelDir = arguments.text(kPanelDir, ZELTRA_REPOSITORY_DIR "/panels");
     int bits = fpuPrecision(arguments);
     if (bits < 0) {
         return 2;
@@ -293,7 +296,7 @@ constexpr Command kCommands[] = {
      repl},
     {"serve", nullptr, nullptr, kServeOptions,
      "Serves the workbench page on http://127.0.0.1:8098/ (or the port given) until Ctrl-C: both "
-     "gauges in a browser, and a player that steps through a scenario a line at a time. Natively each workbench has an \"NDPassData\" of its own, which "
+     "gauges in a browser, or a panel of them on a screen, and a player that steps through a scenario a line at a time. Natively each workbench has an \"NDPassData\" of its own, which "
      "goes when it ends. A save under the source tree's gauge folders rebuilds the modules it "
      "touches and the page takes them, the session's commands replayed against them.",
      serve},

@@ -98,6 +98,12 @@ void PanelScreen::attach(const GaugePlacement& placement, PanelGauge gauge)
     gauges_[&placement] = gauge;
 }
 
+PanelGauge PanelScreen::attached(const GaugePlacement& placement) const
+{
+    auto found = gauges_.find(&placement);
+    return found != gauges_.end() ? found->second : PanelGauge{};
+}
+
 void PanelScreen::layOut(ScreenSize screen)
 {
     auto backgroundSize = [this](const PanelWindow& window) -> std::optional<ScreenSize> {

@@ -49,6 +49,9 @@ public:
 
     // The host's gauge for a placement, before layOut.
     void attach(const GaugePlacement& placement, PanelGauge gauge);
+    // What was attached for a placement; a null gauge when nothing was, or
+    // the file is not there.
+    PanelGauge attached(const GaugePlacement& placement) const;
     // Places everything for a screen of that size and gives each gauge its
     // drawn size (a gauge already installed is generated again when its
     // size changed). Messages of what cannot be placed are added once.

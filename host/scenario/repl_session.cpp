@@ -2,9 +2,9 @@
 
 #include "host/aircraft/simulator_names.h"
 #include "host/common/latin1_text.h"
-#include "host/render/picture_difference.h"
 #include "host/render/png_writer.h"
 #include "host/scenario/approved_pictures.h"
+#include "host/scenario/repl_pictures.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/sent_events.h"
 
@@ -30,28 +30,6 @@ constexpr size_t kLogKept = 100;
 json text(std::string_view bytes)
 {
     return latin1ToUtf8(bytes);
-}
-
-std::string base64(const std::string& bytes)
-{
-    static const char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t at = 0; at < bytes.size(); at += 3) {
-        uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 16;
-        size_t count = std::min<size_t>(3, bytes.size() - at);
-        if (count > 1) {
-            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
-        }
-        if (count > 2) {
-            group |= static_cast<unsigned char>(bytes[at + 2]);
-        }
-        for (size_t n = 0; n < 4; ++n) {
-            text += n <= count ? kDigits[(group >> (18 - 6 * n)) & 0x3F] : '=';
-        }
-    }
-    return text;
 }
 
 std::string hexBytes(const std::string& bytes)
@@ -192,12 +170,19 @@ void ReplSession::note(LogEntry entry)
 }
 
 // For `click <x> <y>`: the area the hit test of the current gauge chooses
-// there, by name, or null. Nothing for any other line.
+// there, by name, or null; for `click screen ...` the screen's. Nothing for
+// any other line.
 json ReplSession::clickedArea(const std::string& line)
 {
     std::vector<Word> words;
     std::string error;
-    if (!splitWords(line, words, error) || words.size() != 3 || words[0].text != "click") {
+    if (!splitWords(line, words, error) || words.size() < 3 || words[0].text != "click") {
+        return json::object();
+    }
+    if (words[1].text == "screen") {
+        return screenClickArea(words);
+    }
+    if (words.size() != 3) {
         return json::object();
     }
     std::optional<int64_t> x = parseInteger(words[1].text);
@@ -425,6 +410,7 @@ json ReplSession::run(const std::string& command)
         faultsBefore[slot.get()] = slot->gauge->faults.size();
     }
     size_t unknownBefore = runner_->aircraft().unknownEvents.size();
+    bool panelBefore = runner_->panel() != nullptr;
 
     output_.str("");
     runner_->runOne(command);
@@ -461,6 +447,9 @@ json ReplSession::run(const std::string& command)
         KeyEventSent sent{unknown[n].event, unknown[n].value};
         note(LogEntry{0, gaugeName, true, fault, sentEventsText({&sent, 1}), 1});
     }
+    if (!panelBefore && runner_->panel() != nullptr) {
+        notePanelMistakes(faults);
+    }
     json failures = json::array();
     for (const std::string& failure : runner_->lineFailures()) {
         failures.push_back(text(failure));
@@ -471,42 +460,6 @@ json ReplSession::run(const std::string& command)
     answer.update(clicked);
     return answer;
 }
-
-namespace {
-
-// The part of a gauge's new picture that differs from its previous one, as
-// the "change" of its state; nothing when there is no previous picture of
-// the size, or the change is too large to be worth more than the file.
-std::optional<json> pictureChange(const RgbImage& before, const RgbImage& after)
-{
-    constexpr int64_t kLargestChange = 64 * 64;  // pixels, the box's area
-    if (before.width() != after.width() || before.height() != after.height() ||
-        after.width() == 0) {
-        return std::nullopt;
-    }
-    PictureDifference differs = differingPixels(before, after);
-    int32_t width = differs.right - differs.left + 1;
-    int32_t height = differs.bottom - differs.top + 1;
-    if (differs.pixels == 0) {
-        return json{{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}, {"pixels", ""}};
-    }
-    if (int64_t{width} * height > kLargestChange) {
-        return std::nullopt;
-    }
-    std::string rows;
-    for (int32_t y = differs.top; y <= differs.bottom; ++y) {
-        const uint8_t* row =
-            after.data() + (static_cast<size_t>(y) * after.width() + differs.left) * 3;
-        rows.append(reinterpret_cast<const char*>(row), static_cast<size_t>(width) * 3);
-    }
-    return json{{"x", differs.left},
-                {"y", differs.top},
-                {"width", width},
-                {"height", height},
-                {"pixels", base64(rows)}};
-}
-
-}  // namespace
 
 void ReplSession::drawPictures(json& gauges)
 {
@@ -554,6 +507,7 @@ json ReplSession::state()
     if (!pictureDir_.empty()) {
         drawPictures(gauges);
     }
+    json panel = panelState(gauges);
     json variables = json::object();
     for (const VariableInfo& variable : namedVariables()) {
         double value = variable.integer ? double(runner_->variables().getInteger(variable.token))
@@ -582,6 +536,7 @@ json ReplSession::state()
             {"block", haveBlock ? json(hexBytes(bytes)) : json()},
             {"blockError", text(error)},
             {"log", std::move(log)},
+            {"panel", std::move(panel)},
             {"play", playState()}};
 }
 

@@ -6,7 +6,8 @@
 //
 //   state        the whole session as JSON: gauges with their texts, icon
 //                states and mouse areas, the watched variables, the
-//                selection, the clock, the "NDPassData" bytes and the log
+//                selection, the clock, the "NDPassData" bytes, the log and
+//                the panel open (below)
 //
 // A session can also play a scenario file a line at a time, as `zeltra-host
 // run` runs it (the same runner, the same line numbers, messages and
@@ -33,9 +34,11 @@
 // An answer: {"ok":true|false,"version":N,"failures":[..],"output":"..",
 // "events":[{"event":"0x..","value":"0x..","name":".."}],"faults":[..]}
 // where faults are what the host noticed the gauges do wrong (also among the
-// failures) and version counts the commands that ran. A click at a point
-// also answers "area": the name of the mouse area the hit test chose, or
-// null where none takes it.
+// failures), and the mistakes of a panel that `panel` opened all the same,
+// and version counts the commands that ran. A click at a point, and one at a
+// point of the screen (`click screen x y`), also answers "area": the name of
+// the mouse area the hit test chose, or null where none takes it; the
+// screen's also "gauge", the session's name of the gauge under the point.
 //
 // With a picture folder, `state` also draws each installed gauge whose
 // texts, highlights or icon states changed since it was last drawn, writes
@@ -46,6 +49,17 @@
 // part: {"x","y","width","height","pixels"}, the pixels as RGB rows in
 // base64, so that a page can draw the new picture over the previous one
 // without reading the file; an empty box when no pixel changed.
+//
+// The panel open in the session (`panel`, scenario.h) is the state's
+// "panel", null when none is: {"file" (as `panel` named it), "screen":
+// {"width","height"}, "windows": [{"number","title","x","y","width",
+// "height","shown"}] (every window that can be shown, in number order, in
+// the screen's pixels), "gauges": [{"name" (as panel.cfg names it), "gauge"
+// (the session's gauge, or null when its file is not there), "window",
+// "x","y","width","height"}]}. With a picture folder, the whole screen is
+// drawn to <folder>/screen.png whenever its look changed (a gauge's texts,
+// highlights or states, a window shown or hidden, the screen resized) and
+// counted in the panel's "picture", with its "change" as a gauge's.
 //
 // A line that starts with "{" is a request of several commands at once:
 //
@@ -81,6 +95,10 @@ namespace scenario {
 class ScenarioRunner;
 }
 
+// The name the panel's screen is drawn under in the picture folder
+// (<folder>/screen.png), as a gauge's is under its own.
+constexpr char kScreenPicture[] = "screen";
+
 class ReplSession {
 public:
     explicit ReplSession(const ScenarioOptions& options, const std::string& pictureDir = {});
@@ -114,6 +132,12 @@ private:
     void note(LogEntry entry);
     nlohmann::json clickedArea(const std::string& line);
     void drawPictures(nlohmann::json& gauges);
+    // The panel's part (repl_panel.cpp): its state, drawn with a picture
+    // folder; the area a click on the screen reaches; the mistakes of a
+    // panel the command just opened, as its faults.
+    nlohmann::json panelState(const nlohmann::json& gauges);
+    nlohmann::json screenClickArea(const std::vector<Word>& words) const;
+    void notePanelMistakes(nlohmann::json& faults);
 
     // The last picture of a gauge: what it was drawn from and its number.
     struct Picture {
@@ -128,6 +152,7 @@ private:
     std::unique_ptr<scenario::ScenarioRunner> runner_;
     std::string pictureDir_;
     std::map<std::string, Picture> pictures_;
+    Picture screen_;  // the panel's, its "gauge" the panel
     uint64_t version_ = 0;
     uint64_t logged_ = 0;
     std::deque<LogEntry> log_;

@@ -1,5 +1,7 @@
 #include "host/serve/request_rules.h"
 
+#include "host/serve/panel_uploads.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -60,7 +62,9 @@ std::optional<uint64_t> lengthOf(const std::string& text)
 
 uint64_t largestBody(const std::string& path)
 {
-    return path == "/api/player/open" ? kLargestScenarioBody : kLargestBody;
+    return path == "/api/player/open" ? kLargestScenarioBody
+           : path == kPanelOpening    ? kLargestPanelBody
+                                      : kLargestBody;
 }
 
 bool changesSession(const std::string& method)
@@ -96,8 +100,10 @@ std::optional<Refusal> checkRequest(const RequestHeaders& request, int port)
         uint64_t largest = largestBody(request.path);
         if (*length > largest) {
             return Refusal{
-                413, largest == kLargestScenarioBody
-                         ? "a scenario to play is at most 64 KiB"
+                413, largest == kLargestScenarioBody ? "a scenario to play is at most 64 KiB"
+                     : largest == kLargestPanelBody
+                         ? "a chosen panel's files are at most " +
+                               std::to_string(kLargestPanelUpload) + " bytes together"
                          : "the request's body is over " + std::to_string(largest) + " bytes"};
         }
     }

@@ -16,7 +16,9 @@
 //   - speaks no WebSocket: an upgrade is refused;
 //   - takes a body only with its length, and only up to kLargestBody, or
 //     for the scenario player's opening, which may carry a scenario the
-//     person chose, kLargestScenarioBody; a POST always gives its length.
+//     person chose, kLargestScenarioBody, and for a panel's opening, which
+//     may carry the files of a panel the person chose, kLargestPanelBody
+//     (panel_uploads.h); a POST always gives its length.
 #pragma once
 
 #include "host/serve/session_driver.h"
@@ -30,7 +32,6 @@ namespace host::serve {
 constexpr uint64_t kLargestBody = 4096;
 // 64 KiB of a scenario's bytes as a JSON string, each byte at worst "\u00XX".
 constexpr uint64_t kLargestScenarioBody = 6 * 64 * 1024 + 1024;
-constexpr uint64_t kLargestAnyBody = kLargestScenarioBody;
 // The largest body a request to that path may carry.
 uint64_t largestBody(const std::string& path);
 

@@ -32,6 +32,8 @@ struct ServeSettings {
     // FILE or FILE:LINE, played up to that line.
     std::string scenarioDir;
     std::string scenario;
+    // The panels the page lists: each a folder holding a panel.cfg.
+    std::string panelDir;
 };
 
 int serveCommand(const ServeSettings& settings);

@@ -227,6 +227,10 @@ int serveCommand(const ServeSettings& settings)
     reload.moduleDir = settings.wine ? settings.gauDir : settings.session.moduleDir;
     reload.privateDir = pictures.path();
     reload.hostCommand = host.command;
+    workbench.panelDir = settings.panelDir;
+    // The panels a person chooses, kept in the private folder.
+    workbench.chosenPanels = pictures.path() + "/panels";
+    std::filesystem::create_directories(workbench.chosenPanels);
     serve::PlayerOptions& player = workbench.player;
     player.command = host.command;
     // The flying session's picture folder goes: the player names its own.

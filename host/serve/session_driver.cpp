@@ -4,6 +4,7 @@
 #include "host/serve/session_driver.h"
 
 #include "host/render/png_reader.h"
+#include "host/scenario/repl_session.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/session_line.h"
 #include "platform/file_access.h"
@@ -83,6 +84,7 @@ SessionDriver::SessionDriver(Settings settings, std::function<std::string(const 
     : settings_(std::move(settings)),
       compose_(std::move(compose)),
       child_(settings_.command, settings_.environment),
+      setUp_(settings_.setUp),
       snapshot_(std::make_shared<Snapshot>())
 {
 }
@@ -350,11 +352,25 @@ void SessionDriver::takeState(json session)
     std::map<std::string, bool> fresh;
     std::map<std::string, bool> changeShown;  // a change from the previous picture
     std::shared_ptr<const Snapshot> before = snapshot();
-    for (const auto& gauge : session.value("gauges", json::array())) {
-        if (!gauge.is_object() || !gauge.contains("picture") || !gauge["picture"].is_number()) {
+    // Each gauge's picture by its name, and the panel's screen as "screen".
+    std::vector<std::pair<std::string, const json*>> drawn;
+    auto gauges = session.find("gauges");
+    if (gauges != session.end() && gauges->is_array()) {
+        for (const json& gauge : *gauges) {
+            if (gauge.is_object()) {
+                drawn.emplace_back(gauge.value("name", std::string()), &gauge);
+            }
+        }
+    }
+    auto panel = session.find("panel");
+    if (panel != session.end() && panel->is_object()) {
+        drawn.emplace_back(kScreenPicture, &*panel);
+    }
+    for (const auto& [name, entry] : drawn) {
+        const json& gauge = *entry;
+        if (!gauge.contains("picture") || !gauge["picture"].is_number()) {
             continue;
         }
-        std::string name = gauge.value("name", std::string());
         uint64_t number = gauge["picture"].get<uint64_t>();
         auto known = before->pictureNumbers.find(name);
         auto kept = before->pictures.find(name);

@@ -84,9 +84,10 @@ struct Snapshot {
     std::shared_ptr<const nlohmann::json> session =
         std::make_shared<const nlohmann::json>(nlohmann::json::object());
     std::shared_ptr<const std::string> sessionText = std::make_shared<const std::string>("{}");
-    // Each gauge's picture, PNG bytes; its number from the repl (which
-    // counts anew in each host); and the version of the snapshot that first
-    // held it, which names it for the page across restarts.
+    // Each gauge's picture, PNG bytes, and the panel's screen as "screen";
+    // its number from the repl (which counts anew in each host); and the
+    // version of the snapshot that first held it, which names it for the
+    // page across restarts.
     std::map<std::string, std::shared_ptr<const std::string>> pictures;
     std::map<std::string, uint64_t> pictureNumbers;
     std::map<std::string, uint64_t> pictureVersions;
@@ -143,11 +144,14 @@ public:
                    std::shared_ptr<const Snapshot>& after);
 
     // A start unlike the last: another command line (the modules of a
-    // reload), which later restarts keep, and a job run once after the
-    // set-up, before the new host's first state (a replay of the session).
+    // reload; empty: the last one), which later restarts keep, a job run
+    // once after the set-up, before the new host's first state (a replay of
+    // the session), and another set-up (a panel's session starts with
+    // none), which later restarts keep too.
     struct Launch {
         std::vector<std::string> command;
         std::function<void(HostLine&)> afterSetUp;
+        std::optional<std::vector<std::string>> setUp = std::nullopt;
     };
 
     // Ends the host and starts another, whatever it is doing, as next says
@@ -219,6 +223,7 @@ private:
     std::vector<Hook> launching_;    // taken by the start in progress
     std::optional<Launch> nextLaunch_;
     std::string lastSent_;
+    std::vector<std::string> setUp_;  // what a fresh host runs now: the driver's thread's
     std::shared_ptr<const Snapshot> snapshot_;
     int hostId_ = -1;
 };

@@ -112,7 +112,7 @@ SessionDriver::Launched SessionDriver::launch(const std::function<void(HostLine&
         lastSent_.clear();
     }
     Line line(*this, true);
-    for (const std::string& command : settings_.setUp) {
+    for (const std::string& command : setUp_) {
         std::optional<json> answer = line.ask(command);
         if (!answer) {
             // Ended (and published so), or a restart was asked for: the
@@ -161,7 +161,12 @@ void SessionDriver::doRestart()
     publish(HostStatus::Starting, "restarting");
     child_.stop(kStopGraceMilliseconds);
     if (next) {
-        child_.setCommandLine(std::move(next->command));
+        if (!next->command.empty()) {
+            child_.setCommandLine(std::move(next->command));
+        }
+        if (next->setUp) {
+            setUp_ = std::move(*next->setUp);
+        }
         startHost(next->afterSetUp);
     } else {
         startHost();

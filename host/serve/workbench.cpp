@@ -50,8 +50,11 @@ Workbench::Workbench(WorkbenchOptions options)
     reloader_ = std::make_unique<Reloader>(
         options_.reload, driver_,
         Reloader::Workbench{[this] {
+                                // A session no longer kept starts afresh:
+                                // the panel open opened again.
                                 std::lock_guard<std::mutex> guard(dataLock_);
-                                return sessionLog_.commands();
+                                return sessionLog_.whole() ? sessionLog_.commands()
+                                                           : panel_.commands;
                             },
                             [this] { driver_.republish(); }});
 }
@@ -112,10 +115,12 @@ std::string Workbench::compose(const Snapshot& snapshot)
         }
     }
     json recording;
+    json panel;
     bool running = false;
     {
         std::lock_guard<std::mutex> guard(dataLock_);
         running = running_;
+        panel = panelState();
         recording = {{"on", recorder_.recording()},
                      {"commands", recorder_.commands()},
                      {"checkpoints", recorder_.checkpoints()},
@@ -127,15 +132,11 @@ std::string Workbench::compose(const Snapshot& snapshot)
     if (snapshot.status == HostStatus::Ended) {
         host["lastCommand"] = snapshot.lastCommand;
     }
-    json page = {{"version", snapshot.version},
-                 {"server", serverId_},
-                 {"kind", options_.kind},
-                 {"host", std::move(host)},
-                 {"reload", reloadState()},
-                 {"variables", personVariables(session)},
-                 {"pictures", std::move(pictures)},
-                 {"running", running},
-                 {"recording", std::move(recording)}};
+    json page = {{"version", snapshot.version},     {"server", serverId_},
+                 {"kind", options_.kind},           {"host", std::move(host)},
+                 {"reload", reloadState()},         {"variables", personVariables(session)},
+                 {"pictures", std::move(pictures)}, {"running", running},
+                 {"panel", std::move(panel)},       {"recording", std::move(recording)}};
     // The session is the larger part: written as it is, not copied first.
     std::string text = jsonText(page);
     text.pop_back();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct WorkbenchOptions {
     SessionDriver::Settings host;  // the child and its limits (its set-up is the workbench's)
     ReloadSettings reload;         // reload on save (workbench_reload.cpp)
     PlayerOptions player;
+    std::string panelDir;      // the panels the page lists: each folder holding a panel.cfg
+    std::string chosenPanels;  // the private folder's, for the panels a person chooses
 };
 
 // While the clock runs, the host's time moves on this much of wall time at a
@@ -64,6 +67,17 @@ constexpr std::chrono::milliseconds kClockTick{250};
 
 // What a fresh host runs: both gauges on one panel.
 extern const std::vector<std::string> kWorkbenchSetUp;
+
+// The panel a session opened (workbench_panel.cpp): its commands, which a
+// fresh host runs first of all, and the session's log and a recording hold
+// as their first; none for the two gauges' session.
+struct PanelOpening {
+    std::string name;    // as the page shows it: the folder's name, or the chosen files'
+    std::string origin;  // "listed" (the project's) or "chosen" (the person's)
+    std::string file;    // its panel.cfg
+    std::vector<std::string> commands;
+    bool open() const { return !commands.empty(); }
+};
 
 // An HTTP answer: status and JSON text, and where the host's time went
 // (a Server-Timing header's value, for the page's own measurements).
@@ -103,6 +117,24 @@ private:
     Answer time(const nlohmann::json& body);
     Answer record(const nlohmann::json& body);
     Answer restart(const nlohmann::json& body);
+    // ---- A panel on a screen (workbench_panel.cpp): one of the project's
+    // opened by name or one a person chose, its screen resized, its windows
+    // shown and hidden, a click in the screen's pixels.
+    Answer openPanel(const nlohmann::json& body);
+    Answer resizeScreen(const nlohmann::json& body);
+    Answer shiftWindow(const nlohmann::json& body);
+    Answer clickScreen(const nlohmann::json& body);
+    void panelRoutes(http::Server& server);
+    std::vector<std::string> panelListing() const;
+    nlohmann::json panelState() const;  // for the page, holding dataLock_
+    // Of the panels people chose, only the one open is kept.
+    void keepOnlyOpenChosenPanel(const PanelOpening& open) const;
+    // Starts the host afresh as a session starts: the two gauges' set-up,
+    // or none and the panel's opening; then, once it has, the session's log
+    // holds that opening alone and then runs (holding dataLock_). False,
+    // with refused set, when it did not start so.
+    bool startSession(const PanelOpening& opening, const std::function<void()>& thenRun,
+                      std::optional<Refusal>& refused);
     // ---- Reload (workbench_reload.cpp): going back to the previous module,
     // and what the page shows of the reloads.
     Answer reload(const nlohmann::json& body);
@@ -124,10 +156,13 @@ private:
     std::string compose(const Snapshot& snapshot);
 
     WorkbenchOptions options_;
-    std::mutex dataLock_;  // the recorder and the clock's switch; never held while the host works
+    std::mutex dataLock_;  // what follows; never held while the host works
     Recorder recorder_;
     SessionLog sessionLog_;
     bool running_ = false;
+    PanelOpening panel_;  // the panel the session opened, if any
+    unsigned chosenPanels_ = 0;
+    std::atomic<bool> opening_{false};  // one opening of a panel at a time
     std::atomic<bool> stopping_{false};
     std::string facts_;
     std::string serverId_;  // tells the page a new server's versions from an old one's

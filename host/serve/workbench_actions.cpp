@@ -22,8 +22,6 @@ using nlohmann::json;
 
 // How long a request waits for the host before it answers that the host is busy.
 constexpr std::chrono::milliseconds kAnswerWait{5000};
-// A restart waits longer: under Wine a host takes seconds to start.
-constexpr std::chrono::milliseconds kRestartWait{60000};
 constexpr size_t kLongestAreaName = 64;
 constexpr int kLongestAdvance = 3600;
 
@@ -297,24 +295,23 @@ Answer Workbench::record(const json& body)
             std::lock_guard<std::mutex> guard(dataLock_);
             running_ = false;
         }
-        // Only a panel that started records: a refused start leaves the
-        // session and the recorder as they were.
-        bool started = driver_.restart(kRestartWait, [this] {
+        // The panel open stays open: the recording starts with its opening.
+        PanelOpening opening;
+        {
             std::lock_guard<std::mutex> guard(dataLock_);
-            recorder_.start(kWorkbenchSetUp);
-            sessionLog_.clear();
-        });
-        std::shared_ptr<const Snapshot> after = driver_.snapshot();
-        if (!started) {
-            return answer(503, "the host is still starting: nothing is being recorded", {}, *after);
+            opening = panel_;
         }
-        if (after->status != HostStatus::Ready) {
-            return answer(
-                503,
-                refusalFor(after->status, after->message).message + "; nothing is being recorded",
-                {}, *after);
+        std::vector<std::string> head = opening.open() ? opening.commands : kWorkbenchSetUp;
+        // Only a panel that started records: a refused start leaves the
+        // recorder as it was.
+        std::optional<Refusal> refused;
+        startSession(
+            opening, [this, head] { recorder_.start(head); }, refused);
+        if (refused) {
+            return answer(refused->status, refused->message + "; nothing is being recorded", {},
+                          *driver_.snapshot());
         }
-        return answer(200, {}, {}, *after);
+        return answer(200, {}, {}, *driver_.snapshot());
     }
     if (action == "checkpoint") {
         {
@@ -352,18 +349,13 @@ Answer Workbench::restart(const json&)
         recorder_.stop();
         running_ = false;
     }
-    bool finished = driver_.restart(kRestartWait, [this] {
-        std::lock_guard<std::mutex> guard(dataLock_);
-        sessionLog_.clear();
-    });
-    std::shared_ptr<const Snapshot> after = driver_.snapshot();
-    if (!finished) {
-        return answer(503, "the host is still starting", {}, *after);
+    // As the session starts: the two gauges, whatever panel was open.
+    std::optional<Refusal> refused;
+    startSession(PanelOpening{}, {}, refused);
+    if (refused) {
+        return answer(refused->status, refused->message, {}, *driver_.snapshot());
     }
-    if (after->status != HostStatus::Ready) {
-        return answer(503, refusalFor(after->status, after->message).message, {}, *after);
-    }
-    return answer(200, {}, {}, *after);
+    return answer(200, {}, {}, *driver_.snapshot());
 }
 
 }  // namespace host::serve

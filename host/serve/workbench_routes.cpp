@@ -28,6 +28,8 @@ const PageFile kPageFiles[] = {
     {"/workbench.css",      "workbench.css",      "text/css; charset=utf-8"},
     {"/page-stream.js",     "page-stream.js",     "text/javascript; charset=utf-8"},
     {"/workbench.js",       "workbench.js",       "text/javascript; charset=utf-8"},
+    {"/nav-display.js",     "nav-display.js",     "text/javascript; charset=utf-8"},
+    {"/panel-view.js",      "panel-view.js",      "text/javascript; charset=utf-8"},
     {"/scenario-player.js", "scenario-player.js", "text/javascript; charset=utf-8"},
     {"/stream-worker.js",   "stream-worker.js",   "text/javascript; charset=utf-8"},
     {"/favicon.svg",        "favicon.svg",        "image/svg+xml"},
@@ -119,6 +121,7 @@ void Workbench::routes(http::Server& server)
     });
 
     reloadRoutes(server);
+    panelRoutes(server);
 
     using Action = Answer (Workbench::*)(const json&);
     struct Post {

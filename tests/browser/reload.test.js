@@ -3,8 +3,9 @@
 // open page with the panel as it stood; a build error shows the compiler's
 // words and leaves the old module running; a module that crashes while it
 // is reloaded is reported with its signal and last command, and "previous
-// module" brings the one before it back with the panel's state. Natively
-// only: run-browser-tests.sh sets RELOAD_URL and RELOAD_SOURCE.
+// module" brings the one before it back with the panel's state; a panel on
+// a screen stays open through a reload. Natively only: run-browser-tests.sh
+// sets RELOAD_URL and RELOAD_SOURCE.
 const { test, expect } = require("@playwright/test");
 const fs = require("fs");
 const path = require("path");
@@ -202,4 +203,40 @@ test("a module that crashes while reloading is reported with its signal and last
   await expect.poll(async () => JSON.stringify(await headingPixels(page))).toBe(JSON.stringify(before));
   await nextReload(page, "reloaded", () => putBack("mcp/nd_link.cpp"));
   await expect.poll(() => headingText(page)).toBe("092");
+});
+
+test("a panel open stays open through a reload, its heading as it stood, its screen drawn by the new code", async ({ page }) => {
+  const opened = await page.request.post(url + "/api/panel/open", { data: { name: "demo", width: 800, height: 600 } });
+  expect(opened.status(), await opened.text()).toBe(200);
+  await page.goto(url + "/");
+  await expect.poll(() => page.evaluate(() => document.getElementById("panel-screen").dataset.shown))
+    .toBeTruthy();
+  // The heading knob's increase area, where the panel drew the MCP.
+  const state = await pageState(page);
+  const box = state.session.panel.gauges.find((g) => g.gauge === "mcp");
+  const area = state.session.gauges.find((g) => g.name === "mcp").areas.find((a) => a.name === "hdg-up");
+  const point = { x: box.x + area.x + Math.floor(area.width / 2), y: box.y + area.y + Math.floor(area.height / 2) };
+  const start = Number(await headingText(page));
+  for (let n = start; n < 92; ++n) {
+    const clicked = await page.request.post(url + "/api/panel/click", { data: point });
+    expect(clicked.status(), await clicked.text()).toBe(200);
+  }
+  await expect.poll(() => headingText(page)).toBe("092");
+  const screen = async () => (await pageState(page))?.session?.panel;
+  const before = (await screen()).screen;
+  const heading = elementOf(state, "hdg-window");
+  const headingOnScreen = () => page.evaluate((box) => JSON.stringify(Array.from(document
+    .getElementById("panel-screen").getContext("2d").getImageData(box.x, box.y, box.width, box.height).data)),
+  { x: box.x + heading.x, y: box.y + heading.y, width: heading.width, height: heading.height });
+  const pixelsBefore = await headingOnScreen();
+  await nextReload(page, "reloaded", () => edit("mcp/windows.cpp", headingFormat, headingUnpadded));
+  await expect.poll(() => headingText(page)).toBe(" 92");
+  await expect.poll(headingOnScreen).not.toBe(pixelsBefore);
+  expect((await screen()).file).toContain("demo/panel.cfg");
+  expect((await screen()).screen).toEqual(before);
+  await expect(page.locator("#gauges")).toBeHidden();
+  await screenshot(page, "reload-panel");
+  await nextReload(page, "reloaded", () => putBack("mcp/windows.cpp"));
+  await expect.poll(() => headingText(page)).toBe("092");
+  expect((await screen()).file).toContain("demo/panel.cfg");
 });

@@ -3,6 +3,7 @@
 // page's own origin or from no page, nothing for other sites under /api/,
 // and a body only with its length, up to the limit. One row a request.
 #include "host/serve/request_rules.h"
+#include "host/serve/panel_uploads.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,27 @@ TEST(RequestRules, EachRequestIsAnsweredOrRefusedByItsHeadersAlone)
                   r.contentLength = std::to_string(host::serve::kLargestScenarioBody + 1);
               }),
          413, "a scenario to play is at most 64 KiB"},
+        {"a chosen panel's files, as large as they may be",
+         with(post,
+              [](auto& r) {
+                  r.path = host::serve::kPanelOpening;
+                  r.contentLength = std::to_string(host::serve::kLargestPanelBody);
+              }),
+         0, ""},
+        {"a chosen panel's files over their limit",
+         with(post,
+              [](auto& r) {
+                  r.path = host::serve::kPanelOpening;
+                  r.contentLength = std::to_string(host::serve::kLargestPanelBody + 1);
+              }),
+         413, "a chosen panel's files are at most 8388608 bytes together"},
+        {"a click on the screen as large as a panel",
+         with(post,
+              [](auto& r) {
+                  r.path = "/api/panel/click";
+                  r.contentLength = "4097";
+              }),
+         413, "over 4096 bytes"},
         {"a step as large as a scenario",
          with(post,
               [](auto& r) {

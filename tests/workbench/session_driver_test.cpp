@@ -296,6 +296,43 @@ TEST(SessionDriver, ARestartWithANewCommandLineRunsItsJobAfterTheSetUpAndKeepsTh
     driver.stop();
 }
 
+// A panel's start: another set-up (none, or the panel's), which later
+// restarts keep, on the command line as it was when the start names none.
+TEST(SessionDriver, ARestartWithAnotherSetUpRunsItThenAndAtEveryLaterStart)
+{
+    std::string log = testing::TempDir() + "/set-up-log-" + std::to_string(getpid());
+    std::filesystem::remove(log);
+    std::string logging = "while read -r line; do echo \"$line\" >> '" + log +
+                          "'; echo '{\"ok\":true,\"answers\":[],\"state\":{\"gauges\":[]}}'; "
+                          "done\n";
+    SessionDriver driver(settingsFor(logging), composeNothing);
+    driver.start();
+    ASSERT_TRUE(driver.waitStarted(5s));
+    auto sentSince = [&log](size_t& seen) {
+        std::ifstream file(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        std::vector<std::string> fresh(lines.begin() + static_cast<long>(seen), lines.end());
+        seen = lines.size();
+        return fresh;
+    };
+    size_t seen = 0;
+    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"load", "state"}));
+    SessionDriver::Launch panel{{}, {}, std::vector<std::string>{"panel demo", "update"}};
+    ASSERT_TRUE(driver.restart(10s, {}, panel));
+    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"panel demo", "update", "state"}));
+    ASSERT_TRUE(driver.restart(10s));
+    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"panel demo", "update", "state"}));
+    SessionDriver::Launch none{{}, {}, std::vector<std::string>{}};
+    ASSERT_TRUE(driver.restart(10s, {}, none));
+    EXPECT_EQ(sentSince(seen), std::vector<std::string>{"state"});
+    EXPECT_EQ(driver.snapshot()->status, HostStatus::Ready);
+    driver.stop();
+    std::filesystem::remove(log);
+}
+
 }  // namespace
 
 namespace {
