@@ -78,7 +78,8 @@ json ReplSession::panelState(const json& gauges)
         picture.drawnFrom = std::move(drawnFrom);
         picture.error.clear();
         RgbImage image;
-        if (panel->draw(runner_->aircraft().selection(), image, picture.error)) {
+        std::vector<TextBox> boxes;
+        if (panel->draw(runner_->aircraft().selection(), image, boxes, picture.error)) {
             writePng(image, pictureDir_ + "/" + kScreenPicture + ".png", picture.error);
         }
         std::optional<json> change = pictureChange(picture.image, image);
