@@ -3,7 +3,6 @@
 // click at a point of the screen reaches; and the mistakes of a panel just
 // opened, which a session meets as it meets the gauges' faults and goes on.
 #include "host/common/latin1_text.h"
-#include "host/render/png_writer.h"
 #include "host/scenario/repl_pictures.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario_runner.h"
@@ -79,15 +78,8 @@ json ReplSession::panelState(const json& gauges)
         picture.error.clear();
         RgbImage image;
         std::vector<TextBox> boxes;
-        if (panel->draw(runner_->aircraft().selection(), image, boxes, picture.error)) {
-            writePng(image, pictureDir_ + "/" + kScreenPicture + ".png", picture.error);
-        }
-        std::optional<json> change = pictureChange(picture.image, image);
-        if (change) {
-            state["change"] = std::move(*change);
-        }
-        picture.image = std::move(image);
-        ++picture.number;
+        bool drawn = panel->draw(runner_->aircraft().selection(), image, boxes, picture.error);
+        keepPicture(picture, std::move(image), drawn ? kScreenPicture : "", state);
     }
     state["picture"] = picture.number;
     if (!picture.error.empty()) {

@@ -195,6 +195,20 @@ json ReplSession::clickedArea(const std::string& line)
     return {{"area", record > 0 ? text(areaName(slot->names, *slot->gauge, record)) : json()}};
 }
 
+void ReplSession::keepPicture(Picture& picture, RgbImage image, const std::string& name,
+                              json& shown)
+{
+    if (!name.empty()) {
+        writePng(image, pictureDir_ + "/" + name + ".png", picture.error);
+    }
+    std::optional<json> change = pictureChange(picture.image, image);
+    if (change) {
+        shown["change"] = std::move(*change);
+    }
+    picture.image = std::move(image);
+    ++picture.number;
+}
+
 json ReplSession::answer(const std::string& line)
 {
     std::string command = line;
@@ -477,18 +491,14 @@ void ReplSession::drawPictures(json& gauges)
             picture.drawnFrom = shown["elements"];
             picture.error.clear();
             RgbImage image;
+            bool drawn = false;
             if (slot.pictures == nullptr) {
                 picture.error = slot.bitmapError.empty() ? "no bitmaps" : slot.bitmapError;
-            } else if (slot.pictures->draw(*slot.gauge, runner_->aircraft().selection(), image,
-                                           picture.error)) {
-                writePng(image, pictureDir_ + "/" + slot.name + ".png", picture.error);
+            } else {
+                drawn = slot.pictures->draw(*slot.gauge, runner_->aircraft().selection(), image,
+                                            picture.error);
             }
-            std::optional<json> change = pictureChange(picture.image, image);
-            if (change) {
-                shown["change"] = std::move(*change);
-            }
-            picture.image = std::move(image);
-            ++picture.number;
+            keepPicture(picture, std::move(image), drawn ? slot.name : "", shown);
         }
         shown["picture"] = picture.number;
         if (!picture.error.empty()) {

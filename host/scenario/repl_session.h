@@ -148,6 +148,12 @@ private:
         RgbImage image;  // what it drew, to tell the next picture's change from
     };
 
+    // A new picture kept: written as <name>.png in the picture folder (not
+    // when name is empty: it could not be drawn), its change from the one
+    // before put in shown, its number counted.
+    void keepPicture(Picture& picture, RgbImage image, const std::string& name,
+                     nlohmann::json& shown);
+
     std::ostringstream output_;
     std::unique_ptr<scenario::ScenarioRunner> runner_;
     std::string pictureDir_;
