@@ -2,7 +2,7 @@
 // bytes as a display that reads "NDPassData" would draw it, with the map
 // modes, items and the fields' forms from the host's facts.
 "use strict";
-/* global page, $, fieldText */   // workbench.js's, which the page runs first
+/* global page, $, fieldText */   // workbench.js's and block-view.js's, at call time
 /* exported drawDisplay */     // workbench.js calls it with each block shown
 
 // A field's value as the navigation display reads it: the number after the

@@ -200,11 +200,7 @@ private:
 
     void readTitle(const PanelLine& line)
     {
-        std::string key = lowerCase(line.name);
-        std::optional<int> number =
-            key.starts_with(kTitleKey)
-                ? twoDigitNumber(std::string_view(key).substr(kTitleKey.size()))
-                : std::nullopt;
+        std::optional<int> number = numberAfter(lowerCase(line.name), kTitleKey);
         if (!number) {
             notes_.add(line,
                        "[Window Titles] takes windowNN=title, NN two digits 00 to 99; the line is "
@@ -218,11 +214,7 @@ private:
 
     void readColour(const PanelLine& line)
     {
-        std::string key = lowerCase(line.name);
-        std::optional<int> number =
-            key.starts_with(kColourKey)
-                ? twoDigitNumber(std::string_view(key).substr(kColourKey.size()))
-                : std::nullopt;
+        std::optional<int> number = numberAfter(lowerCase(line.name), kColourKey);
         if (!number || *number >= kEightBitColours) {
             notes_.add(line, "[8 Bit Colors] takes color00 to color31; the line is skipped");
             return;

@@ -36,15 +36,9 @@ PanelLayout layOutPanel(
     const std::function<std::optional<ScreenSize>(const PanelWindow&)>& backgroundSize,
     const std::function<GaugeShape(const GaugePlacement&)>& shape)
 {
-    PanelLayout layout{screen, {}, ScreenBox{0, 0, screen.width, screen.height}, {}};
-    if (panel.defaultView) {
-        const DefaultView& view = *panel.defaultView;
-        layout.view =
-            ScreenBox{rounded(static_cast<double>(view.x) * screen.width / kViewSpaceWidth),
-                      rounded(static_cast<double>(view.y) * screen.height / kViewSpaceHeight),
-                      rounded(static_cast<double>(view.width) * screen.width / kViewSpaceWidth),
-                      rounded(static_cast<double>(view.height) * screen.height / kViewSpaceHeight)};
-    }
+    // The 3D view (panel.defaultView) has the screen the windows leave: it
+    // is not drawn, so it needs no place of its own.
+    PanelLayout layout{screen, {}, {}};
     const PanelWindow* main = nullptr;
     for (const PanelWindow& window : panel.windows) {
         if (window.sizeUnits > 0) {
@@ -89,7 +83,6 @@ PanelLayout layOutPanel(
         PlacedWindow placed{&window,
                             ScreenBox{anchored(place % 3, width, screen.width),
                                       anchored(place / 3, height, screen.height), width, height},
-                            across,
                             {}};
         for (const GaugePlacement& gauge : window.gauges) {
             if (gauge.y >= unitsHigh) {

@@ -60,14 +60,12 @@ struct PlacedGauge {
 struct PlacedWindow {
     const PanelWindow* window;
     ScreenBox box;
-    double pixelsPerUnit;
     std::vector<PlacedGauge> gauges;
 };
 
 struct PanelLayout {
     ScreenSize screen;
     std::vector<PlacedWindow> windows;  // every window that can be shown, in number order
-    ScreenBox view;                     // the 3D view's share of the screen
     std::vector<std::string> messages;  // "panel.cfg:12: ..." for what cannot be placed
 };
 

@@ -85,6 +85,11 @@ std::optional<int> twoDigitNumber(std::string_view text)
     return (text[0] - '0') * 10 + (text[1] - '0');
 }
 
+std::optional<int> numberAfter(std::string_view key, std::string_view prefix)
+{
+    return key.starts_with(prefix) ? twoDigitNumber(key.substr(prefix.size())) : std::nullopt;
+}
+
 std::string twoDigitText(int number)
 {
     return {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};

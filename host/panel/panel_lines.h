@@ -31,6 +31,9 @@ std::string lowerCase(std::string_view text);     // ASCII letters only, as Wind
 // "00" to "99": exactly two decimal digits; nothing for anything else.
 std::optional<int> twoDigitNumber(std::string_view text);
 std::string twoDigitText(int number);  // 0 to 99 as "00" to "99"
+// The number of a numbered key: "color07" after "color" is 7; nothing when
+// the key does not start so or two digits do not follow.
+std::optional<int> numberAfter(std::string_view key, std::string_view prefix);
 
 // Decimal digits with an optional leading '-', nothing else. A number too
 // large for 64 bits comes back as one far beyond every limit of a panel,

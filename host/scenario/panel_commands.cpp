@@ -30,17 +30,43 @@ std::string panelGaugePath(const std::string& name, const std::string& moduleDir
 
 }  // namespace
 
+std::optional<panel::ScreenSize> ScenarioRunner::screenSize(const Word& word)
+{
+    std::optional<panel::ScreenSize> size = panel::parseScreenSize(word.text);
+    if (!size) {
+        fail("a screen is <width>x<height>, each " + std::to_string(panel::kLeastScreenExtent) +
+             " to " + std::to_string(panel::kLargestScreenExtent) + " pixels, not " +
+             quoteText(word.text));
+    }
+    return size;
+}
+
+bool ScenarioRunner::panelOpen()
+{
+    if (panel_ == nullptr) {
+        fail("no panel is open: panel <panel.cfg> first");
+    }
+    return panel_ != nullptr;
+}
+
+GaugeSlot* ScenarioRunner::slotOf(const LoadedGauge* gauge)
+{
+    for (auto& slot : gauges_) {
+        if (slot->gauge.get() == gauge) {
+            return slot.get();
+        }
+    }
+    return nullptr;
+}
+
 void ScenarioRunner::openPanel(const Words& words)
 {
     if (!usage(words, 2, 3, "panel <panel.cfg> [<width>x<height>]")) {
         return;
     }
     std::optional<panel::ScreenSize> size =
-        words.size() == 3 ? panel::parseScreenSize(words[2].text) : kDefaultScreen;
+        words.size() == 3 ? screenSize(words[2]) : kDefaultScreen;
     if (!size) {
-        fail("a screen is <width>x<height>, each " + std::to_string(panel::kLeastScreenExtent) +
-             " to " + std::to_string(panel::kLargestScreenExtent) + " pixels, not " +
-             quoteText(words[2].text));
         return;
     }
     if (!options_.loadsAnyPath) {
@@ -116,18 +142,10 @@ void ScenarioRunner::screen(const Words& words)
     if (!usage(words, 2, 2, "screen <width>x<height>")) {
         return;
     }
-    std::optional<panel::ScreenSize> size = panel::parseScreenSize(words[1].text);
-    if (!size) {
-        fail("a screen is <width>x<height>, each " + std::to_string(panel::kLeastScreenExtent) +
-             " to " + std::to_string(panel::kLargestScreenExtent) + " pixels, not " +
-             quoteText(words[1].text));
-        return;
+    std::optional<panel::ScreenSize> size = screenSize(words[1]);
+    if (size && panelOpen()) {
+        panel_->layOut(*size);
     }
-    if (panel_ == nullptr) {
-        fail("no panel is open: panel <panel.cfg> first");
-        return;
-    }
-    panel_->layOut(*size);
 }
 
 void ScenarioRunner::shift(const Words& words)
@@ -136,10 +154,11 @@ void ScenarioRunner::shift(const Words& words)
         return;
     }
     std::optional<int64_t> number = parseInteger(words[1].text);
-    if (panel_ == nullptr) {
-        fail("no panel is open: panel <panel.cfg> first");
-    } else if (!number || *number < 1 || *number > panel::kMostWindows ||
-               !panel_->toggleWindow(static_cast<int>(*number))) {
+    if (!panelOpen()) {
+        return;
+    }
+    if (!number || *number < 1 || *number > panel::kMostWindows ||
+        !panel_->toggleWindow(static_cast<int>(*number))) {
         fail("shift " + words[1].text + ": the panel has no window for it (Shift+1 is " +
              "[Window00], Shift+2 [Window01] and so on)");
     }
@@ -160,11 +179,7 @@ void ScenarioRunner::clickScreen(const Words& words)
         x ? quantity(words[3], Quantity::Coordinate, "click screen y") : std::nullopt;
     std::optional<double> times =
         words.size() == 6 ? quantity(words[5], Quantity::Clicks, "click ... times") : 1.0;
-    if (!x || !y || !times) {
-        return;
-    }
-    if (panel_ == nullptr) {
-        fail("no panel is open: panel <panel.cfg> first");
+    if (!x || !y || !times || !panelOpen()) {
         return;
     }
     std::string target = "(" + words[2].text + ", " + words[3].text + ")";
@@ -175,12 +190,7 @@ void ScenarioRunner::clickScreen(const Words& words)
              (hit ? " (" + hit->placed->placement->name + " is not there to load)" : ""));
         return;
     }
-    GaugeSlot* slot = nullptr;
-    for (auto& each : gauges_) {
-        if (each->gauge.get() == hit->gauge) {
-            slot = each.get();
-        }
-    }
+    GaugeSlot* slot = slotOf(hit->gauge);
     current_ = slot;
     int record = hit->gauge->findArea(hit->x, hit->y);
     if (record < 0) {
@@ -200,8 +210,7 @@ void ScenarioRunner::clickScreen(const Words& words)
 
 bool ScenarioRunner::drawScreenHere(RgbImage& screen, std::vector<TextBox>& boxes)
 {
-    if (panel_ == nullptr) {
-        fail("no panel is open: panel <panel.cfg> first");
+    if (!panelOpen()) {
         return false;
     }
     std::string error;
@@ -241,11 +250,7 @@ void ScenarioRunner::renderScreen(const Words& words)
 
 void ScenarioRunner::expectAreas(const Words& words)
 {
-    if (!usage(words, 2, 2, "expect areas")) {
-        return;
-    }
-    if (panel_ == nullptr) {
-        fail("no panel is open: panel <panel.cfg> first");
+    if (!usage(words, 2, 2, "expect areas") || !panelOpen()) {
         return;
     }
     // Each click area's centre, where the screen draws it, hit-tested back.
@@ -254,12 +259,7 @@ void ScenarioRunner::expectAreas(const Words& words)
     int reached = 0;
     for (const panel::PlacedWindow& window : panel_->layout().windows) {
         for (const panel::PlacedGauge& placed : window.gauges) {
-            GaugeSlot* slot = nullptr;
-            for (auto& each : gauges_) {
-                if (panel_->gaugeAt(*placed.placement) == each->gauge.get()) {
-                    slot = each.get();
-                }
-            }
+            GaugeSlot* slot = slotOf(panel_->gaugeAt(*placed.placement));
             if (slot == nullptr || !panel_->shown(*window.window)) {
                 continue;
             }

@@ -179,6 +179,11 @@ private:
     void clickScreen(const Words& words);
     void renderScreen(const Words& words);
     bool drawScreenHere(RgbImage& screen, std::vector<TextBox>& boxes);
+    // A screen size from a word, a panel open, the slot of a loaded gauge
+    // (null for none): each fails the line, where it has to, saying why.
+    std::optional<panel::ScreenSize> screenSize(const Word& word);
+    bool panelOpen();
+    GaugeSlot* slotOf(const LoadedGauge* gauge);
 
     std::string fileName_;
     int line_ = 0;

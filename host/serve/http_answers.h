@@ -41,4 +41,21 @@ std::string textField(const nlohmann::json& body, const char* name);
 void postAction(http::Server& server, const char* path,
                 std::function<Answer(const nlohmann::json&)> action);
 
+// A table of an owner's actions by path, as each part of the workbench
+// lists its own, each posted as above.
+template <class Owner>
+struct PostRoute {
+    const char* path;
+    Answer (Owner::*action)(const nlohmann::json&);
+};
+template <class Owner, size_t N>
+void postActions(http::Server& server, Owner& owner, const PostRoute<Owner> (&routes)[N])
+{
+    for (const PostRoute<Owner>& route : routes) {
+        postAction(server, route.path, [&owner, route](const nlohmann::json& body) {
+            return (owner.*route.action)(body);
+        });
+    }
+}
+
 }  // namespace host::serve

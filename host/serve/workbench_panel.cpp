@@ -308,23 +308,15 @@ void Workbench::panelRoutes(http::Server& server)
                                             {"largest", kLargestPanelUpload}}}}),
                             kJson);
     });
-    using Action = Answer (Workbench::*)(const json&);
-    struct Post {
-        const char* path;
-        Action action;
-    };
     // clang-format off
-    static const Post kPanelPosts[] = {
+    static const PostRoute<Workbench> kPanelPosts[] = {
         {kPanelOpening,       &Workbench::openPanel},
         {"/api/panel/screen", &Workbench::resizeScreen},
         {"/api/panel/shift",  &Workbench::shiftWindow},
         {"/api/panel/click",  &Workbench::clickScreen},
     };
     // clang-format on
-    for (const Post& post : kPanelPosts) {
-        postAction(server, post.path,
-                   [this, post](const json& body) { return (this->*post.action)(body); });
-    }
+    postActions(server, *this, kPanelPosts);
 }
 
 }  // namespace host::serve

@@ -70,21 +70,13 @@ void Player::routes(http::Server& server)
                         }
                         response.setContent(bytes, "image/png");
                     });
-    using Action = Answer (Player::*)(const json&);
-    struct Post {
-        const char* path;
-        Action action;
-    };
     // clang-format off
-    static const Post kPosts[] = {
+    static const PostRoute<Player> kPosts[] = {
         {"/api/player/open", &Player::open},
         {"/api/player/step", &Player::step},
     };
     // clang-format on
-    for (const Post& post : kPosts) {
-        postAction(server, post.path,
-                   [this, post](const json& body) { return (this->*post.action)(body); });
-    }
+    postActions(server, *this, kPosts);
 }
 
 }  // namespace host::serve

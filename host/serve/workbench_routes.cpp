@@ -27,6 +27,7 @@ const PageFile kPageFiles[] = {
     {"/index.html",         "index.html",         "text/html; charset=utf-8"},
     {"/workbench.css",      "workbench.css",      "text/css; charset=utf-8"},
     {"/page-stream.js",     "page-stream.js",     "text/javascript; charset=utf-8"},
+    {"/block-view.js",      "block-view.js",      "text/javascript; charset=utf-8"},
     {"/workbench.js",       "workbench.js",       "text/javascript; charset=utf-8"},
     {"/nav-display.js",     "nav-display.js",     "text/javascript; charset=utf-8"},
     {"/panel-view.js",      "panel-view.js",      "text/javascript; charset=utf-8"},
@@ -123,13 +124,8 @@ void Workbench::routes(http::Server& server)
     reloadRoutes(server);
     panelRoutes(server);
 
-    using Action = Answer (Workbench::*)(const json&);
-    struct Post {
-        const char* path;
-        Action action;
-    };
     // clang-format off
-    static const Post kPosts[] = {
+    static const PostRoute<Workbench> kPosts[] = {
         {"/api/click",    &Workbench::click},
         {"/api/variable", &Workbench::setVariable},
         {"/api/block",    &Workbench::writeBlock},
@@ -139,10 +135,7 @@ void Workbench::routes(http::Server& server)
         {"/api/reload",   &Workbench::reload},
     };
     // clang-format on
-    for (const Post& post : kPosts) {
-        postAction(server, post.path,
-                   [this, post](const json& body) { return (this->*post.action)(body); });
-    }
+    postActions(server, *this, kPosts);
 }
 
 }  // namespace host::serve
