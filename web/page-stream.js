@@ -1,13 +1,15 @@
 // The page's states as they change, from the server's one event stream, to
 // the listeners of each kind: "state" for the panel (workbench.js),
 // "player" for the scenario player (scenario-player.js), and "down" when
-// the server no longer answers. An event's id names its kind ("state-42").
+// the server no longer answers. An event's id names its kind ("state-42");
+// after the first, an event carries only what changed (state-changes.js),
+// and a listener that cannot follow it asks for the states whole again.
 // One stream serves every tab of the page in this browser, held by a shared
 // worker (stream-worker.js): a stream a tab would use up the browser's six
 // connections to the server at the sixth tab. Where a browser has no shared
 // workers, the tab holds a stream of its own.
 "use strict";
-/* exported onStream, listenToStream */   // workbench.js and scenario-player.js call them
+/* exported onStream, listenToStream, askWholeStates */   // workbench.js and scenario-player.js call them
 
 const streamListeners = new Map();
 function onStream(kind, listener) {
@@ -17,8 +19,14 @@ function onStream(kind, listener) {
 
 function heard(message) {
   const kind = message.down ? "down" : message.kind;
-  const state = message.down ? null : JSON.parse(message.data);
-  for (const listener of streamListeners.get(kind) || []) listener(state);
+  const data = message.down ? null : message.data;
+  for (const listener of streamListeners.get(kind) || []) listener(data);
+}
+
+let askWhole = () => {};
+// For a listener whose state fell behind the changes: every state whole.
+function askWholeStates() {
+  askWhole();
 }
 
 // Started by workbench.js once the page is built.
@@ -27,11 +35,21 @@ function listenToStream() {
     const worker = new SharedWorker("/stream-worker.js");
     worker.port.onmessage = (message) => heard(message.data);
     addEventListener("pagehide", () => worker.port.postMessage("gone"));
+    askWhole = () => worker.port.postMessage("whole");
     return;
   }
-  const source = new EventSource("/api/stream");
-  source.onmessage = (event) => heard({
-    kind: event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-")), data: event.data,
-  });
-  source.onerror = () => heard({ down: true });
+  let source = null;
+  const open = () => {
+    source = new EventSource("/api/stream");
+    source.onmessage = (event) => heard({
+      kind: event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-")), data: JSON.parse(event.data),
+    });
+    source.onerror = () => heard({ down: true });
+  };
+  // A new stream opens with every state whole.
+  askWhole = () => {
+    source.close();
+    open();
+  };
+  open();
 }

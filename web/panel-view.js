@@ -137,8 +137,8 @@
     const picture = state.pictures[screenPicture];
     if (!picture || page.shownPictures[screenPicture] === picture.version) return;
     page.shownPictures[screenPicture] = picture.version;
-    if (panel.change && picture.changedFrom === page.drawnPictures[screenPicture]) {
-      drawChange(canvas, panel.change);
+    if (picture.change && picture.changedFrom === page.drawnPictures[screenPicture]) {
+      drawChange(canvas, picture.change);
       pictureDrawn(canvas, screenPicture, picture.version);
     } else {
       drawWhole(canvas, screenPicture, picture.version);

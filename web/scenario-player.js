@@ -4,10 +4,10 @@
 // it, as `zeltra-host run` prints it; the line reached is marked; the
 // gauges' pictures and texts are the host's after that line, and a picture
 // an `expect picture` failed shows with its differences. The state comes
-// pushed on the page's one stream and with the answer to each action; text
+// pushed on the page's one stream, whole and then as what changed; text
 // reaches the page through textContent only.
 "use strict";
-/* global element, inOrder, postJson, onStream */   // workbench.js's and page-stream.js's, run first
+/* global element, inOrder, postJson, onStream, askWholeStates, takeState */   // workbench.js's, page-stream.js's and state-changes.js's, run first
 
 // Its own scope: no name here takes the place of one of workbench.js's.
 (() => {
@@ -29,16 +29,11 @@
 
   // ---- Talking to the server --------------------------------------------------------------
 
-  function takePlayerState(state) {
-    if (!state || typeof state.version !== "number") return;
-    if (state.server !== player.server) {
-      player.server = state.server;
-      player.version = 0;
-    }
-    if (state.version < player.version) return;
-    player.version = state.version;
-    player.state = state;
-    showPlayer();
+  // The player's state, or what changed in it, by the page's one rule.
+  function takePlayerState(data) {
+    const taken = takeState(player, data);
+    if (taken === "gap") askWholeStates();
+    if (taken === "taken") showPlayer();
   }
 
   // One request at a time, in the order asked.
@@ -48,7 +43,6 @@
     showPlayerError("");
     playerPart("player-status").textContent = "Working…";
     const result = await postJson(path, body);
-    takePlayerState(result.state);
     showPlayerError(result.error);
     showPlayer();
     return result.ok;

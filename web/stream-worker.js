@@ -2,12 +2,15 @@
 // browser. A browser gives a server six connections at most, and a stream
 // holds one for as long as it is open: a stream a tab would leave a sixth
 // tab nothing to click with. This worker holds the one stream, hands every
-// event to every tab, and gives a tab that joins the last of each kind.
-// An event's id names its kind: "state-42", "player-7".
+// event to every tab, and keeps the state of each kind whole from the
+// changes the events carry, for a tab that joins or falls behind. An
+// event's id names its kind: "state-42", "player-7".
 "use strict";
+/* global takeState, importScripts */   // state-changes.js's, and the worker's own
+importScripts("/state-changes.js");
 
 const tabs = new Set();
-const latest = new Map();   // kind -> the last event of it
+const held = new Map();   // kind -> {state, server, version}
 let down = false;
 let source = null;
 
@@ -15,14 +18,32 @@ function tell(message) {
   for (const tab of tabs) tab.postMessage(message);
 }
 
+function holderOf(kind) {
+  if (!held.has(kind)) held.set(kind, { state: null, server: null, version: 0 });
+  return held.get(kind);
+}
+
+// Each kind's state whole, to a tab that has none or fell behind.
+function tellWhole(tab) {
+  for (const [kind, holder] of held) {
+    if (holder.state) tab.postMessage({ kind, data: holder.state });
+  }
+}
+
 function openStream() {
   source = new EventSource("/api/stream");
   source.onmessage = (event) => {
     down = false;
     const kind = event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-"));
-    const message = { kind, data: event.data };
-    latest.set(kind, message);
-    tell(message);
+    const data = JSON.parse(event.data);
+    const taken = takeState(holderOf(kind), data);
+    if (taken === "gap") {
+      // Only a new stream brings each state whole again.
+      source.close();
+      openStream();
+      return;
+    }
+    if (taken === "taken") tell({ kind, data });
   };
   source.onerror = () => {
     down = true;
@@ -35,8 +56,9 @@ self.onconnect = (event) => {
   tabs.add(tab);
   tab.onmessage = (message) => {
     if (message.data === "gone") tabs.delete(tab);
+    if (message.data === "whole") tellWhole(tab);
   };
-  for (const message of latest.values()) tab.postMessage(message);
+  tellWhole(tab);
   if (down) tab.postMessage({ down: true });
   if (!source) openStream();
 };

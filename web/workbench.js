@@ -1,12 +1,13 @@
 // The workbench page: shows the session the host keeps and turns each action
 // into a request; the host runs it as scenario commands. The state comes
-// pushed from /api/stream as it changes, and with the answer to each action,
-// so every tab shows the one session; a state never replaces a newer one.
+// pushed from /api/stream as it changes, whole and then as what changed
+// (state-changes.js), so every tab shows the one session; the answer to an
+// action says only whether it was done and the state's version after it.
 // What the page knows of the gauges (the block's layout, the map modes and
 // items, the cursors, the variables) comes from /api/facts; text reaches the
 // page through textContent only.
 "use strict";
-/* global onStream, listenToStream, buildBlock, showBlock */   // page-stream.js's and block-view.js's, run first
+/* global onStream, listenToStream, askWholeStates, takeState, buildBlock, showBlock */   // page-stream.js's, state-changes.js's and block-view.js's, run first
 
 const page = {
   facts: null,        // /api/facts
@@ -37,17 +38,11 @@ function element(tag, properties = {}, ...children) {
 
 // ---- Talking to the host --------------------------------------------------------------
 
-// Takes a state unless a newer one is already shown.
-function apply(state) {
-  if (!state || typeof state.version !== "number") return;
-  if (state.server !== page.server) {
-    page.server = state.server;   // a new server counts from the start
-    page.version = 0;
-  }
-  if (state.version <= page.version) return;
-  page.version = state.version;
-  page.state = state;
-  show();
+// Takes a state, or what changed in it, unless a newer one is shown.
+function apply(data) {
+  const taken = takeState(page, data);
+  if (taken === "gap") askWholeStates();
+  if (taken === "taken") show();
 }
 
 // The calls of send one at a time, in the order made: two clicks in quick
@@ -62,8 +57,8 @@ function inOrder(send) {
 }
 const post = inOrder(send);
 
-// Posts body as JSON: whether it was done, the state the answer carries (or
-// null) and the error to show (empty when none).
+// Posts body as JSON: whether it was done, the version of the state after
+// it (the stream brings the state) and the error to show (empty when none).
 async function postJson(path, body) {
   let answer;
   let response;
@@ -75,21 +70,20 @@ async function postJson(path, body) {
   } catch {
     return {
       ok: false,
-      state: null,
+      version: 0,
       error: response ? `the workbench answered ${response.status} without a reason`
         : "the workbench does not answer: is zeltra-host serve still running?",
     };
   }
   return {
     ok: response.ok,
-    state: answer.state,
+    version: answer.version,
     error: response.ok ? "" : answer.error || `refused: ${response.status}`,
   };
 }
 
 async function send(path, body) {
   const result = await postJson(path, body);
-  apply(result.state);
   showError(result.error);
   return result.ok;
 }
@@ -249,7 +243,7 @@ function showTexts(figure, gauge) {
 
 // The pictures first: a click waits for them. A new picture comes with its
 // state as the part that changed when the one it was drawn over is in the
-// canvas (a click's answer then shows at once), or else is fetched whole.
+// canvas (a click's picture then shows at once), or else is fetched whole.
 function showPictures(state) {
   for (const gauge of state.session.gauges) {
     if (!gauge.installed) continue;
@@ -263,8 +257,8 @@ function showPictures(state) {
     const picture = state.pictures[gauge.name];
     if (!picture || page.shownPictures[gauge.name] === picture.version) continue;
     page.shownPictures[gauge.name] = picture.version;
-    if (gauge.change && picture.changedFrom === page.drawnPictures[gauge.name]) {
-      drawChange(canvas, gauge.change);
+    if (picture.change && picture.changedFrom === page.drawnPictures[gauge.name]) {
+      drawChange(canvas, picture.change);
       pictureDrawn(canvas, gauge.name, picture.version);
     } else {
       drawWhole(canvas, gauge.name, picture.version);
@@ -380,18 +374,27 @@ function showTime(state) {
 
 // ---- The log ------------------------------------------------------------------------------
 
+function logItem(entry) {
+  const item = element("li", { class: entry.fault ? "fault" : "event", dataset: { sequence: entry.sequence } },
+    element("span", { class: "gauge-name", textContent: entry.gauge ? entry.gauge + " " : "" }),
+    element("span", { class: "what", textContent: entry.text }));
+  if (entry.events) item.append("  ", element("span", { class: "events", textContent: entry.events }));
+  if (entry.count > 1) item.append(" ", element("small", { textContent: "×" + entry.count }));
+  return item;
+}
+
+// The host names each event by what it does for the gauge that sent it,
+// and counts an entry repeated (a held knob) once with its count, which
+// gives it a new sequence number. An entry stands as long as its number
+// does: only the new ones are made, and the oldest fall off the end.
 function showLog(log) {
-  // The host names each event by what it does for the gauge that sent it,
-  // and counts an entry repeated (a held knob) once with its count.
-  const items = log.map((entry) => {
-    const item = element("li", { class: entry.fault ? "fault" : "event" },
-      element("span", { class: "gauge-name", textContent: entry.gauge ? entry.gauge + " " : "" }),
-      element("span", { class: "what", textContent: entry.text }));
-    if (entry.events) item.append("  ", element("span", { class: "events", textContent: entry.events }));
-    if (entry.count > 1) item.append(" ", element("small", { textContent: "×" + entry.count }));
-    return item;
+  const list = $("log");
+  const standing = new Map([...list.children].map((item) => [item.dataset.sequence, item]));
+  log.forEach((entry, at) => {
+    const item = standing.get(String(entry.sequence)) || logItem(entry);
+    if (list.children[at] !== item) list.insertBefore(item, list.children[at] || null);
   });
-  $("log").replaceChildren(...items);
+  while (list.children.length > log.length) list.lastElementChild.remove();
 }
 
 // ---- Recorder ---------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 // click at a point of the screen reaches; and the mistakes of a panel just
 // opened, which a session meets as it meets the gauges' faults and goes on.
 #include "host/common/latin1_text.h"
-#include "host/scenario/repl_pictures.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario_runner.h"
 
@@ -35,7 +34,7 @@ json sessionGaugeName(const scenario::ScenarioRunner& runner,
 
 }  // namespace
 
-json ReplSession::panelState(const json& gauges)
+json ReplSession::panelState(const json& gauges, bool write)
 {
     const panel::PanelScreen* panel = runner_->panel();
     if (panel == nullptr) {
@@ -79,7 +78,10 @@ json ReplSession::panelState(const json& gauges)
         RgbImage image;
         std::vector<TextBox> boxes;
         bool drawn = panel->draw(runner_->aircraft().selection(), image, boxes, picture.error);
-        keepPicture(picture, std::move(image), drawn ? kScreenPicture : "", state);
+        keepPicture(picture, drawn ? std::move(image) : RgbImage());
+    }
+    if (write) {
+        writePicture(picture, kScreenPicture);
     }
     state["picture"] = picture.number;
     if (!picture.error.empty()) {

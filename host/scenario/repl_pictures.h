@@ -1,20 +1,25 @@
-// What the repl's `state` carries of a picture it drew anew: the part that
-// differs from the picture before it, so that a page showing that one draws
-// only the part (repl_session.h: a gauge's "change", and the panel's).
+// How a picture the repl drew anew travels to the program driving it: the
+// part that differs from the picture that program holds already, or the
+// whole picture when it holds none of that size, so that the program keeps
+// every picture without a file between the two (repl_session.h: "pictures").
 #pragma once
 
 #include "host/render/rgb_image.h"
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
+#include <string>
 
 namespace host {
 
 // {"x","y","width","height","pixels"}: the smallest box holding every pixel
-// that differs, its pixels as RGB rows in base64; an empty box when none
-// does. Nothing when there is no picture before of the same size, or the
-// box is too large to be worth more than the file.
-std::optional<nlohmann::json> pictureChange(const RgbImage& before, const RgbImage& after);
+// of after that differs from before, its pixels as RGB rows in base64; an
+// empty box when none does; the whole of after when before is not of its
+// size.
+nlohmann::json pictureBox(const RgbImage& before, const RgbImage& after);
+
+// The box's pixels drawn over picture; false, with why, when the box is not
+// one of pictureBox's or does not lie inside picture.
+bool pasteBox(RgbImage& picture, const nlohmann::json& box, std::string& error);
 
 }  // namespace host

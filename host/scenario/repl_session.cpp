@@ -3,7 +3,6 @@
 #include "host/aircraft/simulator_names.h"
 #include "host/common/latin1_text.h"
 #include "host/render/png_writer.h"
-#include "host/scenario/repl_pictures.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/sent_events.h"
 
@@ -193,18 +192,20 @@ json ReplSession::clickedArea(const std::string& line)
     return {{"area", record > 0 ? text(areaName(slot->names, *slot->gauge, record)) : json()}};
 }
 
-void ReplSession::keepPicture(Picture& picture, RgbImage image, const std::string& name,
-                              json& shown)
+void ReplSession::keepPicture(Picture& picture, RgbImage image)
 {
-    if (!name.empty()) {
-        writePng(image, pictureDir_ + "/" + name + ".png", picture.error);
-    }
-    std::optional<json> change = pictureChange(picture.image, image);
-    if (change) {
-        shown["change"] = std::move(*change);
-    }
     picture.image = std::move(image);
     ++picture.number;
+}
+
+void ReplSession::writePicture(Picture& picture, const std::string& name)
+{
+    // A picture that could not be drawn leaves the file before it alone.
+    if (picture.written == picture.number || picture.image.width() == 0) {
+        return;
+    }
+    picture.written = picture.number;
+    writePng(picture.image, pictureDir_ + "/" + name + ".png", picture.error);
 }
 
 json ReplSession::answer(const std::string& line)
@@ -237,16 +238,19 @@ json ReplSession::answer(const std::string& line)
 
 json ReplSession::batch(const std::string& line)
 {
-    if (!playing_.empty()) {
-        return refused(kPlaying);
-    }
     json request = json::parse(line, nullptr, false);
     auto commands = request.is_object() ? request.find("commands") : request.end();
     if (request.is_discarded() || !request.is_object() || commands == request.end() ||
         !commands->is_array()) {
-        return {{"ok", false},
-                {"failures",
-                 json::array({"a request line is {\"commands\": [...], \"state\": true|false}"})}};
+        return {
+            {"ok", false},
+            {"failures",
+             json::array(
+                 {"a request line is {\"commands\": [...], \"state\": true|false|\"changes\"}"})}};
+    }
+    // While a scenario plays, a request may only ask for the state.
+    if (!playing_.empty() && !commands->empty()) {
+        return refused(kPlaying);
     }
     json answers = json::array();
     bool ok = true;
@@ -267,7 +271,10 @@ json ReplSession::batch(const std::string& line)
         }
     }
     json answer = {{"ok", ok}, {"version", version_}, {"answers", std::move(answers)}};
-    if (request.value("state", false)) {
+    auto asked = request.find("state");
+    if (asked != request.end() && *asked == "changes") {
+        answer.update(changes(request.value("afresh", false)));
+    } else if (asked != request.end() && *asked == true) {
         answer["state"] = state();
     }
     return answer;
@@ -333,7 +340,7 @@ json ReplSession::run(const std::string& command)
     return answer;
 }
 
-void ReplSession::drawPictures(json& gauges)
+void ReplSession::drawPictures(json& gauges, bool write)
 {
     for (size_t n = 0; n < runner_->gauges().size(); ++n) {
         const scenario::GaugeSlot& slot = *runner_->gauges()[n];
@@ -356,7 +363,10 @@ void ReplSession::drawPictures(json& gauges)
                 drawn = slot.pictures->draw(*slot.gauge, runner_->aircraft().selection(), image,
                                             picture.error);
             }
-            keepPicture(picture, std::move(image), drawn ? slot.name : "", shown);
+            keepPicture(picture, drawn ? std::move(image) : RgbImage());
+        }
+        if (write) {
+            writePicture(picture, slot.name);
         }
         shown["picture"] = picture.number;
         if (!picture.error.empty()) {
@@ -365,7 +375,7 @@ void ReplSession::drawPictures(json& gauges)
     }
 }
 
-json ReplSession::state()
+json ReplSession::state(bool writePictures)
 {
     const SimulatedAircraft& aircraft = runner_->aircraft();
     json gauges = json::array();
@@ -373,9 +383,9 @@ json ReplSession::state()
         gauges.push_back(gaugeJson(*slot, aircraft.selection()));
     }
     if (!pictureDir_.empty()) {
-        drawPictures(gauges);
+        drawPictures(gauges, writePictures);
     }
-    json panel = panelState(gauges);
+    json panel = panelState(gauges, writePictures);
     json variables = json::object();
     for (const VariableInfo& variable : namedVariables()) {
         double value = variable.integer ? double(runner_->variables().getInteger(variable.token))

@@ -16,7 +16,8 @@
 //   play <file>      hold the scenario, its messages naming it as given, its
 //                    paths and approved pictures taken from its folder; only
 //                    in a fresh session (a module's records exist once a
-//                    process), and then nothing but the steps and `state`
+//                    process), and then nothing but the steps, `state` and
+//                    a request of no commands (below)
 //   step             run its next line
 //   step-to <N>      run lines until line N has run
 //   step-to failure  run lines until one fails
@@ -44,11 +45,6 @@
 // texts, highlights or icon states changed since it was last drawn, writes
 // it to <folder>/<gauge>.png and counts it in the gauge's "picture" number,
 // so that a program reading the answer knows when to read the file again.
-// Where the new picture differs from the gauge's previous one in a small
-// part only (a window's digits, a lamp), the gauge's "change" carries that
-// part: {"x","y","width","height","pixels"}, the pixels as RGB rows in
-// base64, so that a page can draw the new picture over the previous one
-// without reading the file; an empty box when no pixel changed.
 //
 // The panel open in the session (`panel`, scenario.h) is the state's
 // "panel", null when none is: {"file" (as `panel` named it), "screen":
@@ -59,7 +55,7 @@
 // "x","y","width","height"}]}. With a picture folder, the whole screen is
 // drawn to <folder>/screen.png whenever its look changed (a gauge's texts,
 // highlights or states, a window shown or hidden, the screen resized) and
-// counted in the panel's "picture", with its "change" as a gauge's.
+// counted in the panel's "picture".
 //
 // A line that starts with "{" is a request of several commands at once:
 //
@@ -70,6 +66,19 @@
 // each one's answer and, when asked, the state after them:
 // {"ok":..,"version":N,"answers":[..],"state":{..}}. A command here must be
 // one line: one holding a line break or another control byte is refused.
+//
+// A program that keeps the state itself asks for what changed instead:
+//
+//   {"commands": [..], "state": "changes"}        (and "afresh": true)
+//
+// answers, besides "answers", {"changes": C, "from": F, "to": T,
+// "pictures": {..}}: C turns the state this session reported as number F
+// into the state now, number T (state_changes.h); F is 0, and C the whole
+// state, for the first such answer and for one asked afresh. Nothing is
+// written to the picture folder then: "pictures" carries each picture drawn
+// since F, by the name it would be written under, as {"number","from",
+// "box"}, box being the part of it that differs from picture number from,
+// or the whole of it when from is 0 (repl_pictures.h).
 //
 // Texts travel byte for byte: each byte is the character of its number,
 // U+0000 to U+00FF (host/common/latin1_text.h), and the line itself is ASCII.
@@ -106,7 +115,9 @@ public:
 
     // One command in, one answer out.
     nlohmann::json answer(const std::string& line);
-    nlohmann::json state();
+    // The whole state; with writePictures (and a picture folder), every
+    // picture drawn that is not yet in its file is written.
+    nlohmann::json state(bool writePictures = true);
 
     uint64_t version() const { return version_; }
 
@@ -131,11 +142,13 @@ private:
     nlohmann::json refused(const std::string& why) const;
     void note(LogEntry entry);
     nlohmann::json clickedArea(const std::string& line);
-    void drawPictures(nlohmann::json& gauges);
+    void drawPictures(nlohmann::json& gauges, bool write);
+    // What changed since the state last reported so (repl_changes.cpp).
+    nlohmann::json changes(bool afresh);
     // The panel's part (repl_panel.cpp): its state, drawn with a picture
     // folder; the area a click on the screen reaches; the mistakes of a
     // panel the command just opened, as its faults.
-    nlohmann::json panelState(const nlohmann::json& gauges);
+    nlohmann::json panelState(const nlohmann::json& gauges, bool write);
     nlohmann::json screenClickArea(const std::vector<Word>& words) const;
     void notePanelMistakes(nlohmann::json& faults);
 
@@ -144,15 +157,15 @@ private:
         const void* gauge = nullptr;
         nlohmann::json drawnFrom;
         uint64_t number = 0;
+        uint64_t written = 0;  // the number of the picture in its file
         std::string error;
-        RgbImage image;  // what it drew, to tell the next picture's change from
+        RgbImage image;  // what it drew; empty when it could not draw
     };
 
-    // A new picture kept: written as <name>.png in the picture folder (not
-    // when name is empty: it could not be drawn), its change from the one
-    // before put in shown, its number counted.
-    void keepPicture(Picture& picture, RgbImage image, const std::string& name,
-                     nlohmann::json& shown);
+    // A new picture kept and counted (empty: it could not be drawn); and
+    // written as <folder>/<name>.png, once, where a state asks for files.
+    void keepPicture(Picture& picture, RgbImage image);
+    void writePicture(Picture& picture, const std::string& name);
 
     std::ostringstream output_;
     std::unique_ptr<scenario::ScenarioRunner> runner_;
@@ -167,6 +180,11 @@ private:
     std::string playing_;
     nlohmann::json results_ = nlohmann::json::array();
     bool finished_ = false;
+    // The state last reported as changes, its number, and the pictures it
+    // held by name: their numbers and pixels.
+    nlohmann::json reported_;
+    uint64_t reports_ = 0;
+    std::map<std::string, std::pair<uint64_t, RgbImage>> reportedPictures_;
 };
 
 // The answer as the repl writes it: one line, ASCII only.

@@ -7,9 +7,10 @@ std::string streamEvent(const char* kind, uint64_t version, const std::string& p
     return std::string("id: ") + kind + "-" + std::to_string(version) + "\ndata: " + page + "\n\n";
 }
 
-std::string jsonText(const nlohmann::json& value)
+std::string streamChanges(const char* kind, const Snapshot& snapshot)
 {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return streamEvent(kind, snapshot.version,
+                       snapshot.changes.empty() ? snapshot.page : snapshot.changes);
 }
 
 void send(http::Response& response, const Answer& answer)
@@ -33,8 +34,7 @@ http::Response refusal(int status, const std::string& message)
     return response;
 }
 
-Answer stateAnswer(int status, const std::string& error, const std::string& note,
-                   const std::string& page)
+Answer stateAnswer(int status, const std::string& error, const std::string& note, uint64_t version)
 {
     std::string head = "{\"ok\":" + std::string(error.empty() ? "true" : "false");
     if (!error.empty()) {
@@ -43,7 +43,7 @@ Answer stateAnswer(int status, const std::string& error, const std::string& note
     if (!note.empty()) {
         head += ",\"note\":" + jsonText(nlohmann::json(note));
     }
-    return Answer{status, head + ",\"state\":" + page + "}", {}};
+    return Answer{status, head + ",\"version\":" + std::to_string(version) + "}", {}};
 }
 
 std::string textField(const nlohmann::json& body, const char* name)

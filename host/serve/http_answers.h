@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/http/http_server.h"
+#include "host/serve/json_text.h"
 #include "host/serve/workbench.h"
 
 #include <nlohmann/json.hpp>
@@ -18,22 +19,25 @@ constexpr char kJson[] = "application/json; charset=utf-8";
 // The page's one event stream: the flying session's states and the
 // scenario player's. Each event's id names its kind and the state's
 // version ("state-42", "player-7"), so that the page's stream worker tells
-// them apart without reading the state; its data is the state (JSON text
-// holds no line break).
+// them apart without reading the state; its data is the state, or what
+// changed in it (JSON text holds no line break).
 constexpr char kStreamPath[] = "/api/stream";
 constexpr char kStateEvent[] = "state";
 constexpr char kPlayerEvent[] = "player";
 std::string streamEvent(const char* kind, uint64_t version, const std::string& page);
+// A snapshot as the stream sends it once a stream holds the one before:
+// only what changed ({"version","from","server","changes"},
+// host/scenario/state_changes.h), or the page's state whole for the first.
+std::string streamChanges(const char* kind, const Snapshot& snapshot);
 
-std::string jsonText(const nlohmann::json& value);
 void send(http::Response& response, const Answer& answer);
 void refuse(http::Response& response, int status, const std::string& message);
 http::Response refusal(int status, const std::string& message);
 // An action's answer: {"ok","error" (when refused),"note" (when given),
-// "state"}, the state being the page's after the action, as the stream
-// carries it, so that the page shows the result without asking again.
-Answer stateAnswer(int status, const std::string& error, const std::string& note,
-                   const std::string& page);
+// "version"}, the version of the page's state after the action: the state
+// itself comes on the stream, which has brought it by the time the answer
+// arrives, or soon after.
+Answer stateAnswer(int status, const std::string& error, const std::string& note, uint64_t version);
 // A text member of a request's body; empty when it is missing or not text.
 std::string textField(const nlohmann::json& body, const char* name);
 // An action of the page at path: a POST whose body is a JSON object, any

@@ -3,11 +3,13 @@
 // conversation with the host, session_line.h's.
 #include "host/serve/session_driver.h"
 
-#include "host/render/png_reader.h"
+#include "host/render/png_writer.h"
+#include "host/scenario/repl_pictures.h"
 #include "host/scenario/repl_session.h"
+#include "host/scenario/state_changes.h"
+#include "host/serve/json_text.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/session_line.h"
-#include "platform/file_access.h"
 
 #include <utility>
 
@@ -23,16 +25,28 @@ namespace {
 // How often an idle driver checks that the host still runs.
 constexpr auto kIdleLook = std::chrono::milliseconds(250);
 
-// A picture the host wrote, or null: only a regular file, up to the
-// largest picture the host writes.
-std::shared_ptr<const std::string> readPicture(const std::string& path)
+// The largest part of a picture that the page is sent with the state; a
+// larger one it reads whole, as a PNG, when it needs it.
+constexpr int64_t kLargestChangeShown = 64 * 64;  // pixels, the box's area
+
+// A state's gauges by name, and the panel's screen as "screen": the names
+// its pictures go by.
+std::vector<std::string> pictureNames(const json& session)
 {
-    std::string bytes;
-    std::string error;
-    if (!readRegularFile(path, kLargestHostPng, bytes, error)) {
-        return nullptr;
+    std::vector<std::string> names;
+    auto gauges = session.find("gauges");
+    if (gauges != session.end() && gauges->is_array()) {
+        for (const json& gauge : *gauges) {
+            if (gauge.is_object() && gauge.value("installed", false)) {
+                names.push_back(gauge.value("name", std::string()));
+            }
+        }
     }
-    return std::make_shared<const std::string>(std::move(bytes));
+    auto panel = session.find("panel");
+    if (panel != session.end() && panel->is_object()) {
+        names.emplace_back(kScreenPicture);
+    }
+    return names;
 }
 
 }  // namespace
@@ -70,6 +84,15 @@ const char* statusName(HostStatus status)
     return "ended";
 }
 
+const std::string& HeldPicture::png() const
+{
+    std::call_once(encoded_, [this] {
+        std::vector<uint8_t> bytes = encodePng(image_);
+        png_.assign(bytes.begin(), bytes.end());
+    });
+    return png_;
+}
+
 class SessionDriver::Ticket {
 public:
     Job job;
@@ -80,7 +103,7 @@ public:
     std::shared_ptr<const Snapshot> after;
 };
 
-SessionDriver::SessionDriver(Settings settings, std::function<std::string(const Snapshot&)> compose)
+SessionDriver::SessionDriver(Settings settings, std::function<json(const Snapshot&)> compose)
     : settings_(std::move(settings)),
       compose_(std::move(compose)),
       child_(settings_.command, settings_.environment),
@@ -146,10 +169,33 @@ std::shared_ptr<const Snapshot> SessionDriver::waitNewer(uint64_t version,
 void SessionDriver::publishWith(const std::function<void(Snapshot&)>& change)
 {
     std::lock_guard<std::mutex> publishing(publishLock_);
-    auto next = std::make_shared<Snapshot>(*snapshot());
+    std::shared_ptr<const Snapshot> before = snapshot();
+    auto next = std::make_shared<Snapshot>(*before);
     next->version += 1;
+    next->sessionChanges.reset();
     change(*next);
-    next->page = compose_(*next);
+    auto head = std::make_shared<const json>(compose_(*next));
+    next->head = head;
+    // The session is the larger part: written as it is, not copied first.
+    std::string text = jsonText(*head);
+    if (settings_.pageShowsSession) {
+        text.pop_back();
+        text += ",\"session\":" + *next->sessionText + "}";
+    }
+    next->page = std::move(text);
+    if (before->head) {
+        json changes = changesBetween(*before->head, *head);
+        if (settings_.pageShowsSession && next->sessionChanges) {
+            if (changes.empty()) {
+                changes["~"] = json::object();
+            }
+            changes["~"]["session"] = *next->sessionChanges;
+        }
+        next->changes = jsonText(json{{"version", next->version},
+                                      {"from", before->version},
+                                      {"server", head->value("server", json())},
+                                      {"changes", std::move(changes)}});
+    }
     std::shared_ptr<const Snapshot> made = next;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -310,11 +356,11 @@ void SessionDriver::runJob(const std::shared_ptr<Ticket>& ticket)
         restarting = restartWanted_ || stopping_;
     }
     if (alive && !restarting) {
-        // The job's last request brought the state with it, or it is asked for.
-        if (std::optional<json> state = line.takeState()) {
-            takeState(std::move(*state));
-        } else {
-            refreshState();
+        // The job's last request brought the state's changes with it, or
+        // they are asked for.
+        std::optional<json> report = line.takeReport();
+        if (!report || !takeState(std::move(*report))) {
+            refreshState(!!report);
         }
     }
     result.hostMilliseconds = milliseconds(ran - started);
@@ -332,82 +378,104 @@ void SessionDriver::runJob(const std::shared_ptr<Ticket>& ticket)
     changed_.notify_all();
 }
 
-void SessionDriver::refreshState()
+void SessionDriver::refreshState(bool afresh)
 {
     Line line(*this, false);
-    std::optional<json> answer = line.ask("state");
-    if (!answer) {
+    if (afresh) {
+        line.askAfresh();
+    }
+    if (!line.run({})) {
         return;
     }
-    auto found = answer->find("state");
-    if (found != answer->end() && found->is_object()) {
-        takeState(std::move(*found));
+    std::optional<json> report = line.takeReport();
+    if (report && !takeState(std::move(*report)) && !afresh) {
+        refreshState(true);
     }
 }
 
-void SessionDriver::takeState(json session)
+bool SessionDriver::takeState(json report)
 {
-    std::map<std::string, std::shared_ptr<const std::string>> pictures;
-    std::map<std::string, uint64_t> numbers;
-    std::map<std::string, bool> fresh;
-    std::map<std::string, bool> changeShown;  // a change from the previous picture
     std::shared_ptr<const Snapshot> before = snapshot();
-    // Each gauge's picture by its name, and the panel's screen as "screen".
-    std::vector<std::pair<std::string, const json*>> drawn;
-    auto gauges = session.find("gauges");
-    if (gauges != session.end() && gauges->is_array()) {
-        for (const json& gauge : *gauges) {
-            if (gauge.is_object()) {
-                drawn.emplace_back(gauge.value("name", std::string()), &gauge);
-            }
+    // The state: whole, or the changes to the one held.
+    json session;
+    json changes;
+    uint64_t number = 0;
+    if (auto whole = report.find("state"); whole != report.end() && whole->is_object()) {
+        session = std::move(*whole);
+        changes = json{{"=", session}};
+    } else {
+        uint64_t from = report.value("from", uint64_t{0});
+        if (from != 0 && from != before->sessionNumber) {
+            return false;
         }
+        changes = std::move(report["changes"]);
+        session = from == 0 ? json() : *before->session;
+        if (!applyChanges(session, changes) || !session.is_object()) {
+            return false;
+        }
+        number = report.value("to", uint64_t{0});
     }
-    auto panel = session.find("panel");
-    if (panel != session.end() && panel->is_object()) {
-        drawn.emplace_back(kScreenPicture, &*panel);
-    }
-    for (const auto& [name, entry] : drawn) {
-        const json& gauge = *entry;
-        if (!gauge.contains("picture") || !gauge["picture"].is_number()) {
+    // The pictures: those the host drew anew over those held.
+    std::map<std::string, std::shared_ptr<const HeldPicture>> pictures;
+    std::map<std::string, json> small;  // a part of a picture, drawn over the one before
+    const json& drawn = report.contains("pictures") && report["pictures"].is_object()
+                            ? report["pictures"]
+                            : json::object();
+    for (const std::string& name : pictureNames(session)) {
+        auto held = before->pictures.find(name);
+        auto sent = drawn.find(name);
+        if (sent == drawn.end() || !sent->is_object()) {
+            if (held != before->pictures.end()) {
+                pictures[name] = held->second;
+            }
             continue;
         }
-        uint64_t number = gauge["picture"].get<uint64_t>();
-        auto known = before->pictureNumbers.find(name);
-        auto kept = before->pictures.find(name);
-        if (gauge.contains("pictureError")) {
-            // Not written: the file there is an older picture, never this one.
-        } else if (known != before->pictureNumbers.end() && known->second == number &&
-                   kept != before->pictures.end()) {
-            pictures[name] = kept->second;
-        } else if (auto bytes = readPicture(settings_.pictureDir + "/" + name + ".png")) {
-            pictures[name] = bytes;
-            fresh[name] = true;
-            // The host numbers its pictures one after another: a change is
-            // drawn over the one before, if this server holds that one.
-            changeShown[name] = gauge.contains("change") && known != before->pictureNumbers.end() &&
-                                known->second + 1 == number;
+        const json& box = (*sent)["box"];
+        uint64_t from = sent->value("from", uint64_t{0});
+        RgbImage image;
+        if (from == 0) {
+            image = RgbImage(box.value("width", 0), box.value("height", 0));
+        } else if (held != before->pictures.end() && held->second->number() == from) {
+            image = held->second->image();
+        } else {
+            return false;
         }
-        numbers[name] = number;
+        std::string error;
+        if (!pasteBox(image, box, error)) {
+            return false;
+        }
+        int64_t area = int64_t{box.value("width", 0)} * box.value("height", 0);
+        if (from != 0 && area <= kLargestChangeShown) {
+            small[name] = box;
+        }
+        pictures[name] = std::make_shared<const HeldPicture>(sent->value("number", uint64_t{0}),
+                                                             std::move(image));
     }
     publishWith([&](Snapshot& next) {
         next.status = HostStatus::Ready;
         next.message.clear();
-        next.sessionText = std::make_shared<const std::string>(
-            session.dump(-1, ' ', false, json::error_handler_t::replace));
+        next.sessionText = std::make_shared<const std::string>(jsonText(session));
         next.session = std::make_shared<const json>(std::move(session));
+        next.sessionNumber = number;
+        next.sessionChanges = std::make_shared<const json>(std::move(changes));
         std::map<std::string, uint64_t> versions;
-        std::map<std::string, uint64_t> changedFrom;
-        for (const auto& [name, bytes] : pictures) {
-            versions[name] = fresh[name] ? next.version : next.pictureVersions[name];
-            if (changeShown[name]) {
-                changedFrom[name] = next.pictureVersions[name];
+        std::map<std::string, std::pair<uint64_t, json>> changed;
+        for (const auto& [name, picture] : pictures) {
+            auto held = before->pictures.find(name);
+            bool fresh = held == before->pictures.end() || held->second != picture;
+            versions[name] = fresh ? next.version : next.pictureVersions[name];
+            if (auto part = small.find(name); fresh && part != small.end()) {
+                changed[name] = {next.pictureVersions[name], std::move(part->second)};
+            } else if (auto kept = next.pictureChanges.find(name);
+                       !fresh && kept != next.pictureChanges.end()) {
+                changed[name] = std::move(kept->second);
             }
         }
-        next.pictureChangedFrom = std::move(changedFrom);
         next.pictures = std::move(pictures);
-        next.pictureNumbers = std::move(numbers);
         next.pictureVersions = std::move(versions);
+        next.pictureChanges = std::move(changed);
     });
+    return true;
 }
 
 }  // namespace host::serve

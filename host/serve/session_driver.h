@@ -7,6 +7,7 @@
 // and starts another, whatever it was doing.
 #pragma once
 
+#include "host/render/rgb_image.h"
 #include "host/serve/repl_child.h"
 
 #include <nlohmann/json.hpp>
@@ -71,6 +72,23 @@ struct JobResult {
 };
 using Job = std::function<JobResult(HostLine&)>;
 
+// A picture of the host's as the server holds it: the host's number for it
+// and its pixels, built from the parts the host sent (repl_session.h:
+// "pictures"); its PNG is made the first time someone asks for it.
+class HeldPicture {
+public:
+    HeldPicture(uint64_t number, RgbImage image) : number_(number), image_(std::move(image)) {}
+    uint64_t number() const { return number_; }
+    const RgbImage& image() const { return image_; }
+    const std::string& png() const;
+
+private:
+    uint64_t number_;
+    RgbImage image_;
+    mutable std::once_flag encoded_;
+    mutable std::string png_;
+};
+
 // The host and its session as last known. A newer snapshot has a higher
 // version; the page never takes an older one after a newer.
 struct Snapshot {
@@ -84,20 +102,27 @@ struct Snapshot {
     std::shared_ptr<const nlohmann::json> session =
         std::make_shared<const nlohmann::json>(nlohmann::json::object());
     std::shared_ptr<const std::string> sessionText = std::make_shared<const std::string>("{}");
-    // Each gauge's picture, PNG bytes, and the panel's screen as "screen";
-    // its number from the repl (which counts anew in each host); and the
-    // version of the snapshot that first held it, which names it for the
-    // page across restarts.
-    std::map<std::string, std::shared_ptr<const std::string>> pictures;
-    std::map<std::string, uint64_t> pictureNumbers;
+    // The repl's number of that state (0: none it numbered), and what
+    // changed in it since the snapshot before (null: nothing).
+    uint64_t sessionNumber = 0;
+    std::shared_ptr<const nlohmann::json> sessionChanges;
+    // Each gauge's picture, and the panel's screen as "screen"; the version
+    // of the snapshot that first held it, which names it for the page
+    // across restarts; and for one the host changed in a small part, the
+    // version of the picture that part is drawn over and the part itself
+    // ({"x","y","width","height","pixels"}), for a page showing that one.
+    std::map<std::string, std::shared_ptr<const HeldPicture>> pictures;
     std::map<std::string, uint64_t> pictureVersions;
-    // For a picture new in this snapshot whose gauge carries a "change" in
-    // the session: the version of the picture that change is drawn over.
-    std::map<std::string, uint64_t> pictureChangedFrom;
+    std::map<std::string, std::pair<uint64_t, nlohmann::json>> pictureChanges;
     // When it ended: the last command sent to it ("install", or the last
     // of a request of several), which a crash most likely met.
     std::string lastCommand;
-    std::string page;  // the page's state as JSON text (composed by the workbench)
+    // The page's state composed from this snapshot (by the workbench or
+    // the player), without the session: as JSON, to tell the next one's
+    // changes from.
+    std::shared_ptr<const nlohmann::json> head;
+    std::string page;  // the page's whole state as JSON text, the session in it where it shows one
+    std::string changes;  // what changed since the snapshot before, as the stream sends it
 };
 
 class SessionDriver {
@@ -111,10 +136,12 @@ public:
         std::chrono::milliseconds notAnsweringAfter{5000};
         std::chrono::milliseconds startLimit{5000};  // for the set-up's first answer
         size_t queueLimit = 8;
+        bool pageShowsSession = false;  // the page's state holds the session as "session"
     };
-    // compose turns a snapshot into the page's JSON text; it runs whenever a
-    // snapshot is published, on whichever thread publishes it.
-    SessionDriver(Settings settings, std::function<std::string(const Snapshot&)> compose);
+    // compose turns a snapshot into the page's state (an object, the session
+    // aside); it runs whenever a snapshot is published, on whichever thread
+    // publishes it.
+    SessionDriver(Settings settings, std::function<nlohmann::json(const Snapshot&)> compose);
     ~SessionDriver();
 
     // Called with each snapshot as it is published, in the order of their
@@ -188,9 +215,12 @@ private:
     Launched launch(const std::function<void(HostLine&)>& afterSetUp);
     void doRestart();
     void runJob(const std::shared_ptr<Ticket>& ticket);
-    // Asks the host for its state and publishes it with any new pictures.
-    void refreshState();
-    void takeState(nlohmann::json session);
+    // Asks the host for what changed and publishes it with any new pictures.
+    void refreshState(bool afresh = false);
+    // A report of the host's state (Line::takeReport): its changes, or a
+    // state whole, published with the pictures it brought. False when it
+    // does not follow from the state held: then it is asked for afresh.
+    bool takeState(nlohmann::json report);
     void publish(HostStatus status, std::string message);
     // A new snapshot: the current one with change made, the page composed
     // afresh, the version one higher. One publisher at a time.
@@ -198,7 +228,7 @@ private:
     void failQueued(const Refusal& refusal);
 
     Settings settings_;
-    std::function<std::string(const Snapshot&)> compose_;
+    std::function<nlohmann::json(const Snapshot&)> compose_;
     std::function<void(const Snapshot&)> published_;
     ReplChild child_;
     std::thread thread_;

@@ -4,6 +4,7 @@
 // driver's jobs (session_driver.cpp) and its starts (session_starts.cpp).
 #pragma once
 
+#include "host/scenario/state_changes.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/session_driver.h"
 
@@ -50,6 +51,7 @@ public:
             lost_ = Refusal{400, "a command is one line of printable characters"};
             return std::nullopt;
         }
+        report_.reset();
         state_.reset();
         return send(command, command, command);
     }
@@ -67,31 +69,66 @@ public:
         if (shown.empty()) {
             shown = "state";
         }
-        json request = {{"commands", commands}, {"state", true}};
+        // A report not yet taken is taken now: the next one follows from it.
+        if (report_) {
+            driver_.takeState(std::move(*takeReport()));
+        }
+        json request = {{"commands", commands}, {"state", "changes"}};
+        if (afresh_) {
+            request["afresh"] = true;
+        }
         std::string last = commands.empty() ? std::string("state") : commands.back();
         if (commands.size() > 1) {
             last += " (the last of " + std::to_string(commands.size()) + " sent together)";
         }
         std::optional<json> answer =
             send(request.dump(-1, ' ', true, json::error_handler_t::replace), shown, last);
+        report_.reset();
         state_.reset();
         if (answer) {
-            // The state is kept apart, for the job to read and then the
-            // driver to take: moved, never copied.
-            auto state = answer->find("state");
-            if (state != answer->end() && state->is_object()) {
-                state_ = std::move(*state);
-                answer->erase(state);
+            // The report is kept apart, for the job to read and then the
+            // driver to take: moved, never copied. A host that answers with
+            // its state whole (an older one) is taken as it says.
+            json report = json::object();
+            for (const char* part : {"changes", "from", "to", "pictures", "state"}) {
+                if (auto found = answer->find(part); found != answer->end()) {
+                    report[part] = std::move(*found);
+                    answer->erase(found);
+                }
             }
+            report_ = std::move(report);
         }
         return answer;
     }
 
     Refusal lost() const override { return lost_; }
 
-    const json* state() const override { return state_ ? &*state_ : nullptr; }
-    // For the driver, after the job: the state, leaving none.
-    std::optional<json> takeState() { return std::exchange(state_, std::nullopt); }
+    // The state after the last run(), whole: the report's changes applied to
+    // the state the driver holds, made only when a job asks.
+    const json* state() const override
+    {
+        if (!report_ || state_) {
+            return state_ ? &*state_ : nullptr;
+        }
+        if (auto whole = report_->find("state"); whole != report_->end()) {
+            state_ = *whole;
+        } else {
+            json session = report_->value("from", 0) == 0 ? json() : *driver_.snapshot()->session;
+            if (!applyChanges(session, report_->value("changes", json::object()))) {
+                return nullptr;
+            }
+            state_ = std::move(session);
+        }
+        return &*state_;
+    }
+    // For the driver, after the job: the report, leaving none.
+    std::optional<json> takeReport()
+    {
+        state_.reset();
+        return std::exchange(report_, std::nullopt);
+    }
+    // The next run() asks for the whole state, the host's pictures whole.
+    void askAfresh() { afresh_ = true; }
 
 private:
     // One line out, its answer back; shown names it in messages, last in
@@ -152,7 +189,9 @@ private:
     SessionDriver& driver_;
     bool starting_;
     Refusal lost_{503, "the host gave no answer"};
-    std::optional<json> state_;
+    bool afresh_ = false;
+    std::optional<json> report_;
+    mutable std::optional<json> state_;
 };
 
 }  // namespace host::serve

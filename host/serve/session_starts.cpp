@@ -97,9 +97,11 @@ SessionDriver::Launched SessionDriver::launch(const std::function<void(HostLine&
         next.message = "starting";
         next.session = std::make_shared<const json>(json::object());
         next.sessionText = std::make_shared<const std::string>("{}");
+        next.sessionNumber = 0;
+        next.sessionChanges = std::make_shared<const json>(json{{"=", json::object()}});
         next.pictures.clear();
-        next.pictureNumbers.clear();
         next.pictureVersions.clear();
+        next.pictureChanges.clear();
     });
     std::string error;
     if (!child_.start(error)) {
@@ -140,12 +142,10 @@ SessionDriver::Launched SessionDriver::launch(const std::function<void(HostLine&
                 return Launched::Overtaken;
             }
         }
-        state = job.takeState();
+        state = job.takeReport();
     }
-    if (state) {
-        takeState(std::move(*state));
-    } else {
-        refreshState();
+    if (!state || !takeState(std::move(*state))) {
+        refreshState(!!state);
     }
     return child_.ended().empty() ? Launched::Started : Launched::Failed;
 }

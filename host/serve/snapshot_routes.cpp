@@ -38,7 +38,7 @@ void snapshotRoutes(http::Server& server, SessionDriver& driver, SnapshotRoutes 
             refuse(response, 404, shared->noPicture + " \"" + request.rest.substr(0, 64) + "\"");
             return;
         }
-        response.setContent(*found->second, "image/png");
+        response.setContent(found->second->png(), "image/png");
     });
 }
 

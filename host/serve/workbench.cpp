@@ -43,6 +43,7 @@ Workbench::Workbench(WorkbenchOptions options)
           [this] {
               SessionDriver::Settings settings = options_.host;
               settings.setUp = kWorkbenchSetUp;
+              settings.pageShowsSession = true;
               return settings;
           }(),
           [this](const Snapshot& snapshot) { return compose(snapshot); })
@@ -101,17 +102,18 @@ void Workbench::stop()
     reloader_->stop();
 }
 
-std::string Workbench::compose(const Snapshot& snapshot)
+json Workbench::compose(const Snapshot& snapshot)
 {
-    // Each picture by the version that first held it; a picture whose
-    // gauge's change (in the session) draws it over the one before names
-    // that one too.
+    // Each picture by the version that first held it; one the host changed
+    // in a small part names the picture that part is drawn over, and the
+    // part, so that a page showing that one draws only the part.
     json pictures = json::object();
     for (const auto& [name, version] : snapshot.pictureVersions) {
         pictures[name] = {{"version", version}};
-        auto from = snapshot.pictureChangedFrom.find(name);
-        if (from != snapshot.pictureChangedFrom.end()) {
-            pictures[name]["changedFrom"] = from->second;
+        auto change = snapshot.pictureChanges.find(name);
+        if (change != snapshot.pictureChanges.end()) {
+            pictures[name]["changedFrom"] = change->second.first;
+            pictures[name]["change"] = change->second.second;
         }
     }
     json recording;
@@ -132,15 +134,11 @@ std::string Workbench::compose(const Snapshot& snapshot)
     if (snapshot.status == HostStatus::Ended) {
         host["lastCommand"] = snapshot.lastCommand;
     }
-    json page = {{"version", snapshot.version},     {"server", serverId_},
-                 {"kind", options_.kind},           {"host", std::move(host)},
-                 {"reload", reloadState()},         {"variables", personVariables(session)},
-                 {"pictures", std::move(pictures)}, {"running", running},
-                 {"panel", std::move(panel)},       {"recording", std::move(recording)}};
-    // The session is the larger part: written as it is, not copied first.
-    std::string text = jsonText(page);
-    text.pop_back();
-    return text + ",\"session\":" + *snapshot.sessionText + "}";
+    return {{"version", snapshot.version},     {"server", serverId_},
+            {"kind", options_.kind},           {"host", std::move(host)},
+            {"reload", reloadState()},         {"variables", personVariables(session)},
+            {"pictures", std::move(pictures)}, {"running", running},
+            {"panel", std::move(panel)},       {"recording", std::move(recording)}};
 }
 
 }  // namespace host::serve

@@ -152,8 +152,9 @@ private:
     Answer answer(int status, const std::string& error, const std::string& note,
                   const Snapshot& after);
 
-    // The page's state from a snapshot (the driver calls it on publishing).
-    std::string compose(const Snapshot& snapshot);
+    // The page's state from a snapshot, the session aside (the driver
+    // calls it on publishing).
+    nlohmann::json compose(const Snapshot& snapshot);
 
     WorkbenchOptions options_;
     std::mutex dataLock_;  // what follows; never held while the host works

@@ -62,7 +62,7 @@ void Workbench::ran(const std::vector<std::string>& commands)
 Answer Workbench::answer(int status, const std::string& error, const std::string& note,
                          const Snapshot& after)
 {
-    return stateAnswer(status, error, note, after.page);
+    return stateAnswer(status, error, note, after.version);
 }
 
 Answer Workbench::perform(Job job)

@@ -128,7 +128,7 @@ std::vector<std::string> Player::listing() const
     return names;
 }
 
-std::string Player::compose(const Snapshot& snapshot)
+json Player::compose(const Snapshot& snapshot)
 {
     json scenario;
     bool started = false;
@@ -183,18 +183,18 @@ std::string Player::compose(const Snapshot& snapshot)
         {"gauges", std::move(gauges)},
         {"pictures", std::move(pictures)},
     };
-    return jsonText(page);
+    return page;
 }
 
 std::string Player::pageOf(const Snapshot& snapshot)
 {
     // Before the player's host first starts, no snapshot has been composed.
-    return snapshot.page.empty() ? compose(snapshot) : snapshot.page;
+    return snapshot.page.empty() ? jsonText(compose(snapshot)) : snapshot.page;
 }
 
 Answer Player::answer(int status, const std::string& error, const Snapshot& after)
 {
-    return stateAnswer(status, error, {}, pageOf(after));
+    return stateAnswer(status, error, {}, after.version);
 }
 
 bool Player::openAtStart(const std::string& file, int line, std::string& error)

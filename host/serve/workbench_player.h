@@ -65,7 +65,7 @@ private:
     // The step command for what the page asks, or empty with why not.
     std::string stepCommand(const nlohmann::json& to, int lineCount, std::string& why) const;
     Answer answer(int status, const std::string& error, const Snapshot& after);
-    std::string compose(const Snapshot& snapshot);
+    nlohmann::json compose(const Snapshot& snapshot);
     // The page's state of a snapshot.
     std::string pageOf(const Snapshot& snapshot);
 

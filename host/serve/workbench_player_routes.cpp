@@ -44,7 +44,7 @@ bool isLookName(const std::string& rest)
 void Player::routes(http::Server& server)
 {
     driver_.onPublished([&server](const Snapshot& snapshot) {
-        server.broadcast(kStreamPath, streamEvent(kPlayerEvent, snapshot.version, snapshot.page));
+        server.broadcast(kStreamPath, streamChanges(kPlayerEvent, snapshot));
     });
     server.get("/api/player/list", [this](const http::Request&, http::Response& response) {
         response.setContent(jsonText(json{{"folder", options_.scenarioDir},

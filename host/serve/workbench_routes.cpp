@@ -26,6 +26,7 @@ const PageFile kPageFiles[] = {
     {"/",                   "index.html",         "text/html; charset=utf-8"},
     {"/index.html",         "index.html",         "text/html; charset=utf-8"},
     {"/workbench.css",      "workbench.css",      "text/css; charset=utf-8"},
+    {"/state-changes.js",   "state-changes.js",   "text/javascript; charset=utf-8"},
     {"/page-stream.js",     "page-stream.js",     "text/javascript; charset=utf-8"},
     {"/block-view.js",      "block-view.js",      "text/javascript; charset=utf-8"},
     {"/workbench.js",       "workbench.js",       "text/javascript; charset=utf-8"},
@@ -84,7 +85,7 @@ std::string Workbench::streamOpening() const
 void Workbench::routes(http::Server& server)
 {
     driver_.onPublished([&server](const Snapshot& snapshot) {
-        server.broadcast(kStreamPath, streamEvent(kStateEvent, snapshot.version, snapshot.page));
+        server.broadcast(kStreamPath, streamChanges(kStateEvent, snapshot));
     });
     for (const PageFile& page : kPageFiles) {
         server.get(page.path, [this, page](const http::Request&, http::Response& response) {

@@ -3,6 +3,7 @@
 // requests the browser could not make, and the server's hosts.
 const { expect } = require("@playwright/test");
 const fs = require("fs");
+const http = require("http");
 const net = require("net");
 const path = require("path");
 
@@ -174,8 +175,51 @@ function statusesOf(answer) {
   return statuses;
 }
 
+// The page's event stream as a browser of its own holds it: each event as
+// it comes, {kind, version, bytes, data}; next(test) waits for the first
+// event not yet taken that passes test; close() ends it.
+function eventStream() {
+  const events = [];
+  const waiting = [];
+  let taken = 0;
+  let text = "";
+  const settle = () => {
+    for (const wait of [...waiting]) {
+      const at = events.findIndex((event, n) => n >= taken && wait.test(event));
+      if (at >= 0) {
+        taken = at + 1;
+        waiting.splice(waiting.indexOf(wait), 1);
+        wait.resolve(events[at]);
+      }
+    }
+  };
+  const request = http.get(new URL("/api/stream", base), (response) => {
+    response.setEncoding("utf8");
+    response.on("data", (chunk) => {
+      text += chunk;
+      for (let end = text.indexOf("\n\n"); end >= 0; end = text.indexOf("\n\n")) {
+        const block = text.slice(0, end);
+        text = text.slice(end + 2);
+        const id = /^id: (\w+)-(\d+)$/m.exec(block);
+        const data = /^data: (.*)$/m.exec(block);
+        if (id && data) {
+          events.push({ kind: id[1], version: Number(id[2]), bytes: Buffer.byteLength(block) + 2,
+            data: JSON.parse(data[1]) });
+        }
+      }
+      settle();
+    });
+  });
+  request.on("error", () => {});
+  return {
+    events,
+    next: (test = () => true) => new Promise((resolve) => { waiting.push({ test, resolve }); settle(); }),
+    close: () => request.destroy(),
+  };
+}
+
 module.exports = {
   base, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea,
   picturePixels, boxOf, openFresh, screenshot, rawRequest, statusOf, contentLength, bodyOf,
-  serverChildren, hostProcess, rawExchange, statusesOf,
+  serverChildren, hostProcess, rawExchange, statusesOf, eventStream,
 };

@@ -71,7 +71,7 @@ async function openFixture(page, to) {
   if (opened.status() !== 200) {
     expect(answer.error, `the fixture's opening answered ${opened.status()}`).toMatch(/has not answered within/);
   }
-  const since = answer.state.version;
+  const since = answer.version;
   const wanted = { status: "ready", name: fixtureName, origin: "listed",
     line: to === "failure" ? failingLine : to || 0, version: true };
   const reached = (now) => now && { ...now, version: now.version >= since };

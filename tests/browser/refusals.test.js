@@ -78,7 +78,10 @@ test("each kind of bad request gets a 4xx with a message and changes nothing; a 
   await clickArea(page, "mcp", "hdg-up");
   await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("091");
   const answer = await page.request.post("/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
-  const after = (await answer.json()).state;
+  expect(answer.status()).toBe(200);
+  // The answer says the state's version; the state after it is the server's by then.
+  const after = await (await page.request.get("/api/state")).json();
+  expect(after.version).toBeGreaterThanOrEqual((await answer.json()).version);
   expect(elementOf(after, "mcp", "hdg-window").text).toBe("092");
   await page.locator("#var-nav1-frequency").fill("150.00");
   await page.locator("#var-nav1-frequency").press("Enter");

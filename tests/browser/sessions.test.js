@@ -3,25 +3,17 @@
 // stream, held by a shared worker, takes one of the browser's six
 // connections to the server, not one or two a tab. A scenario played
 // beside the panel changes nothing the panel shows, sends or publishes. A
-// picture the host cannot write shows as an error with its reason, never as
-// the old picture. And the server keeps its own rules on the wire: no body
+// click that changes one window sends each open stream that change alone,
+// and a stream opened late gets the whole state. And the server keeps its
+// own rules on the wire: no body
 // without its length, pipelined requests answered in order, its stream
 // closed to other sites and to WebSocket. Each test leaves a screenshot in
 // SCREENSHOT_DIR.
 const { test, expect } = require("@playwright/test");
-const fs = require("fs");
-const path = require("path");
 const {
-  base, elementOf, shownText, clickArea, openFresh, screenshot, serverChildren, rawExchange,
-  statusesOf,
+  base, elementOf, shownText, clickArea, openFresh, screenshot, rawExchange,
+  statusesOf, eventStream,
 } = require("./page-helpers.js");
-
-// The folder the flying host draws its pictures into, from its command line.
-function flyingPictureDir() {
-  const host = serverChildren().find((child) => !child.player && child.argv.includes("--picture-dir"));
-  if (!host) throw new Error("no flying host with a picture folder");
-  return host.argv[host.argv.indexOf("--picture-dir") + 1];
-}
 
 test("six tabs in one browser all load, and a click in any of them shows in all", async ({ context }) => {
   const restarted = await context.request.post("/api/restart", { data: {} });
@@ -58,7 +50,7 @@ test("a scenario played beside the panel changes nothing the panel shows, sends 
   const passTime = async () => {
     const answer = await page.request.post("/api/time", { data: { advance: 1 } });
     expect(answer.status(), await answer.text()).toBe(200);
-    const state = (await answer.json()).state;
+    const state = await (await page.request.get("/api/state")).json();
     return { mcp: state.session.gauges.find((g) => g.name === "mcp").elements, block: state.session.block, log: state.session.log };
   };
   const before = await passTime();
@@ -86,26 +78,39 @@ test("a scenario played beside the panel changes nothing the panel shows, sends 
   await screenshot(page, "player-beside-panel");
 });
 
-test("a picture the host cannot write shows as an error with its reason, never as the old picture", async ({ page }) => {
+test("a click that changes one window sends each stream that window's change alone, and a stream opened late the whole state", async ({ page }) => {
   await openFresh(page);
-  const picture = path.join(flyingPictureDir(), "mcp.png");
-  // Where the picture goes, a folder: no one can write over it, root neither.
-  fs.rmSync(picture);
-  fs.mkdirSync(picture);
+  await page.goto("/");
+  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("090");
+  const streams = [eventStream(), eventStream()];
   try {
-    await clickArea(page, "mcp", "hdg-up");
+    const opened = await Promise.all(streams.map((stream) => stream.next((event) => event.kind === "state")));
+    for (const event of opened) expect(event.data.session.gauges.length, "whole at first").toBe(2);
+    const clicked = await page.request.post("/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
+    expect(clicked.status()).toBe(200);
+    const { version } = await clicked.json();
+    for (const stream of streams) {
+      await stream.next((event) => event.kind === "state" && event.version >= version);
+      const sent = stream.events.filter((event) => event.kind === "state" && event.version > opened[0].version);
+      const bytes = sent.reduce((sum, event) => sum + event.bytes, 0);
+      expect(bytes, JSON.stringify(sent.map((event) => event.data))).toBeLessThan(2048);
+      const said = JSON.stringify(sent.map((event) => event.data.changes));
+      expect(said).toContain('"091"');
+      // Nothing that stood: not the mouse areas, not the other gauge.
+      expect(said).not.toContain("areas");
+      expect(said).not.toContain("nav1");
+    }
     await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("091");
-    await expect(page.locator("#gauge-mcp .picture-error")).toBeVisible();
-    await expect(page.locator("#gauge-mcp .picture-error")).toContainText("mcp.png");
-    expect((await page.request.get("/api/picture/mcp.png")).status()).toBe(404);
-    await screenshot(page, "picture-not-written");
+    const late = eventStream();
+    streams.push(late);
+    const whole = await late.next((event) => event.kind === "state");
+    expect(whole.data.from, "a late stream's first state is whole").toBeUndefined();
+    const now = await (await page.request.get("/api/state")).json();
+    expect(whole.data.session).toEqual(now.session);
+    expect(elementOf(whole.data, "mcp", "hdg-window").text).toBe("091");
   } finally {
-    fs.rmSync(picture, { recursive: true });
+    for (const stream of streams) stream.close();
   }
-  await clickArea(page, "mcp", "hdg-up");
-  await expect.poll(() => shownText(page, "mcp", "hdg-window")).toBe("092");
-  await expect(page.locator("#gauge-mcp .picture-error")).toBeHidden();
-  expect((await page.request.get("/api/picture/mcp.png")).status()).toBe(200);
 });
 
 test("on the wire: no body without its length, pipelined requests in order, the stream closed to other sites and to WebSocket", async ({ page }) => {

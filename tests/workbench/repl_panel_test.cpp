@@ -117,17 +117,23 @@ TEST(ReplPanel, TheScreenIsDrawnOnlyWhenItsLookChangedAndAClickOnItNamesWhatItRe
     EXPECT_EQ(screen.height(), 600);
     EXPECT_EQ(panelOf(session)["picture"], first) << "nothing changed, nothing drawn";
 
+    const std::string reportChanges = R"({"commands": [], "state": "changes"})";
+    EXPECT_EQ(ask(session, reportChanges)["pictures"]["screen"]["box"]["width"], 800) << "whole";
     json clicked = ask(session, "click screen " + screenPointOf(state, "mcp", "hdg-up"));
     EXPECT_TRUE(clicked["ok"]) << clicked;
     EXPECT_EQ(clicked["area"], "hdg-up");
     EXPECT_EQ(clicked["gauge"], "mcp");
     ask(session, "update");
+    json changed = ask(session, reportChanges);
     json panel = panelOf(session);
     EXPECT_EQ(panel["picture"], first + 1);
     // Only the heading's digits changed: the part lies in the MCP's box.
-    const json& change = panel["change"];
+    const json& sent = changed["pictures"]["screen"];
+    const json& change = sent["box"];
     const json& box = named(panel["gauges"], "gauge", "mcp");
-    ASSERT_TRUE(change.is_object()) << panel;
+    ASSERT_TRUE(change.is_object()) << changed;
+    EXPECT_EQ(sent["from"], first);
+    EXPECT_EQ(sent["number"], first + 1);
     EXPECT_GT(change["width"].get<int>(), 0);
     EXPECT_GE(change["x"].get<int>(), box["x"].get<int>());
     EXPECT_LE(change["x"].get<int>() + change["width"].get<int>(),

@@ -4,7 +4,6 @@
 // the area a click at a point reached, the log naming events by what they
 // do for the gauge, and pictures drawn only when a gauge's look changed.
 #include "host/scenario/repl_session.h"
-#include "host/render/png_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -206,79 +205,6 @@ TEST(ReplSession, StateDrawsAGaugeIntoThePictureFolderOnlyWhenItsLookChanged)
     EXPECT_EQ(pictureOf(), first.get<int>() + 1);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_GE(std::filesystem::last_write_time(file), written);
-    std::filesystem::remove_all(folder);
-}
-
-std::string fromBase64(const std::string& text)
-{
-    static const std::string kDigits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    uint32_t group = 0;
-    int bits = 0;
-    for (char c : text) {
-        size_t digit = kDigits.find(c);
-        if (digit == std::string::npos) {
-            break;  // the padding
-        }
-        group = (group << 6) | static_cast<uint32_t>(digit);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes += static_cast<char>((group >> bits) & 0xFF);
-        }
-    }
-    return bytes;
-}
-
-// A page that shows the previous picture draws the change over it and shows
-// the new one, pixel for pixel, without reading the file.
-TEST(ReplSession, ANewPicturesChangeDrawnOverThePreviousOneIsTheNewPicture)
-{
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("repl-changes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    host::ReplSession session(nativeOptions(), folder.string());
-    for (const char* line : {"load " ZELTRA_MCP_MODULE " as mcp", "install", "update"}) {
-        ask(session, line);
-    }
-    std::string file = (folder / "mcp.png").string();
-    json first = ask(session, "state")["state"];
-    EXPECT_FALSE(first["gauges"][0].contains("change")) << "the first picture comes whole";
-    RgbImage shown;
-    std::string error;
-    ASSERT_TRUE(readHostPng(file, shown, error)) << error;
-
-    ask(session, "click hdg-up");
-    ask(session, "update");
-    json state = ask(session, "state")["state"];
-    const json& change = state["gauges"][0]["change"];
-    ASSERT_TRUE(change.is_object()) << state["gauges"][0];
-    // The heading window's digits, and nothing outside its box.
-    const json& window = element(state, "mcp", "hdg-window");
-    EXPECT_GE(change["x"].get<int>(), window["x"].get<int>());
-    EXPECT_GE(change["y"].get<int>(), window["y"].get<int>());
-    EXPECT_LE(change["x"].get<int>() + change["width"].get<int>(),
-              window["x"].get<int>() + window["width"].get<int>());
-    EXPECT_LE(change["y"].get<int>() + change["height"].get<int>(),
-              window["y"].get<int>() + window["height"].get<int>());
-    std::string pixels = fromBase64(change["pixels"]);
-    ASSERT_EQ(pixels.size(),
-              static_cast<size_t>(change["width"].get<int>()) * change["height"].get<int>() * 3);
-    size_t at = 0;
-    for (int y = 0; y < change["height"].get<int>(); ++y) {
-        for (int x = 0; x < change["width"].get<int>(); ++x, at += 3) {
-            shown.set(change["x"].get<int>() + x, change["y"].get<int>() + y,
-                      Rgb{static_cast<uint8_t>(pixels[at]), static_cast<uint8_t>(pixels[at + 1]),
-                          static_cast<uint8_t>(pixels[at + 2])});
-        }
-    }
-    RgbImage drawn;
-    ASSERT_TRUE(readHostPng(file, drawn, error)) << error;
-    EXPECT_TRUE(shown == drawn);
-
     std::filesystem::remove_all(folder);
 }
 

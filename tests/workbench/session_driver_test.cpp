@@ -52,9 +52,9 @@ SessionDriver::Settings settingsFor(const std::string& script)
     return settings;
 }
 
-std::string composeNothing(const Snapshot&)
+nlohmann::json composeNothing(const Snapshot&)
 {
-    return "{}";
+    return nlohmann::json::object();
 }
 
 // Waits up to the time for the driver's status to become the one wanted.
@@ -319,15 +319,17 @@ TEST(SessionDriver, ARestartWithAnotherSetUpRunsItThenAndAtEveryLaterStart)
         return fresh;
     };
     size_t seen = 0;
-    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"load", "state"}));
+    // After the set-up, what changed in the state is asked for.
+    const std::string state = R"({"commands":[],"state":"changes"})";
+    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"load", state}));
     SessionDriver::Launch panel{{}, {}, std::vector<std::string>{"panel demo", "update"}};
     ASSERT_TRUE(driver.restart(10s, {}, panel));
-    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"panel demo", "update", "state"}));
+    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"panel demo", "update", state}));
     ASSERT_TRUE(driver.restart(10s));
-    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"panel demo", "update", "state"}));
+    EXPECT_EQ(sentSince(seen), (std::vector<std::string>{"panel demo", "update", state}));
     SessionDriver::Launch none{{}, {}, std::vector<std::string>{}};
     ASSERT_TRUE(driver.restart(10s, {}, none));
-    EXPECT_EQ(sentSince(seen), std::vector<std::string>{"state"});
+    EXPECT_EQ(sentSince(seen), std::vector<std::string>{state});
     EXPECT_EQ(driver.snapshot()->status, HostStatus::Ready);
     driver.stop();
     std::filesystem::remove(log);
