@@ -22,17 +22,17 @@ json ReplSession::changes(bool afresh)
     json pictures = json::object();
     auto report = [&](const std::string& name, const Picture& picture) {
         auto& [number, image] = reportedPictures_[name];
-        if (picture.number == number || picture.image.width() == 0) {
+        if (picture.number == number || picture.image->width() == 0) {
             return;
         }
         // A picture of another size comes whole, as if none were held.
-        bool over = number != 0 && image.width() == picture.image.width() &&
-                    image.height() == picture.image.height();
+        bool over = number != 0 && image->width() == picture.image->width() &&
+                    image->height() == picture.image->height();
         pictures[name] = {{"number", picture.number},
                           {"from", over ? number : 0},
-                          {"box", pictureBox(over ? image : RgbImage(), picture.image)}};
+                          {"box", pictureBox(over ? *image : RgbImage(), *picture.image)}};
         number = picture.number;
-        image = picture.image;
+        image = picture.image;  // shared: a picture drawn anew is another
     };
     for (const auto& [name, picture] : pictures_) {
         report(name, picture);

@@ -194,18 +194,18 @@ json ReplSession::clickedArea(const std::string& line)
 
 void ReplSession::keepPicture(Picture& picture, RgbImage image)
 {
-    picture.image = std::move(image);
+    picture.image = std::make_shared<const RgbImage>(std::move(image));
     ++picture.number;
 }
 
 void ReplSession::writePicture(Picture& picture, const std::string& name)
 {
     // A picture that could not be drawn leaves the file before it alone.
-    if (picture.written == picture.number || picture.image.width() == 0) {
+    if (picture.written == picture.number || picture.image->width() == 0) {
         return;
     }
     picture.written = picture.number;
-    writePng(picture.image, pictureDir_ + "/" + name + ".png", picture.error);
+    writePng(*picture.image, pictureDir_ + "/" + name + ".png", picture.error);
 }
 
 json ReplSession::answer(const std::string& line)

@@ -159,7 +159,9 @@ private:
         uint64_t number = 0;
         uint64_t written = 0;  // the number of the picture in its file
         std::string error;
-        RgbImage image;  // what it drew; empty when it could not draw
+        // What it drew, empty when it could not draw; shared with the
+        // pictures last reported, never copied.
+        std::shared_ptr<const RgbImage> image = std::make_shared<const RgbImage>();
     };
 
     // A new picture kept and counted (empty: it could not be drawn); and
@@ -184,7 +186,7 @@ private:
     // held by name: their numbers and pixels.
     nlohmann::json reported_;
     uint64_t reports_ = 0;
-    std::map<std::string, std::pair<uint64_t, RgbImage>> reportedPictures_;
+    std::map<std::string, std::pair<uint64_t, std::shared_ptr<const RgbImage>>> reportedPictures_;
 };
 
 // The answer as the repl writes it: one line, ASCII only.

@@ -10,7 +10,7 @@ std::string streamEvent(const char* kind, uint64_t version, const std::string& p
 std::string streamChanges(const char* kind, const Snapshot& snapshot)
 {
     return streamEvent(kind, snapshot.version,
-                       snapshot.changes.empty() ? snapshot.page : snapshot.changes);
+                       snapshot.changes.empty() ? snapshot.pageText() : snapshot.changes);
 }
 
 void send(http::Response& response, const Answer& answer)

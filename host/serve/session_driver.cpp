@@ -176,13 +176,16 @@ void SessionDriver::publishWith(const std::function<void(Snapshot&)>& change)
     change(*next);
     auto head = std::make_shared<const json>(compose_(*next));
     next->head = head;
-    // The session is the larger part: written as it is, not copied first.
-    std::string text = jsonText(*head);
-    if (settings_.pageShowsSession) {
-        text.pop_back();
-        text += ",\"session\":" + *next->sessionText + "}";
-    }
-    next->page = std::move(text);
+    next->page = std::make_shared<const LazyText>(
+        [head, session = next->session, withSession = settings_.pageShowsSession] {
+            // The session is the larger part: written as it is, not copied first.
+            std::string text = jsonText(*head);
+            if (withSession) {
+                text.pop_back();
+                text += ",\"session\":" + jsonText(*session) + "}";
+            }
+            return text;
+        });
     if (before->head) {
         json changes = changesBetween(*before->head, *head);
         if (settings_.pageShowsSession && next->sessionChanges) {
@@ -393,24 +396,52 @@ void SessionDriver::refreshState(bool afresh)
     }
 }
 
+std::shared_ptr<json> SessionDriver::sessionAfter(const Snapshot& before, const json& changes)
+{
+    // The tree of the session before the one held, when nothing holds it
+    // any more, brought up to the one held and then on: a click's changes
+    // are a few members, the session some thousands.
+    std::shared_ptr<json> tree;
+    if (heldSession_.get() == before.session.get() && spareSession_ &&
+        spareSession_.use_count() == 1 && applyChanges(*spareSession_, spareChanges_)) {
+        tree = std::move(spareSession_);
+    } else {
+        tree = std::make_shared<json>(*before.session);
+    }
+    spareSession_.reset();
+    if (!applyChanges(*tree, changes)) {
+        return nullptr;
+    }
+    if (heldSession_.get() == before.session.get()) {
+        spareSession_ = heldSession_;
+        spareChanges_ = changes;
+    }
+    return tree;
+}
+
 bool SessionDriver::takeState(json report)
 {
     std::shared_ptr<const Snapshot> before = snapshot();
     // The state: whole, or the changes to the one held.
-    json session;
+    std::shared_ptr<json> session;
     json changes;
     uint64_t number = 0;
     if (auto whole = report.find("state"); whole != report.end() && whole->is_object()) {
-        session = std::move(*whole);
-        changes = json{{"=", session}};
+        session = std::make_shared<json>(std::move(*whole));
+        changes = json{{"=", *session}};
+        spareSession_.reset();
     } else {
         uint64_t from = report.value("from", uint64_t{0});
         if (from != 0 && from != before->sessionNumber) {
             return false;
         }
         changes = std::move(report["changes"]);
-        session = from == 0 ? json() : *before->session;
-        if (!applyChanges(session, changes) || !session.is_object()) {
+        session = from == 0 ? std::make_shared<json>() : sessionAfter(*before, changes);
+        if (from == 0 && !applyChanges(*session, changes)) {
+            session = nullptr;
+        }
+        if (session == nullptr || !session->is_object()) {
+            spareSession_.reset();
             return false;
         }
         number = report.value("to", uint64_t{0});
@@ -421,7 +452,7 @@ bool SessionDriver::takeState(json report)
     const json& drawn = report.contains("pictures") && report["pictures"].is_object()
                             ? report["pictures"]
                             : json::object();
-    for (const std::string& name : pictureNames(session)) {
+    for (const std::string& name : pictureNames(*session)) {
         auto held = before->pictures.find(name);
         auto sent = drawn.find(name);
         if (sent == drawn.end() || !sent->is_object()) {
@@ -454,8 +485,8 @@ bool SessionDriver::takeState(json report)
     publishWith([&](Snapshot& next) {
         next.status = HostStatus::Ready;
         next.message.clear();
-        next.sessionText = std::make_shared<const std::string>(jsonText(session));
-        next.session = std::make_shared<const json>(std::move(session));
+        heldSession_ = session;
+        next.session = session;
         next.sessionNumber = number;
         next.sessionChanges = std::make_shared<const json>(std::move(changes));
         std::map<std::string, uint64_t> versions;

@@ -89,6 +89,26 @@ private:
     mutable std::string png_;
 };
 
+// Text made the first time someone asks for it, from parts that stand: the
+// page's whole state is asked for when a page loads, not at every click.
+class LazyText {
+public:
+    explicit LazyText(std::function<std::string()> make) : make_(std::move(make)) {}
+    const std::string& text() const
+    {
+        std::call_once(made_, [this] {
+            text_ = make_();
+            make_ = nullptr;
+        });
+        return text_;
+    }
+
+private:
+    mutable std::once_flag made_;
+    mutable std::string text_;
+    mutable std::function<std::string()> make_;
+};
+
 // The host and its session as last known. A newer snapshot has a higher
 // version; the page never takes an older one after a newer.
 struct Snapshot {
@@ -97,11 +117,10 @@ struct Snapshot {
     // Why it ended ("killed by signal 9"), or what it is working on
     // ("working on \"update\"", "no answer to \"update\" in 5 s").
     std::string message;
-    // The repl's last state (an object) and its JSON text, shared by every
-    // snapshot that keeps them: a status alone does not copy them.
+    // The repl's last state (an object), shared by every snapshot that
+    // keeps it: a status alone does not copy it.
     std::shared_ptr<const nlohmann::json> session =
         std::make_shared<const nlohmann::json>(nlohmann::json::object());
-    std::shared_ptr<const std::string> sessionText = std::make_shared<const std::string>("{}");
     // The repl's number of that state (0: none it numbered), and what
     // changed in it since the snapshot before (null: nothing).
     uint64_t sessionNumber = 0;
@@ -121,7 +140,14 @@ struct Snapshot {
     // the player), without the session: as JSON, to tell the next one's
     // changes from.
     std::shared_ptr<const nlohmann::json> head;
-    std::string page;  // the page's whole state as JSON text, the session in it where it shows one
+    // The page's whole state as JSON text, the session in it where it shows
+    // one; none before the first snapshot is composed.
+    std::shared_ptr<const LazyText> page;
+    const std::string& pageText() const
+    {
+        static const std::string none;
+        return page ? page->text() : none;
+    }
     std::string changes;  // what changed since the snapshot before, as the stream sends it
 };
 
@@ -221,6 +247,10 @@ private:
     // state whole, published with the pictures it brought. False when it
     // does not follow from the state held: then it is asked for afresh.
     bool takeState(nlohmann::json report);
+    // The session after changes to the one before holds, or null when they
+    // are not changes to it.
+    std::shared_ptr<nlohmann::json> sessionAfter(const Snapshot& before,
+                                                 const nlohmann::json& changes);
     void publish(HostStatus status, std::string message);
     // A new snapshot: the current one with change made, the page composed
     // afresh, the version one higher. One publisher at a time.
@@ -256,6 +286,12 @@ private:
     std::vector<std::string> setUp_;  // what a fresh host runs now: the driver's thread's
     std::shared_ptr<const Snapshot> snapshot_;
     int hostId_ = -1;
+    // The driver's thread's own: the session the snapshot holds, and the
+    // one before it with the changes from it to that one, whose tree the
+    // next session reuses once no snapshot holds it.
+    std::shared_ptr<nlohmann::json> heldSession_;
+    std::shared_ptr<nlohmann::json> spareSession_;
+    nlohmann::json spareChanges_;
 };
 
 }  // namespace host::serve

@@ -92,11 +92,12 @@ SessionDriver::Launched SessionDriver::launch(const std::function<void(HostLine&
 {
     // A new host numbers its pictures afresh, and has no session until it
     // says what it holds: the last host's is not shown as this one's.
+    heldSession_.reset();
+    spareSession_.reset();
     publishWith([](Snapshot& next) {
         next.status = HostStatus::Starting;
         next.message = "starting";
         next.session = std::make_shared<const json>(json::object());
-        next.sessionText = std::make_shared<const std::string>("{}");
         next.sessionNumber = 0;
         next.sessionChanges = std::make_shared<const json>(json{{"=", json::object()}});
         next.pictures.clear();

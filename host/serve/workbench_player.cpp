@@ -189,7 +189,7 @@ json Player::compose(const Snapshot& snapshot)
 std::string Player::pageOf(const Snapshot& snapshot)
 {
     // Before the player's host first starts, no snapshot has been composed.
-    return snapshot.page.empty() ? jsonText(compose(snapshot)) : snapshot.page;
+    return snapshot.page ? snapshot.pageText() : jsonText(compose(snapshot));
 }
 
 Answer Player::answer(int status, const std::string& error, const Snapshot& after)

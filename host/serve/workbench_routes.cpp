@@ -79,7 +79,7 @@ void holdToRules(http::Server& server, int port)
 std::string Workbench::streamOpening() const
 {
     std::shared_ptr<const Snapshot> now = driver_.snapshot();
-    return streamEvent(kStateEvent, now->version, now->page);
+    return streamEvent(kStateEvent, now->version, now->pageText());
 }
 
 void Workbench::routes(http::Server& server)
@@ -104,7 +104,7 @@ void Workbench::routes(http::Server& server)
     });
     snapshotRoutes(server, driver_,
                    SnapshotRoutes{"/api/state", "/api/picture", "no picture of a gauge named",
-                                  [](const Snapshot& snapshot) { return snapshot.page; }});
+                                  [](const Snapshot& snapshot) { return snapshot.pageText(); }});
     server.get("/api/recording.scn", [this](const http::Request&, http::Response& response) {
         std::string text;
         {

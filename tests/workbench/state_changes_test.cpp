@@ -3,10 +3,10 @@
 // as that entry, and changes of another form are refused. And a program
 // that keeps the repl's state from its changes alone holds, after any run
 // of commands, the state and the pictures the repl itself would give whole.
+#include "host/scenario/state_changes.h"
 #include "host/render/png_reader.h"
 #include "host/scenario/repl_pictures.h"
 #include "host/scenario/repl_session.h"
-#include "host/scenario/state_changes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -109,9 +109,9 @@ struct Keeper {
 
 TEST(StateChanges, AStateKeptFromTheReplsChangesIsItsStateAndItsPicturesPixelForPixel)
 {
-    fs::path folder = fs::temp_directory_path() /
-                      ("state-changes-" +
-                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path folder =
+        fs::temp_directory_path() /
+        ("state-changes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     host::ScenarioOptions options;
@@ -156,8 +156,8 @@ TEST(StateChanges, AStateKeptFromTheReplsChangesIsItsStateAndItsPicturesPixelFor
         for (const char* name : {"mcp", "fmc", "screen"}) {
             RgbImage written;
             std::string error;
-            ASSERT_TRUE(readHostPng((folder / (std::string(name) + ".png")).string(), written,
-                                    error))
+            ASSERT_TRUE(
+                readHostPng((folder / (std::string(name) + ".png")).string(), written, error))
                 << step.name << ": " << error;
             EXPECT_TRUE(keeper.pictures[name].second == written) << step.name << ": " << name;
         }
