@@ -121,6 +121,8 @@ if [ "$job" = test ]; then
 fi
 if [ "$job" = bench ]; then
     node bench.js || exit 1
+    echo "A click against the floor, in chromium:"
+    node floor-bench.js || exit 1
     if [ "$mode" = native ]; then
         echo "A day's work, in chromium:"
         node soak.js || exit 1
