@@ -121,8 +121,26 @@ bool readScenarioFile(const std::string& path, std::string& text, std::string& w
 ScenarioResult runScenarioText(const std::string& fileName, const std::string& text,
                                const ScenarioOptions& options, std::ostream& out);
 
+// Where the host that ran a scenario stands, for the command that opens the
+// scenario in the workbench (host/serve/serve_command.h finds it).
+struct WorkbenchPlace {
+    std::string program;        // the running host's file, absolute; empty where unknown
+    std::string workingFolder;  // where the run started, absolute
+    std::string projectRoot;    // the project's root this host was built from
+    int defaultPort = 0;        // the workbench's own port, as `make run` serves it
+    bool defaultPortFree = false;
+    int freePort = 0;  // a port free when the run ended
+};
+
 // The command that opens the scenario at that line in the workbench, where it
-// can be stepped: "zeltra-host serve --scenario FILE:LINE".
-std::string workbenchCommand(const std::string& scenarioFile, int line);
+// can be stepped, as it works when pasted where the run started: from the
+// project's root with a host of its own build (<BUILD>/native/host/),
+// "make run SCENARIO=FILE:LINE", with BUILD= for a build folder other than
+// build and PORT= when `make run`'s port is taken; from anywhere else, the
+// host's own path with "serve --port N --scenario FILE:LINE" on a port that
+// was free. The Windows build, which serves no workbench, names the native
+// host's "serve --wine".
+std::string workbenchCommand(const std::string& scenarioFile, int line,
+                             const WorkbenchPlace& place);
 
 }  // namespace host
