@@ -33,7 +33,8 @@
 //                                  (scenarios/x.scn: scenarios/x/); a mismatch leaves the
 //                                  picture taken and the difference under the output folder
 //                                  (approved_pictures.h); --update-pictures approves it
-//   write block <offset> "<bytes>"      write into it, as the navigation display would
+//   write block <offset> "<bytes>"      write into it, as the navigation display would: a
+//                                  write that touches a field keeps within its 10 bytes
 //   wait block <offset> "<bytes>" [seconds]   wait until another process wrote them (30 s)
 //   render <file.png> [areas]      a picture of the current gauge under the output folder,
 //                                  its text boxes in <file>.boxes; `areas` outlines every
@@ -76,7 +77,11 @@
 // expectation, every command that cannot run and every fault the host notices
 // (a text overflowing its box, an icon state out of range, an unused service
 // called, an event the aircraft does not know) is reported as file:line:
-// message, and counts as a failure. An empty scenario fails too.
+// message, and counts as a failure; a misspelt name is answered with the
+// nearest known ones (name_suggestions.h). A line that cannot run because an
+// earlier line failed (an install that did not install the current gauge, a
+// gauge or load that left none current) is skipped, not failed, the first of
+// them saying so. An empty scenario fails too.
 #pragma once
 
 #include <cstddef>

@@ -21,9 +21,10 @@ fs::path folderPath(const std::string& folder)
 // anything but the characters of plain paths.
 std::string shellWord(const std::string& word)
 {
-    bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                         "0123456789-_./:=+,@%") == std::string::npos;
+    bool plain = !word.empty() && word.find_first_not_of(
+                                      "abcdefghijklmnopqrstuvwxyz"
+                                      "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789-_./:=+,@%") == std::string::npos;
     if (plain) {
         return word;
     }
@@ -53,8 +54,7 @@ std::string buildFolderOf(const fs::path& program, const fs::path& root)
 
 }  // namespace
 
-std::string workbenchCommand(const std::string& scenarioFile, int line,
-                             const WorkbenchPlace& place)
+std::string workbenchCommand(const std::string& scenarioFile, int line, const WorkbenchPlace& place)
 {
     std::string opened = shellWord(scenarioFile + ":" + std::to_string(line));
     if (place.program.empty()) {

@@ -15,8 +15,8 @@ using Names = std::vector<std::string>;
 
 TEST(NameSuggestions, TheNearestKnownNamesWithinAFewEditsAndNoneWhenNothingIsClose)
 {
-    const Names known = {"nav1-standby", "nav1-active", "nav2-standby", "hdg-up", "hdg-down",
-                         "update",       "mcp",         "fmc"};
+    const Names known = {"nav1-standby", "nav1-active", "nav2-standby", "hdg-up",
+                         "hdg-down",     "update",      "mcp",          "fmc"};
     const struct {
         const char* what;
         const char* word;
@@ -25,7 +25,9 @@ TEST(NameSuggestions, TheNearestKnownNamesWithinAFewEditsAndNoneWhenNothingIsClo
     } cases[] = {
         {"a letter missing", "nav1-standy", known, {"nav1-standby"}},
         {"another case", "NAV1-STANDBY", known, {"nav1-standby"}},
-        {"two as near, in the table's order", "nav3-standby", known,
+        {"two as near, in the table's order",
+         "nav3-standby",
+         known,
          {"nav1-standby", "nav2-standby"}},
         {"two letters swapped", "hdg-dwon", known, {"hdg-down"}},
         {"a letter short", "hdg-u", known, {"hdg-up"}},
@@ -73,8 +75,7 @@ TEST(NameSuggestions, EachLookupByNameSuggestsWhatWasMeant)
         {"updte", "unknown command \"updte\"; did you mean update?"},
         {"frobnicate", "unknown command \"frobnicate\""},
         {"expect txet 1 \"x\"", "nothing to expect called \"txet\"; did you mean text?"},
-        {"set nav1-frequncy 0x1390",
-         "no variable \"nav1-frequncy\"; did you mean nav1-frequency?"},
+        {"set nav1-frequncy 0x1390", "no variable \"nav1-frequncy\"; did you mean nav1-frequency?"},
         {"expect variable nav1-frequncy 0x1390",
          "no variable \"nav1-frequncy\"; did you mean nav1-frequency?"},
         {"expect events autopilot-onn",

@@ -14,27 +14,28 @@ TEST(FollowOnLines, SeveralTyposAreEachReportedOnceWithoutACascade)
 {
     host::ScenarioOptions options;
     std::ostringstream out;
-    host::ScenarioResult result = host::runScenarioText(
-        "typos.scn",
-        "load " ZELTRA_PROBE_MODULE " as probe\n"
-        "install 1x\n"                          // 2: a typo
-        "update\n"                              // 3: skipped, saying why
-        "expect text 1 \"113.90\"\n"            // 4: skipped
-        "click area 4\n"                        // 5: skipped
-        "updte\n"                               // 6: a typo
-        "set nav1-frequncy 0x1390\n"            // 7: a typo
-        "expect txet 1 \"x\"\n"                 // 8: a typo
-        "show\n"                                // 9: skipped
-        "install\n"                             // 10: the gauge installed after all
-        "update\n"                              // 11
-        "expect text 1 \"113.90\"\n"            // 12: holds
-        "gauge prboe\n"                         // 13: a typo
-        "click area 4\n"                        // 14: skipped, saying why
-        "expect text 1 \"x\"\n"                 // 15: skipped
-        "expect events autopilot-onn\n"         // 16: a typo
-        "gauge probe\n"                         // 17: current again
-        "expect state 4 0\n",                   // 18: holds
-        options, out);
+    host::ScenarioResult result =
+        host::runScenarioText("typos.scn",
+                              "load " ZELTRA_PROBE_MODULE
+                              " as probe\n"
+                              "install 1x\n"                   // 2: a typo
+                              "update\n"                       // 3: skipped, saying why
+                              "expect text 1 \"113.90\"\n"     // 4: skipped
+                              "click area 4\n"                 // 5: skipped
+                              "updte\n"                        // 6: a typo
+                              "set nav1-frequncy 0x1390\n"     // 7: a typo
+                              "expect txet 1 \"x\"\n"          // 8: a typo
+                              "show\n"                         // 9: skipped
+                              "install\n"                      // 10: the gauge installed after all
+                              "update\n"                       // 11
+                              "expect text 1 \"113.90\"\n"     // 12: holds
+                              "gauge prboe\n"                  // 13: a typo
+                              "click area 4\n"                 // 14: skipped, saying why
+                              "expect text 1 \"x\"\n"          // 15: skipped
+                              "expect events autopilot-onn\n"  // 16: a typo
+                              "gauge probe\n"                  // 17: current again
+                              "expect state 4 0\n",            // 18: holds
+                              options, out);
     const std::vector<std::string> expected = {
         "typos.scn:2: install takes a 32-bit number, not \"1x\"",
         "typos.scn:3: skipped: no gauge is installed, as probe was not at line 2; so is every "
@@ -58,8 +59,9 @@ TEST(FollowOnLines, SeveralTyposAreEachReportedOnceWithoutACascade)
 // The first line skipped for a failed install names it, whichever command it is.
 TEST(FollowOnLines, TheFirstLineSkippedSaysWhichLineItWaitsOn)
 {
-    const std::string why = "probe was not installed at line 4; so is every later line that "
-                            "needs it";
+    const std::string why =
+        "probe was not installed at line 4; so is every later line that "
+        "needs it";
     const struct {
         const char* line;
         std::string message;
@@ -68,13 +70,14 @@ TEST(FollowOnLines, TheFirstLineSkippedSaysWhichLineItWaitsOn)
         {"expect text 1 \"x\"", why},
         {"kill", why},
         {"show", why},
-        {"run 1", "no gauge is installed, as probe was not at line 4; so is every later line "
-                  "that needs it"},
+        {"run 1",
+         "no gauge is installed, as probe was not at line 4; so is every later line "
+         "that needs it"},
     };
     for (const auto& c : cases) {
         // The probe's first install runs; it is killed and its second fails.
-        ScenarioRun run = runScenario(std::string("kill\ninstall 0x\n") + c.line + "\n" + c.line +
-                                      "\n");
+        ScenarioRun run =
+            runScenario(std::string("kill\ninstall 0x\n") + c.line + "\n" + c.line + "\n");
         EXPECT_EQ(reports(run.output),
                   (std::vector<std::string>{"probe.scn:4: install takes a 32-bit number, not "
                                             "\"0x\"",

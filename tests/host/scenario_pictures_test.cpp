@@ -61,7 +61,6 @@ TEST(ScenarioRunner, RenderWritesOnlyItsOwnPicturesUnderTheOutputFolder)
     EXPECT_EQ(fileBytes((folder.path() / "out" / "notes.png").string()), "a person's notes");
 }
 
-
 // The mode control panel as a pilot finds it, in a scenario of a scratch
 // folder: its approved pictures are <folder>/panel/<name>.png, and what a
 // mismatch leaves goes to <folder>/out/panel/.
