@@ -53,8 +53,16 @@ void ScenarioRunner::expectText(const Words& words)
         !element(words, 2, slot, number)) {
         return;
     }
-    if (slot->gauge->element(number).element->kind != KindString) {
+    const ElementHeader& header = *slot->gauge->element(number).element;
+    if (header.kind != KindString) {
         fail(words[2].text + " is not a text box");
+        return;
+    }
+    // A text longer than its box can never be shown: the line is mistaken.
+    uint32_t longest = reinterpret_cast<const StringElement&>(header).maxLength;
+    if (words[3].text.size() > longest) {
+        fail(words[2].text + " shows at most " + std::to_string(longest) + " characters, not " +
+             std::to_string(words[3].text.size()) + ": " + quoteText(words[3].text));
         return;
     }
     std::string actual = slot->gauge->text(number);
@@ -77,6 +85,18 @@ void ScenarioRunner::expectHighlight(const Words& words)
         std::optional<int64_t> last = parseInteger(words[4].text);
         if (!first || !last) {
             fail(std::string("usage: ") + form);
+            return;
+        }
+        // Only a text box's characters are highlighted, each within its length.
+        const ElementHeader& header = *slot->gauge->element(number).element;
+        if (header.kind != KindString) {
+            fail(words[2].text + " is not a text box");
+            return;
+        }
+        int64_t length = reinterpret_cast<const StringElement&>(header).maxLength;
+        if (*first < 0 || *last < 0 || *first >= length || *last >= length) {
+            fail(words[2].text + " has characters 0 to " + std::to_string(length - 1) + ", not " +
+                 words[3].text + " " + words[4].text);
             return;
         }
         expected = Highlight{static_cast<int>(*first), static_cast<int>(*last)};

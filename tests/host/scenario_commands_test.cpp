@@ -183,6 +183,28 @@ TEST(ScenarioRunner, ValuesBeyondTheLimitsFailTheirLineAndEndAtOnce)
     }
 }
 
+// A value longer than what it is held against could never hold: the line
+// is refused with the limit, rather than fail as though the gauge were wrong.
+TEST(ScenarioRunner, ValuesBeyondWhatAnElementHoldsAreRefusedWithItsLimit)
+{
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"expect text 1 \"113.900\"", "1 shows at most 6 characters, not 7: \"113.900\""},
+        {"expect highlight 1 6 6", "1 has characters 0 to 5, not 6 6"},
+        {"expect highlight 1 4 4294967295", "1 has characters 0 to 5, not 4 4294967295"},
+        {"expect highlight 1 -1 2", "1 has characters 0 to 5, not -1 2"},
+        {"expect highlight 4 0 1", "4 is not a text box"},
+    };
+    for (const auto& c : cases) {
+        ScenarioRun run = runScenario(std::string("update\n") + c.line + "\n");
+        EXPECT_EQ(reports(run.output),
+                  std::vector<std::string>{std::string("probe.scn:4: ") + c.message})
+            << c.line;
+    }
+}
+
 // What the host keeps of a session stays bounded: a million clicks with no
 // look at the events keep only the first few thousand, and say how many.
 TEST(ScenarioRunner, EventsOfALongSessionAreCountedNotAllKept)
