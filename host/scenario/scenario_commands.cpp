@@ -291,7 +291,7 @@ void ScenarioRunner::click(const Words& words)
     }
     if (record < 0) {
         fail(slot->name + " has no mouse area " + quoteText(target) +
-             (end == 2 ? areaSuggestion(*slot, target) : ""));
+             areaSuggestion(*slot, words[end - 1].text));
         return;
     }
     if (options_.verbose) {

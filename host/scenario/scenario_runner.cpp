@@ -7,8 +7,6 @@
 #include "platform/file_access.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string_view>

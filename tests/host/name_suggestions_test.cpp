@@ -104,6 +104,7 @@ TEST(NameSuggestions, AGaugesElementsAndMouseAreasAreSuggestedFromItsTables)
                               "expect text hdg-windwo \"x\"\n"
                               "expect state cmd-lmap 1\n"
                               "click hdg-upp\n"
+                              "click area hdg-dwon\n"
                               "expect area 5 5 range-uq\n"
                               "click zzzzzz\n",
                           options, out);
@@ -111,8 +112,9 @@ TEST(NameSuggestions, AGaugesElementsAndMouseAreasAreSuggestedFromItsTables)
               (Names{"mcp.scn:4: mcp has no element \"hdg-windwo\"; did you mean hdg-window?",
                      "mcp.scn:5: mcp has no element \"cmd-lmap\"; did you mean cmd-lamp?",
                      "mcp.scn:6: mcp has no mouse area \"hdg-upp\"; did you mean hdg-up?",
-                     "mcp.scn:7: mcp has no mouse area \"range-uq\"; did you mean range-up?",
-                     "mcp.scn:8: mcp has no mouse area \"zzzzzz\""}));
+                     "mcp.scn:7: mcp has no mouse area \"area hdg-dwon\"; did you mean hdg-down?",
+                     "mcp.scn:8: mcp has no mouse area \"range-uq\"; did you mean range-up?",
+                     "mcp.scn:9: mcp has no mouse area \"zzzzzz\""}));
 }
 
 }  // namespace
