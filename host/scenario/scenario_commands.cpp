@@ -261,6 +261,9 @@ void ScenarioRunner::click(const Words& words)
     }
     GaugeSlot* slot = installedGauge();
     if (slot == nullptr) {
+        if (end == 2 || (end == 3 && words[1].text == "area")) {
+            checkSkippedName(words[end - 1].text, true);
+        }
         return;
     }
     LoadedGauge& gauge = *slot->gauge;

@@ -223,6 +223,9 @@ void ScenarioRunner::expectArea(const Words& words)
     }
     GaugeSlot* slot = installedGauge();
     if (slot == nullptr) {
+        if (words[4].text != "none") {
+            checkSkippedName(words[4].text, true);
+        }
         return;
     }
     std::optional<double> x = quantity(words[2], Quantity::Coordinate, "expect area x");

@@ -387,6 +387,20 @@ void ScenarioRunner::noGaugeInstalled()
     fail("no gauge is installed");
 }
 
+void ScenarioRunner::checkSkippedName(const std::string& word, bool area)
+{
+    GaugeSlot* slot = current_;
+    if (noGaugeSince_ > 0 || slot == nullptr || slot->installed || slot->installFailedAt == 0 ||
+        slot->names == nullptr || parseInteger(word)) {
+        return;
+    }
+    NameTable table = area ? slot->names->areas : slot->names->elements;
+    if (numberOfName(table, word) == 0) {
+        fail(slot->name + (area ? " has no mouse area " : " has no element ") + quoteText(word) +
+             didYouMean(word, namesOf(table)));
+    }
+}
+
 bool ScenarioRunner::blockBytes(std::string& bytes, std::string& error)
 {
     return block_.open(kNdLinkBlockName, kNdLinkBlockSize, error) &&
@@ -397,6 +411,7 @@ bool ScenarioRunner::element(const Words& words, size_t at, GaugeSlot*& slot, in
 {
     slot = installedGauge();
     if (slot == nullptr) {
+        checkSkippedName(words[at].text, false);
         return false;
     }
     number = findElement(slot->names, words[at].text);

@@ -143,6 +143,10 @@ private:
     // An update that found no gauge installed: skipped when a gauge's
     // install failed, else a failure.
     void noGaugeInstalled();
+    // In a line skipped for the current gauge's failed install, an element
+    // (or a mouse area) named nowhere in the gauge's table still fails the
+    // line: a typo there is reported at its own line too.
+    void checkSkippedName(const std::string& word, bool area);
     bool element(const Words& words, size_t at, GaugeSlot*& slot, int& number);
     bool openBlock();
     std::vector<ElementView> viewOf(GaugeSlot& slot);

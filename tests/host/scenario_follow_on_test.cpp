@@ -4,6 +4,7 @@
 #include "host/scenario/scenario.h"
 
 #include "host/scenario/scenario_runner.h"
+#include "testing/fresh_module.h"
 #include "tests/host/scenario_run.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,32 @@ TEST(FollowOnLines, SeveralTyposAreEachReportedOnceWithoutACascade)
     EXPECT_EQ(result.failed, 6) << "the skipped lines are no failures of their own";
     EXPECT_EQ(result.passed, 2);
     EXPECT_EQ(result.firstFailedLine, 2);
+}
+
+// A skipped line's names are still held against the gauge's tables, which
+// a failed install leaves known: a typo there fails its own line.
+TEST(FollowOnLines, ANameMisspeltInASkippedLineIsStillReported)
+{
+    host::ScenarioOptions options;
+    options.resourceDir = ZELTRA_RESOURCES;
+    std::ostringstream out;
+    host::runScenarioText("typos.scn",
+                          "load " + freshModuleCopy(ZELTRA_MCP_MODULE) +
+                              "\ninstall 1x\n"
+                              "expect text hdg-windwo \"x\"\n"
+                              "expect text hdg-window \"x\"\n"
+                              "click hdg-upp\n"
+                              "click area 4\n"
+                              "expect area 5 5 range-uq\n",
+                          options, out);
+    EXPECT_EQ(reports(out.str()),
+              (std::vector<std::string>{
+                  "typos.scn:2: install takes a 32-bit number, not \"1x\"",
+                  "typos.scn:3: skipped: mcp was not installed at line 2; so is every later line "
+                  "that needs it",
+                  "typos.scn:3: mcp has no element \"hdg-windwo\"; did you mean hdg-window?",
+                  "typos.scn:5: mcp has no mouse area \"hdg-upp\"; did you mean hdg-up?",
+                  "typos.scn:7: mcp has no mouse area \"range-uq\"; did you mean range-up?"}));
 }
 
 // The first line skipped for a failed install names it, whichever command it is.
