@@ -138,7 +138,9 @@ int run(const Arguments& arguments)
     host::ScenarioResult result = host::runScenarioFile(arguments.operand(), options, std::cout);
     if (result.firstFailedLine > 0) {
         std::cout << "to step to the first failure in the workbench: "
-                  << host::workbenchCommand(arguments.operand(), result.firstFailedLine) << "\n";
+                  << host::workbenchCommand(arguments.operand(), result.firstFailedLine,
+                                            host::workbenchPlace(ZELTRA_REPOSITORY_DIR))
+                  << "\n";
     }
     std::cout.flush();
     return result.failed == 0 ? 0 : 1;

@@ -39,6 +39,15 @@ const GaugeNames* findGaugeNames(const std::string& name)
     return nullptr;
 }
 
+std::vector<std::string> gaugeShortNames()
+{
+    std::vector<std::string> names;
+    for (const GaugeNames& gauge : kGauges) {
+        names.push_back(gauge.shortName);
+    }
+    return names;
+}
+
 std::string gaugeModulePath(const GaugeNames& names, const std::string& moduleDir)
 {
     std::string file = std::string(names.gaugeName) + kModuleSuffix;

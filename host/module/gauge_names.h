@@ -10,6 +10,7 @@
 #include "mcp/nd_link_block.h"
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -27,6 +28,8 @@ struct GaugeNames {
 
 // By the short name ("mcp" or "fmc") or the gauge name; null if neither.
 const GaugeNames* findGaugeNames(const std::string& name);
+// Every gauge's short name, in the table's order.
+std::vector<std::string> gaugeShortNames();
 
 // The gauge's module file in a folder of modules: the gauge name with this
 // platform's ending, in moduleDir itself (as build/gau holds the

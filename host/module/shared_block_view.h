@@ -10,6 +10,14 @@
 
 namespace host {
 
+// Why a write of size bytes at offset breaks the layout of "NDPassData", or
+// "" when it keeps to it, saying how many bytes it takes there: a write that touches one of the
+// three fields must lie inside it, its text and NUL within kNdLinkFieldLength bytes, since the
+// panel reads no more of it; the bytes around the fields take any write that
+// stays inside the block. The scenarios write the block through this, as the
+// navigation display would.
+std::string blockWriteFault(uint32_t offset, size_t size);
+
 class SharedBlockView {
 public:
     SharedBlockView() = default;

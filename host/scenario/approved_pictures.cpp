@@ -214,19 +214,30 @@ ApprovedPictureFiles approvedPictureFiles(const std::string& scenarioFile, const
     return files;
 }
 
-bool isApprovedPictureName(const std::string& name, std::string& error)
+bool isApprovedPictureName(const std::string& name, const std::string& command, std::string& error)
 {
-    bool plain = !name.empty() && name.size() <= kLongestName &&
-                 std::all_of(name.begin(), name.end(), [](char c) {
-                     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-                 });
-    if (!plain) {
-        error = "expect picture takes a name of up to " + std::to_string(kLongestName) +
-                " letters, digits, '-' and '_' (its file is <name>.png in the scenario's "
-                "picture folder), not " +
-                quoteText(name);
+    auto allowed = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    };
+    auto wrong = std::find_if_not(name.begin(), name.end(), allowed);
+    std::string fault;
+    if (name.empty()) {
+        fault = "it is empty";
+    } else if (wrong != name.end()) {
+        unsigned char c = static_cast<unsigned char>(*wrong);
+        fault = c == ' ' || c == '\t'  ? std::string("it holds a blank")
+                : c > 0x20 && c < 0x7F ? std::string("it holds '") + *wrong + "'"
+                                       : "it holds " + quoteText(std::string(1, *wrong));
+    } else if (name.size() > kLongestName) {
+        fault = "it is " + std::to_string(name.size()) + " characters long";
+    } else {
+        return true;
     }
-    return plain;
+    error = command + " takes a name of up to " + std::to_string(kLongestName) +
+            " letters, digits, '-' and '_' (its file is <name>.png in the scenario's picture "
+            "folder), not " +
+            quoteText(name) + ": " + fault;
+    return false;
 }
 
 PictureCheck holdPicture(const RgbImage& taken, const std::string& scenarioFile,

@@ -29,9 +29,10 @@ struct ApprovedPictureFiles {
 ApprovedPictureFiles approvedPictureFiles(const std::string& scenarioFile, const std::string& name,
                                           const std::string& outputDir);
 
-// Whether `expect picture` takes the name: letters, digits, '-' and '_', so
-// that its file stays in the scenario's picture folder; error says why not.
-bool isApprovedPictureName(const std::string& name, std::string& error);
+// Whether `expect picture` (or `expect screen`, the command given) takes the
+// name: letters, digits, '-' and '_', so that its file stays in the
+// scenario's picture folder; error says what the name holds that it may not.
+bool isApprovedPictureName(const std::string& name, const std::string& command, std::string& error);
 
 struct PictureCheck {
     bool passed = false;

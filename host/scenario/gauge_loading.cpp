@@ -4,6 +4,7 @@
 #include "host/scenario/scenario_runner.h"
 
 #include "host/common/bounded_log.h"
+#include "host/scenario/name_suggestions.h"
 
 #include <filesystem>
 
@@ -38,6 +39,15 @@ void ScenarioRunner::load(const Words& words)
         fs::path folder = fs::path(fileName_).parent_path();
         path = folder.empty() || fs::path(what).is_absolute() ? what
                                                               : (folder / what).generic_string();
+        // A word near a gauge's short name is a misspelt one, not a file.
+        std::error_code missing;
+        std::string meant = didYouMean(what, gaugeShortNames());
+        if (!meant.empty() && !fs::exists(path, missing)) {
+            fail("no gauge called " + quoteText(what) + " and no module file " + path + meant);
+            noGaugeSince_ = line_;
+            noGaugeTold_ = false;
+            return;
+        }
     }
     loadSlot(path, words.size() == 4 ? words[3].text : "");
 }
@@ -93,6 +103,7 @@ GaugeSlot* ScenarioRunner::loadSlot(const std::string& path, const std::string& 
     }
     gauges_.push_back(std::move(slot));
     current_ = raw;
+    noGaugeSince_ = 0;
     if (options_.verbose) {
         out_ << "    loaded " << raw->gauge->name() << " from " << path << "\n";
     }

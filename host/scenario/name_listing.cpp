@@ -2,6 +2,7 @@
 
 #include "host/aircraft/simulator_names.h"
 #include "host/module/gauge_names.h"
+#include "host/scenario/name_suggestions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +53,8 @@ bool printNames(const std::string& gauge, const ScenarioOptions& options, std::o
 {
     const GaugeNames* names = findGaugeNames(gauge);
     if (names == nullptr) {
-        error = "no gauge called " + gauge + ": names takes mcp or fmc";
+        error = "no gauge called " + gauge + ": names takes mcp or fmc" +
+                didYouMean(gauge, gaugeShortNames());
         return false;
     }
     std::string path = gaugeModulePath(*names, options.moduleDir);

@@ -297,9 +297,9 @@ void ScenarioRunner::expectScreen(const Words& words)
 {
     RgbImage screen;
     std::vector<TextBox> boxes;
-    if (usage(words, 3, 3, "expect screen <name>") && pictureNameFree(words[2].text) &&
-        drawScreenHere(screen, boxes)) {
-        holdTaken(screen, words[2].text);
+    std::optional<std::string> name = pictureName(words);
+    if (name && drawScreenHere(screen, boxes)) {
+        holdTaken(screen, *name);
     }
 }
 

@@ -33,7 +33,8 @@
 //                                  (scenarios/x.scn: scenarios/x/); a mismatch leaves the
 //                                  picture taken and the difference under the output folder
 //                                  (approved_pictures.h); --update-pictures approves it
-//   write block <offset> "<bytes>"      write into it, as the navigation display would
+//   write block <offset> "<bytes>"      write into it, as the navigation display would: a
+//                                  write that touches a field keeps within its 10 bytes
 //   wait block <offset> "<bytes>" [seconds]   wait until another process wrote them (30 s)
 //   render <file.png> [areas]      a picture of the current gauge under the output folder,
 //                                  its text boxes in <file>.boxes; `areas` outlines every
@@ -76,7 +77,11 @@
 // expectation, every command that cannot run and every fault the host notices
 // (a text overflowing its box, an icon state out of range, an unused service
 // called, an event the aircraft does not know) is reported as file:line:
-// message, and counts as a failure. An empty scenario fails too.
+// message, and counts as a failure; a misspelt name is answered with the
+// nearest known ones (name_suggestions.h). A line that cannot run because an
+// earlier line failed (an install that did not install the current gauge, a
+// gauge or load that left none current) is skipped, not failed, the first of
+// them saying so. An empty scenario fails too.
 #pragma once
 
 #include <cstddef>
@@ -121,8 +126,26 @@ bool readScenarioFile(const std::string& path, std::string& text, std::string& w
 ScenarioResult runScenarioText(const std::string& fileName, const std::string& text,
                                const ScenarioOptions& options, std::ostream& out);
 
+// Where the host that ran a scenario stands, for the command that opens the
+// scenario in the workbench (host/serve/serve_command.h finds it).
+struct WorkbenchPlace {
+    std::string program;        // the running host's file, absolute; empty where unknown
+    std::string workingFolder;  // where the run started, absolute
+    std::string projectRoot;    // the project's root this host was built from
+    int defaultPort = 0;        // the workbench's own port, as `make run` serves it
+    bool defaultPortFree = false;
+    int freePort = 0;  // a port free when the run ended
+};
+
 // The command that opens the scenario at that line in the workbench, where it
-// can be stepped: "zeltra-host serve --scenario FILE:LINE".
-std::string workbenchCommand(const std::string& scenarioFile, int line);
+// can be stepped, as it works when pasted where the run started: from the
+// project's root with a host of its own build (<BUILD>/native/host/),
+// "make run SCENARIO=FILE:LINE", with BUILD= for a build folder other than
+// build and PORT= when `make run`'s port is taken; from anywhere else, the
+// host's own path with "serve --port N --scenario FILE:LINE" on a port that
+// was free. The Windows build, which serves no workbench, names the native
+// host's "serve --wine".
+std::string workbenchCommand(const std::string& scenarioFile, int line,
+                             const WorkbenchPlace& place);
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include "host/aircraft/simulator_names.h"
 #include "host/common/bounded_log.h"
+#include "host/scenario/name_suggestions.h"
 #include "host/scenario/picture_path.h"
 
 #include <algorithm>
@@ -21,13 +22,20 @@ void ScenarioRunner::gauge(const Words& words)
     if (!usage(words, 2, 2, "gauge <name>")) {
         return;
     }
+    std::vector<std::string> names;
     for (auto& slot : gauges_) {
         if (slot->name == words[1].text) {
             current_ = slot.get();
+            noGaugeSince_ = 0;
             return;
         }
+        names.push_back(slot->name);
     }
-    fail("no gauge named " + quoteText(words[1].text) + " is loaded");
+    fail("no gauge named " + quoteText(words[1].text) + " is loaded" +
+         didYouMean(words[1].text, names));
+    // The lines after it were written for that gauge: none runs on another.
+    noGaugeSince_ = line_;
+    noGaugeTold_ = false;
 }
 
 void ScenarioRunner::install(const Words& words)
@@ -38,11 +46,16 @@ void ScenarioRunner::install(const Words& words)
     std::optional<int64_t> argument = words.size() == 2 ? parseInteger(words[1].text) : 0;
     if (!argument) {
         fail("install takes a 32-bit number, not " + quoteText(words[1].text));
+        if (current_ != nullptr && !current_->installed && noGaugeSince_ == 0) {
+            current_->installFailedAt = line_;
+            current_->skipTold = false;
+        }
         return;
     }
     if (GaugeSlot* slot = currentGauge()) {
         slot->gauge->install(static_cast<uint32_t>(*argument));
         slot->installed = true;
+        slot->installFailedAt = 0;
         slot->refreshed = false;
         slot->shown.clear();
     }
@@ -77,7 +90,7 @@ void ScenarioRunner::update(const Words& words)
     }
     for (int64_t pass = 0; pass < static_cast<int64_t>(*passes) && !stopped_; ++pass) {
         if (!updateAll()) {
-            fail("no gauge is installed");
+            noGaugeInstalled();
             return;
         }
     }
@@ -218,7 +231,7 @@ void ScenarioRunner::runFor(const Words& words)
         aircraft_.advanceClock(next);
         done += next;
         if (!updateAll()) {
-            fail("no gauge is installed");
+            noGaugeInstalled();
             return;
         }
     }
@@ -248,6 +261,9 @@ void ScenarioRunner::click(const Words& words)
     }
     GaugeSlot* slot = installedGauge();
     if (slot == nullptr) {
+        if (end == 2 || (end == 3 && words[1].text == "area")) {
+            checkSkippedName(words[end - 1].text, true);
+        }
         return;
     }
     LoadedGauge& gauge = *slot->gauge;
@@ -277,7 +293,8 @@ void ScenarioRunner::click(const Words& words)
         return;
     }
     if (record < 0) {
-        fail(slot->name + " has no mouse area " + quoteText(target));
+        fail(slot->name + " has no mouse area " + quoteText(target) +
+             areaSuggestion(*slot, words[end - 1].text));
         return;
     }
     if (options_.verbose) {
@@ -317,9 +334,11 @@ void ScenarioRunner::write(const Words& words)
         fail("usage: write block <offset> \"<bytes>\"");
         return;
     }
-    if (openBlock() && !block_.write(static_cast<uint32_t>(*offset), words[3].text)) {
-        fail("the block has no room for " + std::to_string(words[3].text.size()) +
-             " bytes at offset " + words[2].text);
+    std::string fault = blockWriteFault(static_cast<uint32_t>(*offset), words[3].text.size());
+    if (!fault.empty()) {
+        fail(fault + ": " + quoteText(words[3].text));
+    } else if (openBlock()) {
+        block_.write(static_cast<uint32_t>(*offset), words[3].text);
     }
 }
 
@@ -346,8 +365,7 @@ void ScenarioRunner::wait(const Words& words)
     std::string actual;
     for (;;) {
         if (!block_.read(static_cast<uint32_t>(*offset), actual, words[3].text.size())) {
-            fail("the block has no " + std::to_string(words[3].text.size()) + " bytes at offset " +
-                 words[2].text);
+            fail(noBytesAt(*offset, words[3].text.size()));
             return;
         }
         if (actual == words[3].text || Clock::now() >= deadline || !options_.waits) {

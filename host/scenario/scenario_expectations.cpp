@@ -3,6 +3,7 @@
 
 #include "host/aircraft/simulator_names.h"
 #include "host/scenario/approved_pictures.h"
+#include "host/scenario/name_suggestions.h"
 
 namespace host::scenario {
 
@@ -33,13 +34,15 @@ void ScenarioRunner::expect(const Words& words)
         fail(form + " ...");
         return;
     }
+    std::vector<std::string> names;
     for (const Command& expectation : kExpectations) {
         if (words[1].text == expectation.name) {
             (this->*expectation.run)(words);
             return;
         }
+        names.push_back(expectation.name);
     }
-    fail("nothing to expect called " + quoteText(words[1].text));
+    fail("nothing to expect called " + quoteText(words[1].text) + didYouMean(words[1].text, names));
 }
 
 void ScenarioRunner::expectText(const Words& words)
@@ -50,8 +53,16 @@ void ScenarioRunner::expectText(const Words& words)
         !element(words, 2, slot, number)) {
         return;
     }
-    if (slot->gauge->element(number).element->kind != KindString) {
+    const ElementHeader& header = *slot->gauge->element(number).element;
+    if (header.kind != KindString) {
         fail(words[2].text + " is not a text box");
+        return;
+    }
+    // A text longer than its box can never be shown: the line is mistaken.
+    uint32_t longest = reinterpret_cast<const StringElement&>(header).maxLength;
+    if (words[3].text.size() > longest) {
+        fail(words[2].text + " shows at most " + std::to_string(longest) + " characters, not " +
+             std::to_string(words[3].text.size()) + ": " + quoteText(words[3].text));
         return;
     }
     std::string actual = slot->gauge->text(number);
@@ -74,6 +85,18 @@ void ScenarioRunner::expectHighlight(const Words& words)
         std::optional<int64_t> last = parseInteger(words[4].text);
         if (!first || !last) {
             fail(std::string("usage: ") + form);
+            return;
+        }
+        // Only a text box's characters are highlighted, each within its length.
+        const ElementHeader& header = *slot->gauge->element(number).element;
+        if (header.kind != KindString) {
+            fail(words[2].text + " is not a text box");
+            return;
+        }
+        int64_t length = reinterpret_cast<const StringElement&>(header).maxLength;
+        if (*first < 0 || *last < 0 || *first >= length || *last >= length) {
+            fail(words[2].text + " has characters 0 to " + std::to_string(length - 1) + ", not " +
+                 words[3].text + " " + words[4].text);
             return;
         }
         expected = Highlight{static_cast<int>(*first), static_cast<int>(*last)};
@@ -142,7 +165,8 @@ void ScenarioRunner::expectEvents(const Words& words)
             fail(
                 "usage: expect events [<event>[=<value>] ...] | expect events none, each event "
                 "a number or a name ('zeltra-host names' lists them); bad " +
-                quoteText(text));
+                quoteText(text) +
+                (event ? "" : didYouMean(text.substr(0, equals), keyEventWords())));
             events_.clear();
             eventsDropped_ = 0;
             return;
@@ -199,6 +223,9 @@ void ScenarioRunner::expectArea(const Words& words)
     }
     GaugeSlot* slot = installedGauge();
     if (slot == nullptr) {
+        if (words[4].text != "none") {
+            checkSkippedName(words[4].text, true);
+        }
         return;
     }
     std::optional<double> x = quantity(words[2], Quantity::Coordinate, "expect area x");
@@ -212,7 +239,8 @@ void ScenarioRunner::expectArea(const Words& words)
     if (words[4].text != "none") {
         expected = findAreaRecord(slot->names, gauge, words[4].text);
         if (expected < 0) {
-            fail(slot->name + " has no mouse area " + quoteText(words[4].text));
+            fail(slot->name + " has no mouse area " + quoteText(words[4].text) +
+                 areaSuggestion(*slot, words[4].text));
             return;
         }
     }
@@ -239,8 +267,7 @@ void ScenarioRunner::expectBlock(const Words& words)
     }
     std::string actual;
     if (!block_.read(static_cast<uint32_t>(*offset), actual, words[3].text.size())) {
-        fail("the block has no " + std::to_string(words[3].text.size()) + " bytes at offset " +
-             words[2].text);
+        fail(noBytesAt(*offset, words[3].text.size()));
         return;
     }
     check(actual == words[3].text, "block at " + words[2].text + ": expected " +
@@ -249,7 +276,8 @@ void ScenarioRunner::expectBlock(const Words& words)
 
 void ScenarioRunner::expectPicture(const Words& words)
 {
-    if (!usage(words, 3, 3, "expect picture <name>") || !pictureNameFree(words[2].text)) {
+    std::optional<std::string> name = pictureName(words);
+    if (!name) {
         return;
     }
     GaugeSlot* slot = installedGauge();
@@ -266,24 +294,34 @@ void ScenarioRunner::expectPicture(const Words& words)
         fail("no picture of " + slot->name + ": " + error);
         return;
     }
-    holdTaken(taken, words[2].text);
+    holdTaken(taken, *name);
 }
 
-bool ScenarioRunner::pictureNameFree(const std::string& name)
+std::optional<std::string> ScenarioRunner::pictureName(const Words& words)
 {
+    std::string command = "expect " + words[1].text;
+    if (words.size() < 3) {
+        fail("usage: " + command + " <name>");
+        return std::nullopt;
+    }
+    // Words beyond the first are the rest of one name written with a blank.
+    std::string name = words[2].text;
+    for (size_t n = 3; n < words.size(); ++n) {
+        name += " " + words[n].text;
+    }
     std::string error;
-    if (!isApprovedPictureName(name, error)) {
+    if (!isApprovedPictureName(name, command, error)) {
         fail(error);
-        return false;
+        return std::nullopt;
     }
     // The same name at two moments would approve one picture over the other.
     auto [earlier, first] = pictureLines_.emplace(name, line_);
     if (!first) {
         fail("picture " + name + " is held at line " + std::to_string(earlier->second) +
              " already: give each moment a name of its own");
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return name;
 }
 
 void ScenarioRunner::holdTaken(const RgbImage& taken, const std::string& name)

@@ -3,69 +3,16 @@
 #include "host/scenario/scenario_runner.h"
 
 #include "host/aircraft/simulator_names.h"
+#include "host/scenario/name_suggestions.h"
 #include "platform/file_access.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
 
 namespace host::scenario {
 
-std::string hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
-
-std::string numberText(double value)
-{
-    std::ostringstream text;
-    text.precision(17);
-    text << value;
-    return text.str();
-}
-
-std::string eventText(const KeyEventSent& sent)
-{
-    return sent.value == 0 ? hex(sent.event) : hex(sent.event) + "=" + hex(sent.value);
-}
-
-std::string eventList(const std::vector<KeyEventSent>& events, size_t dropped)
-{
-    constexpr size_t kShown = 16;
-    if (events.empty()) {
-        return "none";
-    }
-    std::string text;
-    for (size_t n = 0; n < events.size() && n < kShown; ++n) {
-        text += (text.empty() ? "" : " ") + eventText(events[n]);
-    }
-    if (events.size() + dropped > kShown) {
-        text += " ... (" + std::to_string(events.size() + dropped) + " events)";
-    }
-    return text;
-}
-
-std::string highlightText(Highlight highlight)
-{
-    return highlight.any() ? std::to_string(highlight.first) + " " + std::to_string(highlight.last)
-                           : "none";
-}
-
-bool closeEnough(double actual, double expected)
-{
-    if (std::isnan(expected)) {
-        return std::isnan(actual);
-    }
-    if (actual == expected) {
-        return std::signbit(actual) == std::signbit(expected) || actual != 0.0;
-    }
-    return std::fabs(actual - expected) <= 1e-9 * std::max(1.0, std::fabs(expected));
-}
 const ScenarioRunner::Command ScenarioRunner::kCommands[] = {
     {"load", &ScenarioRunner::load},
     {"gauge", &ScenarioRunner::gauge},
@@ -164,8 +111,13 @@ void ScenarioRunner::notACommand(const std::string& message)
 void ScenarioRunner::runOne(const std::string& line)
 {
     // Each line given alone is judged alone: a few that are no command do not
-    // make the session "not a scenario file".
+    // make the session "not a scenario file", and none is skipped for
+    // another's failure.
     linesNotCommands_ = 0;
+    noGaugeSince_ = 0;
+    for (auto& slot : gauges_) {
+        slot->installFailedAt = 0;
+    }
     ++line_;
     runLine(line);
 }
@@ -211,7 +163,12 @@ void ScenarioRunner::runLine(const std::string& line)
         }
     }
     if (!known) {
-        notACommand("unknown command " + quoteText(words[0].text));
+        std::vector<std::string> names;
+        for (const Command& command : kCommands) {
+            names.push_back(command.name);
+        }
+        notACommand("unknown command " + quoteText(words[0].text) +
+                    didYouMean(words[0].text, names));
     }
     reportFaults();
     if (options_.verbose) {
@@ -306,10 +263,23 @@ void ScenarioRunner::fail(const std::string& message)
         result_.firstFailedLine = line_;
     }
     lineFailures_.push_back(message);
+    print(message);
+}
+
+void ScenarioRunner::print(const std::string& message)
+{
     // A run of no file (the panel preview) speaks in its messages' own places.
     out_ << (fileName_.empty() ? "" : fileName_ + ":" + std::to_string(line_) + ": ") << message
          << "\n";
     out_.flush();
+}
+
+void ScenarioRunner::skip(bool& told, const std::string& why)
+{
+    if (!told) {
+        told = true;
+        print("skipped: " + why);
+    }
 }
 
 void ScenarioRunner::stop(const std::string& message)
@@ -352,7 +322,7 @@ std::optional<ScenarioRunner::VariableValue> ScenarioRunner::variableValue(const
 {
     std::optional<VariableInfo> variable = findVariable(name.text);
     if (!variable) {
-        fail("no variable " + quoteText(name.text));
+        fail("no variable " + quoteText(name.text) + didYouMean(name.text, variableNames()));
         return std::nullopt;
     }
     VariableValue read{*variable, 0, 0};
@@ -376,6 +346,12 @@ std::optional<ScenarioRunner::VariableValue> ScenarioRunner::variableValue(const
 
 GaugeSlot* ScenarioRunner::currentGauge()
 {
+    if (noGaugeSince_ > 0) {
+        skip(noGaugeTold_, "line " + std::to_string(noGaugeSince_) +
+                               " left no gauge current; so is every later line that needs one, "
+                               "until a gauge or load line");
+        return nullptr;
+    }
     if (current_ == nullptr) {
         fail("no gauge is loaded");
     }
@@ -386,10 +362,43 @@ GaugeSlot* ScenarioRunner::installedGauge()
 {
     GaugeSlot* slot = currentGauge();
     if (slot != nullptr && !slot->installed) {
-        fail(slot->name + " is not installed");
+        if (slot->installFailedAt > 0) {
+            skip(slot->skipTold, slot->name + " was not installed at line " +
+                                     std::to_string(slot->installFailedAt) +
+                                     "; so is every later line that needs it");
+        } else {
+            fail(slot->name + " is not installed");
+        }
         return nullptr;
     }
     return slot;
+}
+
+void ScenarioRunner::noGaugeInstalled()
+{
+    for (auto& slot : gauges_) {
+        if (slot->installFailedAt > 0) {
+            skip(slot->skipTold, "no gauge is installed, as " + slot->name + " was not at line " +
+                                     std::to_string(slot->installFailedAt) +
+                                     "; so is every later line that needs it");
+            return;
+        }
+    }
+    fail("no gauge is installed");
+}
+
+void ScenarioRunner::checkSkippedName(const std::string& word, bool area)
+{
+    GaugeSlot* slot = current_;
+    if (noGaugeSince_ > 0 || slot == nullptr || slot->installed || slot->installFailedAt == 0 ||
+        slot->names == nullptr || parseInteger(word)) {
+        return;
+    }
+    NameTable table = area ? slot->names->areas : slot->names->elements;
+    if (numberOfName(table, word) == 0) {
+        fail(slot->name + (area ? " has no mouse area " : " has no element ") + quoteText(word) +
+             didYouMean(word, namesOf(table)));
+    }
 }
 
 bool ScenarioRunner::blockBytes(std::string& bytes, std::string& error)
@@ -402,11 +411,20 @@ bool ScenarioRunner::element(const Words& words, size_t at, GaugeSlot*& slot, in
 {
     slot = installedGauge();
     if (slot == nullptr) {
+        checkSkippedName(words[at].text, false);
         return false;
     }
     number = findElement(slot->names, words[at].text);
-    if (number < 0 || static_cast<size_t>(number) >= slot->gauge->elements().size()) {
-        fail(slot->name + " has no element " + quoteText(words[at].text));
+    size_t count = slot->gauge->elements().size();
+    if (number < 0 || static_cast<size_t>(number) >= count) {
+        std::vector<std::string> names;
+        for (size_t known = 1; known < count && slot->names != nullptr; ++known) {
+            if (const char* name = nameOfNumber(slot->names->elements, known)) {
+                names.push_back(name);
+            }
+        }
+        fail(slot->name + " has no element " + quoteText(words[at].text) +
+             didYouMean(words[at].text, names));
         return false;
     }
     return true;
@@ -421,11 +439,6 @@ ScenarioResult runScenarioText(const std::string& fileName, const std::string& t
 {
     scenario::ScenarioRunner runner(fileName, options, out);
     return runner.run(text);
-}
-
-std::string workbenchCommand(const std::string& scenarioFile, int line)
-{
-    return "zeltra-host serve --scenario " + scenarioFile + ":" + std::to_string(line);
 }
 
 bool readScenarioFile(const std::string& path, std::string& text, std::string& why)

@@ -1,7 +1,8 @@
-// The scenario runner's inner parts, shared by its three files: running and
-// reporting (scenario_runner.cpp), the commands that drive the gauges and the
-// simulator (scenario_commands.cpp) and the expectations
-// (scenario_expectations.cpp).
+// The scenario runner's inner parts, shared by its files: running and
+// reporting (scenario_runner.cpp), the words of its messages
+// (scenario_messages.cpp), the commands that drive the gauges and the
+// simulator (scenario_commands.cpp, gauge_loading.cpp, panel_commands.cpp)
+// and the expectations (scenario_expectations.cpp).
 #pragma once
 
 #include "host/aircraft/simulated_aircraft.h"
@@ -38,6 +39,10 @@ struct GaugeSlot {
     std::string bitmapError;
     bool installed = false;
     bool refreshed = false;  // updated since install: its texts are worth printing
+    // The line of an `install` that failed while the gauge was not installed:
+    // until it is, the later lines that need it are skipped, not failed.
+    int installFailedAt = 0;
+    bool skipTold = false;  // the first line skipped for it has said why
     std::vector<ElementView> shown;
 };
 std::string hex(uint32_t value);
@@ -46,6 +51,11 @@ std::string eventText(const KeyEventSent& sent);
 // The events in order; a long list shows its first few and how many there were.
 std::string eventList(const std::vector<KeyEventSent>& events, size_t dropped = 0);
 std::string highlightText(Highlight highlight);
+// The block has not that many bytes from that offset: a read that cannot be.
+std::string noBytesAt(int64_t offset, size_t count);
+// "; did you mean ...?" of the gauge's mouse areas nearest a word that names
+// none of them, or "".
+std::string areaSuggestion(const GaugeSlot& slot, const std::string& word);
 // Equal, or within a relative 1e-9; a zero's sign counts, NaN matches NaN.
 bool closeEnough(double actual, double expected);
 
@@ -108,6 +118,13 @@ private:
 
     void fail(const std::string& message);
     void stop(const std::string& message);
+    // A line that cannot run because an earlier line failed: it is skipped,
+    // not counted as a failure, and only the first skipped for that line
+    // says so, naming it; one mistake is reported once, and every later
+    // mistake still at its own line.
+    void skip(bool& told, const std::string& why);
+    // The line's "file:line: " (none for a run of no file) and the message.
+    void print(const std::string& message);
     void check(bool ok, const std::string& message);
     bool usage(const Words& words, size_t least, size_t most, const char* form);
     // A count, time or point within its limits; fails the line naming `what`.
@@ -123,6 +140,13 @@ private:
     std::optional<VariableValue> variableValue(const Word& name, const Word& value);
     GaugeSlot* currentGauge();
     GaugeSlot* installedGauge();
+    // An update that found no gauge installed: skipped when a gauge's
+    // install failed, else a failure.
+    void noGaugeInstalled();
+    // In a line skipped for the current gauge's failed install, an element
+    // (or a mouse area) named nowhere in the gauge's table still fails the
+    // line: a typo there is reported at its own line too.
+    void checkSkippedName(const std::string& word, bool area);
     bool element(const Words& words, size_t at, GaugeSlot*& slot, int& number);
     bool openBlock();
     std::vector<ElementView> viewOf(GaugeSlot& slot);
@@ -167,9 +191,10 @@ private:
     void expectPicture(const Words& words);
     void expectScreen(const Words& words);
     void expectAreas(const Words& words);
-    // Whether `expect picture` or `expect screen` may take the name (fails
-    // the line when not); then the picture taken held against it.
-    bool pictureNameFree(const std::string& name);
+    // The name of `expect picture` or `expect screen`, when it may take it
+    // (else the line fails, saying what is wrong with it); then the picture
+    // taken held against it.
+    std::optional<std::string> pictureName(const Words& words);
     void holdTaken(const RgbImage& taken, const std::string& name);
 
     // A panel on a screen (panel_commands.cpp).
@@ -199,6 +224,11 @@ private:
     static constexpr int kLinesNotCommandsAllowed = 5;
     int linesNotCommands_ = 0;
     std::vector<std::string> lineFailures_;
+    // The line of a `gauge` that named no loaded gauge, or a `load` of a
+    // misspelt gauge: until a `gauge` or a `load` makes one current, the
+    // lines that need it are skipped.
+    int noGaugeSince_ = 0;
+    bool noGaugeTold_ = false;
     // The line of each `expect picture` name: one name, one moment.
     std::map<std::string, int> pictureLines_;
     // What --update-pictures did, for the closing lines.

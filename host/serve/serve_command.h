@@ -38,4 +38,10 @@ struct ServeSettings {
 
 int serveCommand(const ServeSettings& settings);
 
+// Where this host runs, for workbenchCommand (scenario.h): its own file, the
+// working folder and the project's root (links resolved), and whether the
+// workbench's port is free now, with another free port if not. The Windows
+// build knows only the folders: it serves no workbench.
+WorkbenchPlace workbenchPlace(const std::string& projectRoot);
+
 }  // namespace host

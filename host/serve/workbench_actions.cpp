@@ -1,6 +1,7 @@
 // The workbench's actions: each request's JSON body checked and turned into
 // scenario commands, run as one job on the host, recorded when they ran, and
 // answered with the page's state after them.
+#include "host/scenario/name_suggestions.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
 #include "host/serve/person_units.h"
@@ -8,6 +9,7 @@
 #include "host/serve/workbench.h"
 #include "mcp/nd_link_block.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -39,15 +41,16 @@ bool isAreaName(const std::string& name)
     return true;
 }
 
-bool installedGauge(const json& session, const std::string& name)
+// The names of the session's installed gauges.
+std::vector<std::string> installedGauges(const json& session)
 {
+    std::vector<std::string> names;
     for (const auto& gauge : session.value("gauges", json::array())) {
-        if (gauge.is_object() && gauge.value("name", std::string()) == name &&
-            gauge.value("installed", false)) {
-            return true;
+        if (gauge.is_object() && gauge.value("installed", false)) {
+            names.push_back(gauge.value("name", std::string()));
         }
     }
-    return false;
+    return names;
 }
 
 }  // namespace
@@ -107,8 +110,11 @@ JobResult Workbench::runCommands(HostLine& host, const std::vector<std::string>&
 Answer Workbench::click(const json& body)
 {
     std::string gauge = textField(body, "gauge");
-    if (!installedGauge(*driver_.snapshot()->session, gauge)) {
-        return answer(400, "no installed gauge named " + quoteText(gauge), {}, *driver_.snapshot());
+    std::vector<std::string> installed = installedGauges(*driver_.snapshot()->session);
+    if (std::find(installed.begin(), installed.end(), gauge) == installed.end()) {
+        return answer(400,
+                      "no installed gauge named " + quoteText(gauge) + didYouMean(gauge, installed),
+                      {}, *driver_.snapshot());
     }
     std::string target;
     std::string point;  // "(x, y)" for a click at a point
@@ -116,9 +122,10 @@ Answer Workbench::click(const json& body)
     if (body.contains("area") && body["area"].is_string()) {
         target = body["area"].get<std::string>();
         if (!isAreaName(target)) {
-            return answer(
-                400, "an area is named by letters, digits and hyphens, not " + quoteText(target),
-                {}, *driver_.snapshot());
+            return answer(400,
+                          "an area is named by up to " + std::to_string(kLongestAreaName) +
+                              " letters, digits and hyphens, not " + quoteText(target),
+                          {}, *driver_.snapshot());
         }
     } else if (body.contains("x") && body["x"].is_number_integer() && body.contains("y") &&
                body["y"].is_number_integer()) {
@@ -166,7 +173,8 @@ Answer Workbench::setVariable(const json& body)
     std::string name = textField(body, "name");
     const VariableInfo* variable = findNamedVariable(name);
     if (variable == nullptr) {
-        return answer(400, "no variable " + quoteText(name), {}, *driver_.snapshot());
+        return answer(400, "no variable " + quoteText(name) + didYouMean(name, variableNames()), {},
+                      *driver_.snapshot());
     }
     std::string error;
     std::optional<std::string> value = scenarioValue(*variable, textField(body, "value"), error);
@@ -202,8 +210,9 @@ Answer Workbench::writeBlock(const json& body)
     }
     if (text.size() >= kNdLinkFieldLength) {
         return answer(400,
-                      "a field holds " + std::to_string(kNdLinkFieldLength - 1) +
-                          " characters and its NUL, not " + quoteText(text),
+                      "a field holds at most " + std::to_string(kNdLinkFieldLength - 1) +
+                          " characters and its NUL, not " + std::to_string(text.size()) + ": " +
+                          quoteText(text),
                       {}, *driver_.snapshot());
     }
     for (unsigned char c : text) {
