@@ -97,6 +97,8 @@ struct Snapshot {
     // When it ended: the last command sent to it ("install", or the last
     // of a request of several), which a crash most likely met.
     std::string lastCommand;
+    // When it ended: the last lines it wrote to its standard error.
+    std::string errors;
     std::string page;  // the page's state as JSON text (composed by the workbench)
 };
 

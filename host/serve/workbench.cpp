@@ -131,6 +131,7 @@ std::string Workbench::compose(const Snapshot& snapshot)
     json host = {{"status", statusName(snapshot.status)}, {"message", snapshot.message}};
     if (snapshot.status == HostStatus::Ended) {
         host["lastCommand"] = snapshot.lastCommand;
+        host["errors"] = snapshot.errors;
     }
     json page = {{"version", snapshot.version},     {"server", serverId_},
                  {"kind", options_.kind},           {"host", std::move(host)},
