@@ -141,7 +141,11 @@ std::vector<std::string> Player::listing() const
 std::string Player::inPersonsWords(std::string text, const Scenario& scenario) const
 {
     if (scenario.origin == "uploaded") {
-        text = replaced(std::move(text), latin1ToUtf8(scenario.file), scenario.shown);
+        // The file, then its pictures' folder beside it, named after it.
+        std::string file = latin1ToUtf8(scenario.file);
+        text = replaced(std::move(text), file, scenario.shown);
+        text = replaced(std::move(text), file.substr(0, file.size() - std::strlen(kScenarioEnding)),
+                        fs::path(scenario.shown).stem().string());
     }
     return replaced(std::move(text), latin1ToUtf8(options_.folder) + "/", "");
 }
@@ -289,9 +293,8 @@ Answer Player::open(const json& body)
             return answer(500, "the chosen scenario could not be kept: " + error,
                           *driver_.snapshot());
         }
-        return play(Scenario{plain + kScenarioEnding, "uploaded", file, *bytes,
-                             own.empty() ? plain + kScenarioEnding : own},
-                    to);
+        std::string shown = own.empty() ? plain + kScenarioEnding : own;
+        return play(Scenario{shown, "uploaded", file, *bytes, shown}, to);
     }
     std::string name = textField(body, "name");
     std::vector<std::string> names = listing();
