@@ -28,26 +28,6 @@ constexpr uint32_t kRangeValueAt = 6;
 // items are kept within them, so the display's own use of them survives a click.
 constexpr uint32_t kItemsFieldMask = 0xFF;
 
-// The range knob's seven positions, each with the largest range that is nearer
-// to it than to the next position on the knob's doubling scale (the geometric
-// midpoint, step × 1.414, rounded down).
-struct RangeStep {
-    uint32_t range;
-    int32_t nearestUpTo;
-};
-
-// clang-format off
-constexpr RangeStep kRangeSteps[] = {
-    // range  nearest up to
-    {    10,    14},
-    {    20,    28},
-    {    40,    56},
-    {    80,   113},
-    {   160,   226},
-    {   320,   452},
-    {   640,   INT32_MAX},
-};
-// clang-format on
 constexpr uint32_t kRangeStepCount = sizeof kRangeSteps / sizeof kRangeSteps[0];
 constexpr uint32_t kRangeLowest = kRangeSteps[0].range;
 constexpr uint32_t kRangeHighest = kRangeSteps[kRangeStepCount - 1].range;
@@ -154,9 +134,7 @@ double GAUGE_CALL mapModeKnobState(SourceVariable*)
 template <uint32_t Item>
 double GAUGE_CALL mapItemLampState(SourceVariable*)
 {
-    constexpr uint32_t kLit = 0;
-    constexpr uint32_t kDark = 1;
-    return iconState((EfisSettings.mapItems & Item) != 0 ? kLit : kDark);
+    return iconState((EfisSettings.mapItems & Item) != 0 ? LampActive : LampOff);
 }
 
 template double GAUGE_CALL mapItemLampState<ItemWxr>(SourceVariable*);

@@ -35,6 +35,27 @@ void takeMapModeText();
 void takeItemText();
 void takeRangeText();
 
+// The range knob's seven positions, each with the largest range that is nearer
+// to it than to the next position on the knob's doubling scale (the geometric
+// midpoint, step × 1.414, rounded down).
+struct RangeStep {
+    uint32_t range;
+    int32_t nearestUpTo;
+};
+
+// clang-format off
+inline constexpr RangeStep kRangeSteps[] = {
+    // range  nearest up to
+    {    10,    14},
+    {    20,    28},
+    {    40,    56},
+    {    80,   113},
+    {   160,   226},
+    {   320,   452},
+    {   640,   INT32_MAX},
+};
+// clang-format on
+
 // The knob position (0 to 6) nearest to a range; 10 for zero and below.
 uint32_t rangeStepIndex(int32_t range);
 

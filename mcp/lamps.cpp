@@ -8,12 +8,6 @@
 
 namespace {
 
-enum LampState : uint32_t {
-    LampActive = 0,  // lit bar; the A/T ARM lever up at ARM
-    LampOff = 1,     // dark; the lever down at OFF
-    LampArmed = 2,   // amber bar; never on a two-state icon
-};
-
 // ORDER: each flag is written when its lamp is evaluated and read as it
 // stands by the lamps evaluated later. The host walks the children in table
 // order (mcp_records.cpp): HDG HOLD and ALT HOLD come before APP, NAV and BC;

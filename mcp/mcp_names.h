@@ -126,3 +126,45 @@ inline constexpr McpSettingName kMcpMapItems[] = {
     {ItemArpt,    "ARPT"},
 };
 // clang-format on
+
+// What each icon's state shows, by its number, as the routines that give
+// them mean it (lamps.cpp, efis_settings.cpp): the tools name a state by
+// these words beside its number.
+enum class McpIconMeaning { Lamp, Lever, MapMode, Range };
+
+// clang-format off
+// by LampState
+inline constexpr const char* kMcpLampStateNames[] = {"lit", "dark", "armed"};
+inline constexpr const char* kMcpLeverStateNames[] = {"up at ARM", "down at OFF"};
+static_assert(LampActive == 0 && LampOff == 1 && LampArmed == 2);
+
+struct McpIconStates {
+    const char* element;  // as kMcpElementNames names it
+    McpIconMeaning meaning;
+};
+
+inline constexpr McpIconStates kMcpIconStates[] = {
+    {"cmd-lamp",      McpIconMeaning::Lamp},
+    {"at-arm-switch", McpIconMeaning::Lever},
+    {"hdg-hold-lamp", McpIconMeaning::Lamp},
+    {"alt-hold-lamp", McpIconMeaning::Lamp},
+    {"spd-lamp",      McpIconMeaning::Lamp},
+    {"mch-lamp",      McpIconMeaning::Lamp},
+    {"vs-lamp",       McpIconMeaning::Lamp},
+    {"app-lamp",      McpIconMeaning::Lamp},
+    {"nav-lamp",      McpIconMeaning::Lamp},
+    {"bc-lamp",       McpIconMeaning::Lamp},
+    {"toga-lamp",     McpIconMeaning::Lamp},
+    {"yd-lamp",       McpIconMeaning::Lamp},
+    {"lvl-lamp",      McpIconMeaning::Lamp},
+    {"att-lamp",      McpIconMeaning::Lamp},
+    {"loc-lamp",      McpIconMeaning::Lamp},
+    {"map-mode-knob", McpIconMeaning::MapMode},
+    {"wxr-lamp",      McpIconMeaning::Lamp},
+    {"wpt-lamp",      McpIconMeaning::Lamp},
+    {"vor-lamp",      McpIconMeaning::Lamp},
+    {"ndb-lamp",      McpIconMeaning::Lamp},
+    {"arpt-lamp",     McpIconMeaning::Lamp},
+    {"range-knob",    McpIconMeaning::Range},
+};
+// clang-format on

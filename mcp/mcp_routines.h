@@ -21,6 +21,13 @@ double GAUGE_CALL verticalSpeedWindowText(double selectedVerticalSpeed);
 double GAUGE_CALL courseWindowText(double selectedCourse);
 
 // ---- Mode lamps (lamps.cpp) --------------------------------------------------------------
+// A lamp's icon states, the map items' lamps and the A/T ARM lever's too.
+enum LampState : uint32_t {
+    LampActive = 0,  // lit bar; the A/T ARM lever up at ARM
+    LampOff = 1,     // dark; the lever down at OFF
+    LampArmed = 2,   // amber bar; never on a two-state icon
+};
+
 double GAUGE_CALL plainLampState(SourceVariable* mode);
 double GAUGE_CALL hdgHoldLampState(SourceVariable* mode);
 double GAUGE_CALL altHoldLampState(SourceVariable* mode);

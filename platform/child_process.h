@@ -21,9 +21,11 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Where its standard error goes: through to the server's, or into the
+    // Where its standard error goes: through to the server's; through to
+    // it with its last kKeptErrors bytes kept (errorTail()); or into the
     // lines read from it (a build's messages, kept to be shown).
-    enum class Errors { PassedThrough, WithOutput };
+    enum class Errors { PassedThrough, PassedThroughKept, WithOutput };
+    static constexpr size_t kKeptErrors = 4096;
     // Starts the program, leading a process group of its own, with this
     // process's environment and each "NAME=value" of environment over it;
     // false with error set when it cannot be started.
@@ -52,13 +54,21 @@ public:
     int exitStatus() const { return exitStatus_; }
     // Its process id while it runs, else -1.
     int id() const { return pid_; }
+    // The last kKeptErrors bytes it wrote to its standard error since it
+    // started (Errors::PassedThroughKept), all it wrote read at this call:
+    // what a crash left there comes with how it ended.
+    std::string errorTail();
 
 private:
     void reaped(int status);
+    // Reads what its standard error holds now, without waiting.
+    void takeErrors();
 
     int pid_ = -1;
     int input_ = -1;
     int output_ = -1;
+    int errors_ = -1;  // its standard error's pipe, when kept
+    std::string errorTail_;
     std::string pending_;
     size_t scanned_ = 0;  // of pending_, searched for a line's end already
     bool lineCut_ = false;

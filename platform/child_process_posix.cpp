@@ -58,6 +58,14 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
         error = "cannot make a pipe";
         return false;
     }
+    int fromErrors[2] = {-1, -1};
+    if (errors == Errors::PassedThroughKept && pipe2(fromErrors, O_CLOEXEC) != 0) {
+        for (int end : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
+            close(end);
+        }
+        error = "cannot make a pipe";
+        return false;
+    }
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -75,6 +83,8 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
         dup2(fromChild[1], 1);
         if (errors == Errors::WithOutput) {
             dup2(fromChild[1], 2);
+        } else if (errors == Errors::PassedThroughKept) {
+            dup2(fromErrors[1], 2);
         }
         // The child takes the default signal handling back: the server holds
         // interrupts for its own thread to wait on.
@@ -92,15 +102,25 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
     }
     close(toChild[0]);
     close(fromChild[1]);
+    if (fromErrors[1] >= 0) {
+        close(fromErrors[1]);
+        // Read whenever it holds something, never waited on.
+        fcntl(fromErrors[0], F_SETFL, O_NONBLOCK);
+    }
     if (pid < 0) {
         close(toChild[1]);
         close(fromChild[0]);
+        if (fromErrors[0] >= 0) {
+            close(fromErrors[0]);
+        }
         error = std::string("cannot start ") + arguments[0] + ": " + std::strerror(errno);
         return false;
     }
     pid_ = pid;
     input_ = toChild[1];
     output_ = fromChild[0];
+    errors_ = fromErrors[0];
+    errorTail_.clear();
     pending_.clear();
     scanned_ = 0;
     lineCut_ = false;
@@ -160,13 +180,21 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
         if (left.count() <= 0) {
             return false;
         }
-        pollfd wait{output_, POLLIN, 0};
-        int ready = poll(&wait, 1, static_cast<int>(left.count()));
+        // Its standard error is read as it comes too: a pipe left full
+        // would stop it.
+        pollfd wait[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
+        int ready = poll(wait, errors_ >= 0 ? 2 : 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
         if (ready <= 0) {
             return false;
+        }
+        if (errors_ >= 0 && wait[1].revents != 0) {
+            takeErrors();
+        }
+        if (wait[0].revents == 0) {
+            continue;
         }
         char buffer[4096];
         ssize_t got = read(output_, buffer, sizeof buffer);
@@ -180,6 +208,37 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
         }
         pending_.append(buffer, static_cast<size_t>(got));
     }
+}
+
+void ChildProcess::takeErrors()
+{
+    char buffer[4096];
+    while (errors_ >= 0) {
+        ssize_t got = read(errors_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        if (got <= 0) {
+            close(errors_);
+            errors_ = -1;
+            return;
+        }
+        // Still the server's too, as a child's standard error always was.
+        [[maybe_unused]] ssize_t shown = write(2, buffer, static_cast<size_t>(got));
+        errorTail_.append(buffer, static_cast<size_t>(got));
+        if (errorTail_.size() > kKeptErrors) {
+            errorTail_.erase(0, errorTail_.size() - kKeptErrors);
+        }
+    }
+}
+
+std::string ChildProcess::errorTail()
+{
+    takeErrors();
+    return errorTail_;
 }
 
 void ChildProcess::reaped(int status)
@@ -240,6 +299,12 @@ void ChildProcess::stop(int graceMilliseconds)
     if (output_ >= 0) {
         close(output_);
         output_ = -1;
+    }
+    // What it wrote before it ended stays for errorTail().
+    takeErrors();
+    if (errors_ >= 0) {
+        close(errors_);
+        errors_ = -1;
     }
 }
 

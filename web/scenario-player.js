@@ -7,16 +7,18 @@
 // pushed on the page's one stream, whole and then as what changed; text
 // reaches the page through textContent only.
 "use strict";
-/* global element, inOrder, postJson, onStream, askWholeStates, takeState */   // workbench.js's, page-stream.js's and state-changes.js's, run first
+/* global element, inOrder, postJson, onStream, askWholeStates, takeState, stateShown */
+// workbench.js's, page-stream.js's and state-changes.js's, run first
 
-// Its own scope: no name here takes the place of one of workbench.js's.
-(() => {
+// A block of its own: in it no name takes the place of one of workbench.js's.
+{
   const player = {
     state: null,
     server: null,
     version: 0,
     largest: 64 * 1024,   // bytes of a chosen file, from /api/player/list
     shownText: null,      // the scenario's text the lines were built from
+    shownLine: null,      // the line reached last kept in view
   };
   window.scenarioPlayer = player;   // for people and tests looking on
 
@@ -109,6 +111,24 @@
     return shown;
   }
 
+  // What a line that ran came to, beside it: passed, or each failure as
+  // `zeltra-host run` prints it, with the pictures of a failed `expect picture`.
+  function showResult(box, result, file, number) {
+    const key = result ? JSON.stringify(result) : "";
+    if (box.dataset.shown === key) return;
+    box.dataset.shown = key;
+    box.replaceChildren();
+    if (!result) return;
+    if (result.failures.length === 0) {
+      box.textContent = "passed";
+      return;
+    }
+    for (const failure of result.failures) {
+      box.appendChild(made("div", { class: "failure", textContent: `${file}:${number}: ${failure}` }));
+    }
+    if (result.look) box.appendChild(lookPictures(result.look));
+  }
+
   function showResults(state) {
     const play = state.play || { line: 0, results: [] };
     const byLine = new Map(play.results.map((r) => [r.line, r]));
@@ -123,24 +143,25 @@
       item.classList.toggle("ran", number <= play.line);
       item.classList.toggle("passed", !!result && result.failures.length === 0);
       item.classList.toggle("failed", !!result && result.failures.length > 0);
-      const box = item.querySelector(".result");
-      const key = result ? JSON.stringify(result) : "";
-      if (box.dataset.shown === key) continue;
-      box.dataset.shown = key;
-      box.replaceChildren();
-      if (!result) continue;
-      if (result.failures.length === 0) {
-        box.textContent = "passed";
-        continue;
-      }
-      for (const failure of result.failures) {
-        box.appendChild(made("div", { class: "failure", textContent: `${file}:${number}: ${failure}` }));
-      }
-      if (result.look) box.appendChild(lookPictures(result.look));
+      showResult(item.querySelector(".result"), result, file, number);
     }
   }
 
-  function showGauges(state) {
+  // The line reached, scrolled into the list's view when it has left it, by
+  // as little as brings it in; the page itself stays where it is.
+  function keepLineInView(line) {
+    if (line === player.shownLine) return;
+    player.shownLine = line;
+    const list = playerPart("player-lines");
+    const item = list.querySelector("li.current");
+    if (!item) return;
+    const view = list.getBoundingClientRect();
+    const at = item.getBoundingClientRect();
+    if (at.top < view.top) list.scrollTop -= view.top - at.top;
+    else if (at.bottom > view.bottom) list.scrollTop += Math.min(at.bottom - view.bottom, at.top - view.top);
+  }
+
+  function showGaugePictures(state) {
     const pictures = playerPart("player-pictures");
     const names = Object.keys(state.pictures || {});
     for (const old of [...pictures.children]) {
@@ -158,19 +179,27 @@
       const image = figure.querySelector("img");
       if (image.getAttribute("src") !== source) image.src = source;
     }
-    const lines = [];
-    if (state.scenario) {
-      lines.push(`clock ${state.clock === null ? "-" : state.clock} s, current gauge ${state.current || "none"}`);
-      for (const gauge of state.gauges || []) {
-        if (!gauge.installed) continue;
-        lines.push(`${gauge.name}:`);
-        for (const element of gauge.elements) {
-          lines.push("  " + element.name.padEnd(22) +
-            ("text" in element ? JSON.stringify(element.text) : `state ${element.state}`));
-        }
+  }
+
+  // Every text and state of the gauges installed, a line each; an icon's
+  // state with its word as the workbench names it.
+  function gaugeTexts(state) {
+    if (!state.scenario) return "";
+    const lines = [`clock ${state.clock === null ? "-" : state.clock} s, current gauge ${state.current || "none"}`];
+    for (const gauge of state.gauges || []) {
+      if (!gauge.installed) continue;
+      lines.push(`${gauge.name}:`);
+      for (const part of gauge.elements) {
+        lines.push("  " + part.name.padEnd(22) +
+          ("text" in part ? JSON.stringify(part.text) : stateShown(part.name, part.state)));
       }
     }
-    playerPart("player-state").textContent = lines.join("\n");
+    return lines.join("\n");
+  }
+
+  function showGauges(state) {
+    showGaugePictures(state);
+    playerPart("player-state").textContent = gaugeTexts(state);
   }
 
   function statusText(state) {
@@ -191,9 +220,11 @@
     if (!state.scenario || state.scenario.text !== player.shownText) {
       player.shownText = state.scenario ? state.scenario.text : null;
       buildLines(state.scenario);
+      player.shownLine = null;
       if (state.scenario && state.scenario.origin === "listed") playerPart("player-list").value = state.scenario.name;
     }
     showResults(state);
+    keepLineInView(state.play ? state.play.line : 0);
     showGauges(state);
     playerPart("player-status").textContent = statusText(state);
     const open = !!state.scenario;
@@ -208,7 +239,8 @@
 
   // ---- Starting ---------------------------------------------------------------------------
 
-  async function startPlayer() {
+  // A click on a line, or Enter or Space on it, runs to it.
+  function listenToLines() {
     const lines = playerPart("player-lines");
     const runTo = (item) => item && playerPost("/api/player/step", { to: Number(item.dataset.line) });
     lines.addEventListener("click", (event) => runTo(event.target.closest("li.line")));
@@ -217,6 +249,9 @@
       event.preventDefault();
       runTo(event.target.closest("li.line"));
     });
+  }
+
+  function listenToButtons() {
     playerPart("player-open").addEventListener("click",
       () => playerPost("/api/player/open", { name: playerPart("player-list").value }));
     playerPart("player-file").addEventListener("change", (event) => {
@@ -228,6 +263,11 @@
     playerPart("player-to-failure").addEventListener("click",
       () => playerPost("/api/player/step", { to: "failure" }));
     playerPart("player-again").addEventListener("click", () => playerPost("/api/player/open", { again: true }));
+  }
+
+  async function startPlayer() {
+    listenToLines();
+    listenToButtons();
     const listing = await (await fetch("/api/player/list")).json();
     player.largest = listing.largest;
     for (const name of listing.scenarios) {
@@ -236,4 +276,4 @@
   }
 
   startPlayer();
-})();
+}

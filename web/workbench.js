@@ -7,7 +7,9 @@
 // items, the cursors, the variables) comes from /api/facts; text reaches the
 // page through textContent only.
 "use strict";
-/* global onStream, listenToStream, askWholeStates, takeState, buildBlock, showBlock */   // page-stream.js's, state-changes.js's and block-view.js's, run first
+/* global onStream, listenToStream, askWholeStates, takeState, buildBlock, showBlock, showError, showHost,
+   showReload, listenToNotices */
+// page-stream.js's, state-changes.js's, block-view.js's and notices.js's, run first
 
 const page = {
   facts: null,        // /api/facts
@@ -88,10 +90,6 @@ async function send(path, body) {
   return result.ok;
 }
 
-function showError(text) {
-  $("error").textContent = text;
-}
-
 onStream("state", (state) => {
   page.serverDown = false;
   apply(state);
@@ -101,52 +99,6 @@ onStream("down", () => {
   page.serverDown = true;
   showHost();
 });
-
-// ---- The host's health ------------------------------------------------------------------
-
-function showHost() {
-  const host = page.state ? page.state.host : null;
-  let text = "";
-  let offerRestart = false;
-  if (page.serverDown) {
-    // Nothing to restart from here: the server itself is gone.
-    text = "The workbench does not answer: is zeltra-host serve still running?";
-  } else if (host && host.status === "busy") {
-    text = "The host is busy…";
-  } else if (host && host.status === "starting") {
-    text = "The host is starting…";
-  } else if (host && host.status === "not-answering") {
-    text = `The host is not answering (${host.message}).`;
-    offerRestart = true;
-  } else if (host && host.status === "ended") {
-    text = `The host has stopped (${host.message})` +
-      (host.lastCommand ? `; the last command sent: ${host.lastCommand}.` : ".");
-    offerRestart = true;
-  }
-  $("host").hidden = !text;
-  $("host-text").textContent = text;
-  $("restart").hidden = !offerRestart;
-}
-
-// ---- Reload on save ---------------------------------------------------------------------
-
-// What the last save came to: building, reloaded, a failed build with the
-// compiler's first messages, or a new module that stopped the host, with the
-// way back to the module before it.
-function showReload(state) {
-  const reload = state.reload || {};
-  const shown = ["building", "reloading", "reloaded", "failed", "crashed"].includes(reload.state);
-  $("reload").hidden = !shown;
-  $("reload").className = "notice" + (reload.state === "reloaded" ? " reloaded"
-    : ["failed", "crashed"].includes(reload.state) ? " error" : "");
-  $("reload").dataset.state = reload.state || "";
-  $("reload-text").textContent = shown ? reload.message : "";
-  $("reload-output").hidden = !reload.output;
-  $("reload-output").textContent = reload.output || "";
-  $("reload-whole").hidden = reload.state !== "failed";
-  const hostDown = state.host && ["ended", "not-answering"].includes(state.host.status);
-  $("reload-previous").hidden = !(reload.previous && hostDown);
-}
 
 // ---- Gauges -----------------------------------------------------------------------------
 
@@ -202,7 +154,7 @@ function buildGauge(gauge) {
     const point = gaugePoint(event, gaugeOf(gauge.name));
     post("/api/click", { gauge: gauge.name, x: point.x, y: point.y });
   });
-  // One button a mouse area, in the list's order: Tab reaches each, Enter
+  // One button a mouse area, row by row (showAreas): Tab reaches each, Enter
   // or Space presses it, its name is what a screen reader says.
   picture.addEventListener("click", (event) => {
     const button = event.target.closest("button.area");
@@ -212,6 +164,26 @@ function buildGauge(gauge) {
   return figure;
 }
 
+// The areas in the reading order of the gauge's rows, as a person meets
+// them on the picture: top to bottom, each row left to right. An area joins
+// the first row that holds at least half its height; the row then spans it.
+function inReadingOrder(areas) {
+  const rows = [];
+  for (const area of [...areas].sort((a, b) => a.y - b.y)) {
+    const top = area.y;
+    const bottom = area.y + area.height;
+    const row = rows.find((r) => 2 * (Math.min(bottom, r.bottom) - Math.max(top, r.top)) >= area.height);
+    if (row) {
+      row.areas.push(area);
+      row.top = Math.min(row.top, top);
+      row.bottom = Math.max(row.bottom, bottom);
+    } else {
+      rows.push({ top, bottom, areas: [area] });
+    }
+  }
+  return rows.flatMap((row) => row.areas.sort((a, b) => a.x - b.x));
+}
+
 function showAreas(figure, gauge) {
   const picture = figure.querySelector(".picture");
   picture.classList.toggle("outlined", $("outline").checked);
@@ -219,7 +191,9 @@ function showAreas(figure, gauge) {
   if (picture.dataset.areas === key) return;
   picture.dataset.areas = key;
   picture.querySelectorAll(".area").forEach((old) => old.remove());
-  for (const area of gauge.areas) {
+  // Tab goes through them in that order; the host's own hit test, which
+  // takes the mouse, keeps the list's.
+  for (const area of inReadingOrder(gauge.areas)) {
     const button = element("button", { type: "button", class: "area", dataset: { area: area.name },
       "aria-label": area.name }, element("span", { textContent: area.name }));
     Object.assign(button.style, {
@@ -234,11 +208,19 @@ function showTexts(figure, gauge) {
   const rows = gauge.elements.filter((e) => e.kind !== "image").map((e) => {
     const shown = e.kind === "text"
       ? JSON.stringify(e.text) + (e.highlight ? ` highlight ${e.highlight[0]}-${e.highlight[1]}` : "")
-      : "state " + e.state;
+      : stateShown(e.name, e.state);
     return element("tr", { dataset: { element: e.name } },
       element("td", { textContent: e.name }), element("td", { textContent: shown }));
   });
   figure.querySelector("table").replaceChildren(...rows);
+}
+
+// An icon's state by its number and, where the gauge gives it one, its word
+// (/api/facts' iconStates): "state 2 (armed)".
+function stateShown(name, state) {
+  const words = page.facts && page.facts.iconStates && page.facts.iconStates[name];
+  const word = words && words[state];
+  return `state ${state}` + (word ? ` (${word})` : "");
 }
 
 // The pictures first: a click waits for them. A new picture comes with its
@@ -457,6 +439,7 @@ async function start() {
   };
   $("scale").addEventListener("change", () => { page.scale = Number($("scale").value); again(); });
   $("outline").addEventListener("change", again);
+  listenToNotices();
   $("restart").addEventListener("click", () => post("/api/restart", {}));
   $("reload-previous").addEventListener("click", () => post("/api/reload", { action: "previous" }));
   $("run-pause").addEventListener("click", () => post("/api/time", { running: !page.state.running }));

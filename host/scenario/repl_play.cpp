@@ -56,6 +56,8 @@ json ReplSession::step(const std::vector<Word>& words)
     json ran = json::array();
     json failures = json::array();
     bool failed = false;
+    // A step runs to the next line that holds a command (or fails): the
+    // comments and blank lines on the way pass with it.
     do {
         json result = playLine();
         if (result.is_null()) {
@@ -66,7 +68,7 @@ json ReplSession::step(const std::vector<Word>& words)
             failed = true;
         }
         ran.push_back(std::move(result));
-    } while (!finished_ && !one && !(toFailure && failed) &&
+    } while (!finished_ && !(one && !ran.empty()) && !(toFailure && failed) &&
              !(toLine && runner_->line() >= target));
     ++version_;
     return {{"ok", !failed},

@@ -15,7 +15,8 @@ bool ReplChild::isOneLine(const std::string& command)
 bool ReplChild::start(std::string& error)
 {
     ended_.clear();
-    return process_.start(commandLine_, error, ChildProcess::Errors::PassedThrough, environment_);
+    return process_.start(commandLine_, error, ChildProcess::Errors::PassedThroughKept,
+                          environment_);
 }
 
 bool ReplChild::send(const std::string& command, std::string& error)
@@ -68,6 +69,33 @@ std::string ReplChild::ended()
         ended_ = how.empty() ? "ended" : how;
     }
     return ended_;
+}
+
+std::string ReplChild::errorTail()
+{
+    std::string kept = process_.errorTail();
+    // A line the bound cut at its start is no line of its own.
+    if (kept.size() >= ChildProcess::kKeptErrors) {
+        size_t end = kept.find('\n');
+        kept.erase(0, end == std::string::npos ? 0 : end + 1);
+    }
+    while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) {
+        kept.pop_back();
+    }
+    size_t from = kept.size();
+    for (size_t lines = 0; lines < kErrorLines && from != 0; ++lines) {
+        size_t end = kept.rfind('\n', from - 1);
+        from = end == std::string::npos ? 0 : end;
+    }
+    std::string tail = kept.substr(from == 0 ? 0 : from + 1);
+    std::erase(tail, '\r');
+    for (char& c : tail) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 || byte > 0x7E) && c != '\n' && c != '\t') {
+            c = '?';
+        }
+    }
+    return tail;
 }
 
 }  // namespace host::serve

@@ -49,6 +49,13 @@ public:
     // Why it ended, for a message ("exited with status 1"); empty while it runs.
     std::string ended();
     int id() const { return process_.id(); }
+    // The last lines it wrote to its standard error (at most kErrorLines,
+    // of its last ChildProcess::kKeptErrors bytes), for the message of its
+    // end: a crash's own words (Wine's page fault, say) beside "exited
+    // with status 5". Every byte but a printable ASCII one, a tab or a line
+    // end shows as '?'. It still goes to the server's standard error too.
+    static constexpr size_t kErrorLines = 20;
+    std::string errorTail();
 
     // Whether a command may travel as one line: printable ASCII only.
     static bool isOneLine(const std::string& command);

@@ -214,7 +214,9 @@ void SessionDriver::publishWith(const std::function<void(Snapshot&)>& change)
 void SessionDriver::publish(HostStatus status, std::string message)
 {
     std::string last;
+    std::string errors;
     if (status == HostStatus::Ended) {
+        errors = child_.errorTail();
         std::lock_guard<std::mutex> guard(lock_);
         last = lastSent_;
     }
@@ -222,13 +224,14 @@ void SessionDriver::publish(HostStatus status, std::string message)
         next.status = status;
         next.message = std::move(message);
         next.lastCommand = std::move(last);
+        next.errors = std::move(errors);
     });
 }
 
 void SessionDriver::republish()
 {
-    std::shared_ptr<const Snapshot> now = snapshot();
-    publish(now->status, now->message);
+    // The snapshot as it stands, from any thread: the child is not asked.
+    publishWith([](Snapshot&) {});
 }
 
 std::shared_ptr<SessionDriver::Ticket> SessionDriver::submit(Job job,

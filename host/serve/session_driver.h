@@ -136,6 +136,8 @@ struct Snapshot {
     // When it ended: the last command sent to it ("install", or the last
     // of a request of several), which a crash most likely met.
     std::string lastCommand;
+    // When it ended: the last lines it wrote to its standard error.
+    std::string errors;
     // The page's state composed from this snapshot (by the workbench or
     // the player), without the session: as JSON, to tell the next one's
     // changes from.

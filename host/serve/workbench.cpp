@@ -133,6 +133,7 @@ json Workbench::compose(const Snapshot& snapshot)
     json host = {{"status", statusName(snapshot.status)}, {"message", snapshot.message}};
     if (snapshot.status == HostStatus::Ended) {
         host["lastCommand"] = snapshot.lastCommand;
+        host["errors"] = snapshot.errors;
     }
     return {{"version", snapshot.version},     {"server", serverId_},
             {"kind", options_.kind},           {"host", std::move(host)},

@@ -51,6 +51,35 @@ json variableFacts()
     return list;
 }
 
+// The words for each icon's states, by element, in the order of their numbers.
+json iconStateFacts()
+{
+    json icons = json::object();
+    for (const McpIconStates& icon : kMcpIconStates) {
+        json names = json::array();
+        switch (icon.meaning) {
+        case McpIconMeaning::Lamp:
+            names = kMcpLampStateNames;
+            break;
+        case McpIconMeaning::Lever:
+            names = kMcpLeverStateNames;
+            break;
+        case McpIconMeaning::MapMode:
+            for (const McpSettingName& mode : kMcpMapModes) {
+                names[mode.value] = mode.name;
+            }
+            break;
+        case McpIconMeaning::Range:
+            for (const RangeStep& step : kRangeSteps) {
+                names.push_back(std::to_string(step.range) + " NM");
+            }
+            break;
+        }
+        icons[icon.element] = std::move(names);
+    }
+    return icons;
+}
+
 }  // namespace
 
 json workbenchFacts()
@@ -63,6 +92,7 @@ json workbenchFacts()
             {"mapModes", namedValues(kMcpMapModes, "value")},
             {"mapItems", namedValues(kMcpMapItems, "bit")},
             {"cursors", std::move(cursors)},
+            {"iconStates", iconStateFacts()},
             {"variables", variableFacts()},
             {"largestBody", kLargestBody}};
 }

@@ -56,6 +56,16 @@ std::string shownPath(const std::string& path)
     return relative.generic_string();
 }
 
+// Every occurrence of from in text replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); !from.empty() && at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 }  // namespace
 
 // A name the page may give or show in a path: letters, digits, '-' and '_'.
@@ -128,18 +138,41 @@ std::vector<std::string> Player::listing() const
     return names;
 }
 
+std::string Player::inPersonsWords(std::string text, const Scenario& scenario) const
+{
+    if (scenario.origin == "uploaded") {
+        // The file, then its pictures' folder beside it, named after it.
+        std::string file = latin1ToUtf8(scenario.file);
+        text = replaced(std::move(text), file, scenario.shown);
+        text = replaced(std::move(text), file.substr(0, file.size() - std::strlen(kScenarioEnding)),
+                        fs::path(scenario.shown).stem().string());
+    }
+    return replaced(std::move(text), latin1ToUtf8(options_.folder) + "/", "");
+}
+
 json Player::compose(const Snapshot& snapshot)
 {
     json scenario;
+    Scenario held;
     bool started = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         started = started_;
-        if (!scenario_.file.empty()) {
-            scenario = {{"name", scenario_.name},
-                        {"origin", scenario_.origin},
-                        {"file", latin1ToUtf8(scenario_.file)},
-                        {"text", latin1ToUtf8(scenario_.text)}};
+        held = scenario_;
+    }
+    if (!held.file.empty()) {
+        scenario = {{"name", held.name},
+                    {"origin", held.origin},
+                    {"file", held.shown},
+                    {"text", latin1ToUtf8(held.text)}};
+    }
+    json play = snapshot.session->value("play", json());
+    if (play.is_object()) {
+        play["file"] = held.shown;
+        for (json& result : play["results"]) {
+            for (json& failure : result["failures"]) {
+                failure = inPersonsWords(failure.get<std::string>(), held);
+            }
         }
     }
     json pictures = json::object();
@@ -176,7 +209,7 @@ json Player::compose(const Snapshot& snapshot)
                                 : statusName(snapshot.status)},
           {"message", opening_ ? std::string("opening the scenario") : snapshot.message}}},
         {"scenario", std::move(scenario)},
-        {"play", session.value("play", json())},
+        {"play", std::move(play)},
         {"current", session.value("current", "")},
         {"clock", session.value("clock", json())},
         {"selection", session.value("selection", json())},
@@ -199,7 +232,7 @@ Answer Player::answer(int status, const std::string& error, const Snapshot& afte
 
 bool Player::openAtStart(const std::string& file, int line, std::string& error)
 {
-    Scenario scenario{fs::path(file).stem().string(), "given", file, {}};
+    Scenario scenario{fs::path(file).stem().string(), "given", file, {}, latin1ToUtf8(file)};
     if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
         error = "cannot read the scenario: " + error;
         return false;
@@ -251,6 +284,8 @@ Answer Player::open(const json& body)
                               std::to_string(bytes->size()),
                           *driver_.snapshot());
         }
+        // The name as chosen, without any folder a browser may have sent.
+        std::string own = fs::path(name).filename().string().substr(0, kLongestName);
         std::string plain = plainName(name);
         std::string file = options_.folder + "/uploads/" + plain + kScenarioEnding;
         std::string error;
@@ -258,7 +293,8 @@ Answer Player::open(const json& body)
             return answer(500, "the chosen scenario could not be kept: " + error,
                           *driver_.snapshot());
         }
-        return play(Scenario{plain + kScenarioEnding, "uploaded", file, *bytes}, to);
+        std::string shown = own.empty() ? plain + kScenarioEnding : own;
+        return play(Scenario{shown, "uploaded", file, *bytes, shown}, to);
     }
     std::string name = textField(body, "name");
     std::vector<std::string> names = listing();
@@ -269,7 +305,7 @@ Answer Player::open(const json& body)
                       *driver_.snapshot());
     }
     std::string file = shownPath(options_.scenarioDir + "/" + name + kScenarioEnding);
-    Scenario scenario{name, "listed", file, {}};
+    Scenario scenario{name, "listed", file, {}, file};
     std::string error;
     if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
         return answer(404, "cannot read the scenario: " + error, *driver_.snapshot());
@@ -321,6 +357,7 @@ Answer Player::play(Scenario scenario, const json& to)
         }
     } opened{opening_, driver_};
     std::string file = scenario.file;
+    Scenario named = scenario;
     bool first = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -354,7 +391,7 @@ Answer Player::play(Scenario scenario, const json& to)
     }
     std::optional<Refusal> refused;
     auto ticket = driver_.submit(
-        [this, file, to, toLine](HostLine& host) {
+        [this, file, named, to, toLine](HostLine& host) {
             // The state after this job is the opened scenario's.
             struct Done {
                 std::atomic<bool>& opening;
@@ -369,7 +406,7 @@ Answer Player::play(Scenario scenario, const json& to)
                 for (const json& failure : played->value("failures", json::array())) {
                     why += (why.empty() ? "" : "; ") + failure.get<std::string>();
                 }
-                return JobResult{Refusal{400, why}, {}};
+                return JobResult{Refusal{400, inPersonsWords(why, named)}, {}};
             }
             // A line past the end plays it all.
             int64_t lines = played->value("play", json::object()).value("lines", 0);

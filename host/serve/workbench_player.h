@@ -55,7 +55,14 @@ private:
         std::string origin;  // "listed", "uploaded" or "given" (the command line)
         std::string file;    // the file the host plays, as its messages name it
         std::string text;    // its lines, as the page shows them
+        // The file as the person knows it (UTF-8): a chosen one by its own
+        // name, never by the private copy the host plays.
+        std::string shown;
     };
+    // A text of the host's for the page: the private copy of a chosen file
+    // named as the person chose it, and what lies under the player's
+    // folder by its path there.
+    std::string inPersonsWords(std::string text, const Scenario& scenario) const;
 
     std::vector<std::string> listing() const;
     Answer open(const nlohmann::json& body);

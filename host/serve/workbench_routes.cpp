@@ -29,6 +29,7 @@ const PageFile kPageFiles[] = {
     {"/state-changes.js",   "state-changes.js",   "text/javascript; charset=utf-8"},
     {"/page-stream.js",     "page-stream.js",     "text/javascript; charset=utf-8"},
     {"/block-view.js",      "block-view.js",      "text/javascript; charset=utf-8"},
+    {"/notices.js",         "notices.js",         "text/javascript; charset=utf-8"},
     {"/workbench.js",       "workbench.js",       "text/javascript; charset=utf-8"},
     {"/nav-display.js",     "nav-display.js",     "text/javascript; charset=utf-8"},
     {"/panel-view.js",      "panel-view.js",      "text/javascript; charset=utf-8"},

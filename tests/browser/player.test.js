@@ -4,11 +4,12 @@
 // (run-browser-tests.sh serves it with --scenario-dir), and each test opens
 // the fixture afresh in a host of its own, played to where the test starts:
 // none depends on what another left. Opened at its failing line it stands
-// there with the message and the pictures; a step and a run to a line mark
-// the line they reached, the first failure is found again from the start, a
-// chosen file over 64 KiB is refused with a clear message, and a player's
-// host that stalls or dies leaves the page and the panel above answering
-// until Start again brings another. That `serve --scenario FILE:LINE` opens
+// there with the message and the pictures; a step (passing comments to the
+// next command) and a run to a line mark the line they reached, scrolled
+// into the list's view, the first failure is found again from the start, a
+// chosen file goes by its own name and one over 64 KiB is refused with a
+// clear message, and a player's host that stalls or dies leaves the page
+// and the panel above answering until Start again brings another. That `serve --scenario FILE:LINE` opens
 // the fixture at start is checked before any test runs
 // (scenario-at-start.js), when nothing else has opened a scenario yet.
 // Each test leaves a screenshot in SCREENSHOT_DIR.
@@ -114,14 +115,12 @@ test("a step and a run to a clicked line mark the line reached; from the start t
   await page.locator("#player-again").click();
   await expect.poll(async () => readyAt(await pagePlayer(page))).toBe(0);
   await expect(currentLine(page)).toHaveCount(0);
-  // Lines 1-3 are comments: a step runs line 1, and the next reaches `load mcp`.
-  await page.locator("#player-step").click();
-  await expect(currentLine(page)).toHaveAttribute("data-line", "1");
-  await page.locator("#player-step").click();
-  await page.locator("#player-step").click();
+  // Lines 1-3 are comments: a step passes them to `load mcp`, and the next runs `install`.
   await page.locator("#player-step").click();
   await expect(currentLine(page)).toHaveAttribute("data-line", "4");
   await expect(page.locator('#player-lines li[data-line="4"]')).toHaveClass(/passed/);
+  await page.locator("#player-step").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "5");
   // A click on line 7 runs up to it, its expectation passing.
   await page.locator('#player-lines li[data-line="7"]').click();
   await expect(currentLine(page)).toHaveAttribute("data-line", "7");
@@ -138,20 +137,33 @@ test("a step and a run to a clicked line mark the line reached; from the start t
   await screenshot(page, "player-stepped");
 });
 
-test("a chosen scenario plays from the server's private folder, one over 64 KiB is refused", async ({ page }) => {
-  await openFixture(page);
-  // The fixture chosen as a file: no approved picture beside it there.
-  await page.locator("#player-file").setInputFiles({
-    name: "chosen.scn", mimeType: "text/plain", buffer: fs.readFileSync(path.join(__dirname, "../..", fixture)),
-  });
+// A file chosen in the player, opened, and the page on it.
+async function chooseFile(page, name, buffer) {
+  await page.locator("#player-file").setInputFiles({ name, mimeType: "text/plain", buffer });
   await expect.poll(async () => {
     const now = await pagePlayer(page);
     return now && now.status === "ready" && now.origin;
   }).toBe("uploaded");
+}
+
+test("a chosen scenario plays from the server's private folder by its own name, one over 64 KiB is refused", async ({ page }) => {
+  await openFixture(page);
+  // The fixture chosen as a file: no approved picture beside it there.
+  await chooseFile(page, "my chosen one.scn", fs.readFileSync(path.join(__dirname, "../..", fixture)));
   await page.locator("#player-to-failure").click();
   await expect(currentLine(page)).toHaveAttribute("data-line", String(failingLine));
   await expect(page.locator(`#player-lines li[data-line="${failingLine}"] .failure`)).toContainText(
-    "chosen.scn:10: picture heading-up");
+    "my chosen one.scn:10: picture heading-up");
+  await expect(page.locator("#player-status")).toContainText("my chosen one.scn: after line 10");
+  // The private copy and the player's folder are named nowhere, in the page or its state.
+  const state = await (await page.request.get("/api/player/state")).json();
+  expect(state.scenario.file).toBe("my chosen one.scn");
+  const folder = serverChildren().find((child) => child.player).argv.find((part) => part.includes("/player/"))
+    .replace(/\/player\/.*/, "/player/");
+  for (const shown of [await page.locator("#player-panel").textContent(), JSON.stringify(state)]) {
+    expect(shown).not.toContain("uploads/");
+    expect(shown).not.toContain(folder);
+  }
   const oversized = Buffer.alloc(64 * 1024 + 1, "#");
   await page.locator("#player-file").setInputFiles({ name: "large.scn", mimeType: "text/plain", buffer: oversized });
   await expect(page.locator("#player-error")).toHaveText(
@@ -198,11 +210,30 @@ test("a stalled or dead player's host leaves the page and the panel answering; S
   await expect.poll(async () => readyAt(await pagePlayer(page))).toBe(0);
   await expect(currentLine(page)).toHaveCount(0);
   await page.locator("#player-step").click();
-  await expect(currentLine(page)).toHaveAttribute("data-line", "1");
+  await expect(currentLine(page)).toHaveAttribute("data-line", "4");
 
   process.kill(-playerHost(), "SIGKILL");
   await expect(page.locator("#player-status")).toContainText("has stopped (killed by signal 9)");
   await page.locator("#player-again").click();
   await page.locator('#player-lines li[data-line="7"]').click();
   await expect(currentLine(page)).toHaveAttribute("data-line", "7");
+});
+
+test("the line reached is scrolled into the list's view, and the page stays where it is", async ({ page }) => {
+  await openFixture(page);
+  const lines = Array.from({ length: 120 }, (_, n) => `echo "line ${n + 1}"`).join("\n") + "\n";
+  await chooseFile(page, "long.scn", Buffer.from(lines));
+  const list = page.locator("#player-lines");
+  await list.scrollIntoViewIfNeeded();
+  const pageAt = await page.evaluate(() => window.scrollY);
+  await page.locator("#player-to-failure").click();
+  await expect(currentLine(page)).toHaveAttribute("data-line", "120");
+  const inView = () => page.evaluate(() => {
+    const view = document.getElementById("player-lines").getBoundingClientRect();
+    const at = document.querySelector("#player-lines li.current").getBoundingClientRect();
+    return at.top >= view.top && at.bottom <= view.bottom;
+  });
+  await expect.poll(inView).toBe(true);
+  expect(await page.evaluate(() => window.scrollY)).toBe(pageAt);
+  await screenshot(page, "player-scrolled");
 });

@@ -2,6 +2,7 @@
 // against its row, the lists they point to, and the grammar of the mouse list.
 #include "mcp_fixture.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -233,6 +234,33 @@ TEST_F(McpRecords, EveryChildMatchesItsRowInOrder)
     EXPECT_EQ(sharedFailures[0].action, 3u);
     EXPECT_EQ(sharedFailures[0].reserved, 0u);
     EXPECT_TRUE(allZero(&sharedFailures[1], sizeof(FailureEntry)));
+}
+
+// The tools name each icon's states by kMcpIconStates: every icon has its
+// words, as many as it has states, and nothing else has any.
+TEST_F(McpRecords, EveryIconAndOnlyAnIconHasAWordForEachOfItsStates)
+{
+    ElementHeader* root = gauge.header().elementList[0];
+    std::set<std::string> named;
+    for (size_t i = 0; i < std::size(kChildren); ++i) {
+        const char* name = kMcpElementNames[i];
+        auto found = std::find_if(
+            std::begin(kMcpIconStates), std::end(kMcpIconStates),
+            [&](const McpIconStates& icon) { return std::string(icon.element) == name; });
+        bool hasWords = found != std::end(kMcpIconStates);
+        EXPECT_EQ(hasWords, root->children[i]->kind == kIcon) << name;
+        if (!hasWords) {
+            continue;
+        }
+        named.insert(name);
+        uint32_t words = found->meaning == McpIconMeaning::Lamp    ? std::size(kMcpLampStateNames)
+                         : found->meaning == McpIconMeaning::Lever ? std::size(kMcpLeverStateNames)
+                         : found->meaning == McpIconMeaning::MapMode ? std::size(kMcpMapModes)
+                                                                     : std::size(kRangeSteps);
+        EXPECT_GE(words, reinterpret_cast<const IconElement&>(*root->children[i]).stateCount)
+            << name;
+    }
+    EXPECT_EQ(named.size(), std::size(kMcpIconStates)) << "a row names no icon, or one twice";
 }
 
 TEST_F(McpRecords, RowsShareACallbackExactlyWhenTheyNameTheSameRule)

@@ -157,6 +157,34 @@ TEST_F(ReplPlay, StepsStopWhereAskedAndRefuseWhatCannotBe)
     EXPECT_EQ(ask(session, "state")["state"]["play"]["results"].size(), 5u);
 }
 
+TEST_F(ReplPlay, AStepRunsToTheNextLineHoldingACommand)
+{
+    std::string file = write("comments.scn",
+                             "# comments\n"    // 1
+                             "\n"              // 2
+                             "echo \"one\"\n"  // 3
+                             "# between\n"     // 4
+                             "frobnicate\n"    // 5: a bad line fails, and is stopped at
+                             "echo \"two\"\n"  // 6
+                             "\n"              // 7
+                             "# the end\n");   // 8
+    host::ReplSession session(nativeOptions(folder_));
+    ASSERT_TRUE(ask(session, "play \"" + file + "\"")["ok"]);
+    std::vector<int> reached;
+    std::vector<int> ran;
+    for (int guard = 0; guard < 10 && !ask(session, "state")["state"]["play"]["over"]; ++guard) {
+        json stepped = ask(session, "step");
+        reached.push_back(stepped["play"]["line"].get<int>());
+        for (const json& line : stepped["ran"]) {
+            ran.push_back(line["line"].get<int>());
+        }
+    }
+    // The last step passes the trailing comments to the end, the run's
+    // closing checks belonging to line 6.
+    EXPECT_EQ(reached, (std::vector<int>{3, 5, 6, 8}));
+    EXPECT_EQ(ran, (std::vector<int>{3, 5, 6}));
+}
+
 TEST_F(ReplPlay, PlayWantsAFreshSessionAndAReadableFile)
 {
     std::string file = write("fine.scn", "echo \"fine\"\n");

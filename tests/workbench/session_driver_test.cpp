@@ -216,6 +216,47 @@ TEST(SessionDriver, AHostThatDiesIsReportedWithHowItEndedAndARestartBringsANewOn
     driver.stop();
 }
 
+// A host that crashes with its reason on its standard error (as Wine writes
+// a page fault there): the end comes with the last lines of it, bounded, the
+// rest of a long output and a line the bound cut left out.
+TEST(SessionDriver, AHostThatCrashesSaysTheLastOfWhatItWroteToItsStandardError)
+{
+    SessionDriver driver(settingsFor("while read -r line; do\n"
+                                     "  case \"$line\" in boom)\n"
+                                     "    head -c 10000 /dev/zero | tr '\\0' x >&2; echo >&2\n"
+                                     "    i=1; while [ $i -le 30 ]; do echo \"fault line $i\" >&2; "
+                                     "i=$((i+1)); done\n"
+                                     "    printf 'unprintable \\001\\n' >&2; exit 5 ;;\n"
+                                     "  esac\n"
+                                     "  echo '{\"ok\":true,\"answers\":[{\"ok\":true}],"
+                                     "\"state\":{\"gauges\":[]}}'\n"
+                                     "done\n"),
+                         composeNothing);
+    driver.start();
+    ASSERT_TRUE(driver.waitStarted(5s));
+    std::optional<host::serve::Refusal> refused;
+    auto ticket = driver.submit(
+        [](HostLine& host) {
+            return JobResult{host.ask("boom") ? std::nullopt : std::optional(host.lost()), {}};
+        },
+        refused);
+    ASSERT_TRUE(ticket);
+    std::shared_ptr<const Snapshot> after;
+    driver.wait(ticket, 3s, after);
+    ASSERT_TRUE(becomes(driver, HostStatus::Ended, 3s));
+    std::shared_ptr<const Snapshot> ended = driver.snapshot();
+    EXPECT_EQ(ended->message, "exited with status 5");
+    std::string expected;
+    for (int line = 12; line <= 30; ++line) {
+        expected += "fault line " + std::to_string(line) + "\n";
+    }
+    EXPECT_EQ(ended->errors, expected + "unprintable ?");
+    // A restart starts with nothing kept.
+    EXPECT_TRUE(driver.restart(10s));
+    EXPECT_EQ(driver.snapshot()->errors, "");
+    driver.stop();
+}
+
 TEST(SessionDriver, AHostWhoseSetUpFailsHasEndedAndSaysWhy)
 {
     SessionDriver driver(
