@@ -47,25 +47,26 @@ function listenToNotices() {
 
 function showHost() {
   const host = page.state ? page.state.host : null;
+  const is = page.facts.hostStatuses;   // the statuses as the server names them
   let text = "";
   let offerRestart = false;
   if (page.serverDown) {
     // Nothing to restart from here: the server itself is gone.
     text = "The workbench does not answer: is zeltra-host serve still running?";
-  } else if (host && host.status === "busy") {
+  } else if (host && host.status === is.busy) {
     text = "The host is busy…";
-  } else if (host && host.status === "starting") {
+  } else if (host && host.status === is.starting) {
     text = "The host is starting…";
-  } else if (host && host.status === "not-answering") {
+  } else if (host && host.status === is.notAnswering) {
     text = `The host is not answering (${host.message}).`;
     offerRestart = true;
-  } else if (host && host.status === "ended") {
+  } else if (host && host.status === is.ended) {
     text = `The host has stopped (${host.message})` +
       (host.lastCommand ? `; the last command sent: ${host.lastCommand}.` : ".");
     offerRestart = true;
   }
   // What a host that ended last wrote to its standard error: a crash's own words.
-  const errors = host && host.status === "ended" && !page.serverDown ? host.errors || "" : "";
+  const errors = host && host.status === is.ended && !page.serverDown ? host.errors || "" : "";
   $("host-text").textContent = text;
   $("host-errors").textContent = errors;
   $("host-errors").hidden = !errors;
@@ -80,15 +81,17 @@ function showHost() {
 // way back to the module before it.
 function showReload(state) {
   const reload = state.reload || {};
-  const shown = ["building", "reloading", "reloaded", "failed", "crashed"].includes(reload.state);
+  const is = page.facts.reloadStates;   // the states as the server names them
+  const shown = [is.building, is.reloading, is.reloaded, is.failed, is.crashed].includes(reload.state);
   showNotice("reload", shown ? [reload.state, reload.message, reload.output || ""].join("\n") : "");
-  $("reload").className = "notice" + (reload.state === "reloaded" ? " reloaded"
-    : ["failed", "crashed"].includes(reload.state) ? " error" : "");
+  $("reload").className = "notice" + (reload.state === is.reloaded ? " reloaded"
+    : [is.failed, is.crashed].includes(reload.state) ? " error" : "");
   $("reload").dataset.state = reload.state || "";
   $("reload-text").textContent = shown ? reload.message : "";
   $("reload-output").hidden = !reload.output;
   $("reload-output").textContent = reload.output || "";
-  $("reload-whole").hidden = reload.state !== "failed";
-  const hostDown = state.host && ["ended", "not-answering"].includes(state.host.status);
+  $("reload-whole").hidden = reload.state !== is.failed;
+  const down = page.facts.hostStatuses;
+  const hostDown = state.host && [down.ended, down.notAnswering].includes(state.host.status);
   $("reload-previous").hidden = !(reload.previous && hostDown);
 }

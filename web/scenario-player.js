@@ -7,7 +7,7 @@
 // pushed on the page's one stream, whole and then as what changed; text
 // reaches the page through textContent only.
 "use strict";
-/* global element, inOrder, postJson, onStream, askWholeStates, takeState, stateShown */
+/* global page, factsLoaded, element, inOrder, postJson, onStream, askWholeStates, takeState, stateShown */
 // workbench.js's, page-stream.js's and state-changes.js's, run first
 
 // A block of its own: in it no name takes the place of one of workbench.js's.
@@ -16,7 +16,7 @@
     state: null,
     server: null,
     version: 0,
-    largest: 64 * 1024,   // bytes of a chosen file, from /api/player/list
+    largest: 0,           // bytes of a chosen file, from /api/facts
     shownText: null,      // the scenario's text the lines were built from
     shownLine: null,      // the line reached last kept in view
   };
@@ -68,7 +68,7 @@
 
   async function openChosenFile(file) {
     if (file.size > player.largest) {
-      showPlayerError(`a scenario to play is at most 64 KiB (${player.largest} bytes); ` +
+      showPlayerError(`a scenario to play is at most ${player.largest / 1024} KiB (${player.largest} bytes); ` +
         `${file.name} has ${file.size}`);
       return;
     }
@@ -204,10 +204,11 @@
 
   function statusText(state) {
     const host = state.host || {};
-    if (host.status === "busy") return "The player's host is working on a line…";
-    if (host.status === "starting") return "The player's host is starting…";
-    if (host.status === "not-answering") return `The player's host is not answering (${host.message}): start again.`;
-    if (host.status === "ended") return `The player's host has stopped (${host.message}): start again.`;
+    const is = page.facts.hostStatuses;   // the statuses as the server names them
+    if (host.status === is.busy) return "The player's host is working on a line…";
+    if (host.status === is.starting) return "The player's host is starting…";
+    if (host.status === is.notAnswering) return `The player's host is not answering (${host.message}): start again.`;
+    if (host.status === is.ended) return `The player's host has stopped (${host.message}): start again.`;
     if (!state.scenario || !state.play) return "Open a scenario to play it.";
     const play = state.play;
     return `${state.scenario.file}: ${play.line === 0 ? "before line 1" : "after line " + play.line} of ${play.lines}; ` +
@@ -269,7 +270,8 @@
     listenToLines();
     listenToButtons();
     const listing = await (await fetch("/api/player/list")).json();
-    player.largest = listing.largest;
+    player.largest = (await factsLoaded).largestScenario;
+    playerPart("player-largest").textContent = `${player.largest / 1024} KiB`;
     for (const name of listing.scenarios) {
       playerPart("player-list").appendChild(made("option", { value: name, textContent: name }));
     }

@@ -24,6 +24,9 @@ const page = {
 };
 window.workbench = page;   // for people and tests looking on
 
+// Every name, state and limit the page shows or checks, as the server says them.
+const factsLoaded = fetch("/api/facts").then((response) => response.json());
+
 const $ = (id) => document.getElementById(id);
 
 function element(tag, properties = {}, ...children) {
@@ -430,7 +433,7 @@ async function start() {
   if (["1", "2", "3"].includes(asked.get("scale"))) $("scale").value = asked.get("scale");
   page.scale = Number($("scale").value);
   $("outline").checked = asked.has("outline");
-  page.facts = await (await fetch("/api/facts")).json();
+  page.facts = await factsLoaded;
   buildVariables();
   buildBlock();
   const again = () => {

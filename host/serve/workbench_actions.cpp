@@ -1,6 +1,7 @@
 // The workbench's actions: each request's JSON body checked and turned into
 // scenario commands, run as one job on the host, recorded when they ran, and
 // answered with the page's state after them.
+#include "host/aircraft/radio_tuning.h"
 #include "host/scenario/name_suggestions.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
@@ -272,7 +273,7 @@ void Workbench::tick()
     if (variables != now->session->end() && variables->is_object()) {
         rate = variables->value("simulation-rate", 1.0);
     }
-    if (!(rate >= 0.25 && rate <= 128)) {
+    if (!(rate >= kSlowestSimulationRate && rate <= kFastestSimulationRate)) {
         rate = 1;
     }
     char line[96];

@@ -3,7 +3,10 @@
 #include "host/aircraft/simulator_names.h"
 #include "host/module/cursor_names.h"
 #include "host/serve/person_units.h"
+#include "host/serve/reload_states.h"
 #include "host/serve/request_rules.h"
+#include "host/serve/session_driver.h"
+#include "host/serve/workbench_player.h"
 #include "mcp/mcp_names.h"
 #include "mcp/nd_link_block.h"
 
@@ -80,6 +83,25 @@ json iconStateFacts()
     return icons;
 }
 
+// The host's statuses by what the page does with them, each as the state
+// names it; the player's host is idle too before it plays anything.
+json hostStatuses()
+{
+    return {{"starting", statusName(HostStatus::Starting)},
+            {"ready", statusName(HostStatus::Ready)},
+            {"busy", statusName(HostStatus::Busy)},
+            {"notAnswering", statusName(HostStatus::NotAnswering)},
+            {"ended", statusName(HostStatus::Ended)},
+            {"idle", kPlayerIdle}};
+}
+
+json reloadStates()
+{
+    using namespace reload_state;
+    return {{"idle", kIdle},         {"building", kBuilding}, {"reloading", kReloading},
+            {"reloaded", kReloaded}, {"failed", kFailed},     {"crashed", kCrashed}};
+}
+
 }  // namespace
 
 json workbenchFacts()
@@ -94,7 +116,10 @@ json workbenchFacts()
             {"cursors", std::move(cursors)},
             {"iconStates", iconStateFacts()},
             {"variables", variableFacts()},
-            {"largestBody", kLargestBody}};
+            {"largestBody", kLargestBody},
+            {"largestScenario", kLargestScenarioUpload},
+            {"hostStatuses", hostStatuses()},
+            {"reloadStates", reloadStates()}};
 }
 
 }  // namespace host::serve

@@ -204,7 +204,7 @@ json Player::compose(const Snapshot& snapshot)
         // While a scenario opens (its host started, the file played), the
         // player is starting: the state between says nothing of it.
         {"host",
-         {{"status", !started   ? "idle"
+         {{"status", !started   ? kPlayerIdle
                      : opening_ ? "starting"
                                 : statusName(snapshot.status)},
           {"message", opening_ ? std::string("opening the scenario") : snapshot.message}}},
@@ -278,7 +278,8 @@ Answer Player::open(const json& body)
         }
         if (bytes->size() > kLargestScenarioUpload) {
             return answer(413,
-                          "a scenario to play is at most 64 KiB (" +
+                          "a scenario to play is at most " +
+                              std::to_string(kLargestScenarioUpload / 1024) + " KiB (" +
                               std::to_string(kLargestScenarioUpload) + " bytes); " +
                               fs::path(name).filename().string().substr(0, kLongestName) + " has " +
                               std::to_string(bytes->size()),

@@ -29,6 +29,8 @@ namespace host::serve {
 
 // A scenario a person chooses is at most this many bytes.
 constexpr size_t kLargestScenarioUpload = 64 * 1024;
+// The player's host status before any scenario has been opened.
+constexpr char kPlayerIdle[] = "idle";
 
 // A name the page may give or show in a path: letters, digits, '-' and '_'.
 bool isPlainName(const std::string& name);

@@ -47,10 +47,8 @@ void Player::routes(http::Server& server)
         server.broadcast(kStreamPath, streamChanges(kPlayerEvent, snapshot));
     });
     server.get("/api/player/list", [this](const http::Request&, http::Response& response) {
-        response.setContent(jsonText(json{{"folder", options_.scenarioDir},
-                                          {"scenarios", listing()},
-                                          {"largest", kLargestScenarioUpload}}),
-                            kJson);
+        response.setContent(
+            jsonText(json{{"folder", options_.scenarioDir}, {"scenarios", listing()}}), kJson);
     });
     snapshotRoutes(server, driver_,
                    SnapshotRoutes{"/api/player/state", "/api/player/picture",
