@@ -1,13 +1,20 @@
 #include "host/render/picture_difference.h"
 
 #include <algorithm>
+#include <cstring>
 
 PictureDifference differingPixels(const RgbImage& approved, const RgbImage& taken)
 {
     PictureDifference difference;
     difference.left = approved.width();
     difference.top = approved.height();
+    const size_t rowBytes = static_cast<size_t>(approved.width()) * 3;
     for (int32_t y = 0; y < approved.height(); ++y) {
+        // Most rows of a picture and its next stand as they were.
+        size_t row = static_cast<size_t>(y) * rowBytes;
+        if (std::memcmp(approved.data() + row, taken.data() + row, rowBytes) == 0) {
+            continue;
+        }
         for (int32_t x = 0; x < approved.width(); ++x) {
             if (approved.at(x, y) == taken.at(x, y)) {
                 continue;

@@ -104,7 +104,21 @@ json areasJson(const scenario::GaugeSlot& slot)
     return list;
 }
 
-json gaugeJson(const scenario::GaugeSlot& slot, uint32_t selection)
+// A gauge's mouse areas as JSON, made again only when its records change:
+// they seldom do, and a state is made at every click.
+const json& areasOf(const scenario::GaugeSlot& slot, ReplAreas& made)
+{
+    std::span<const MouseArea> records = slot.gauge->mouseAreaRecords();
+    std::string bytes(reinterpret_cast<const char*>(records.data()), records.size_bytes());
+    auto& [standing, areas] = made[slot.gauge.get()];
+    if (areas.is_null() || standing != bytes) {
+        standing = std::move(bytes);
+        areas = areasJson(slot);
+    }
+    return areas;
+}
+
+json gaugeJson(const scenario::GaugeSlot& slot, uint32_t selection, ReplAreas& areas)
 {
     json gauge = {{"name", text(slot.name)},
                   {"gauge", text(slot.gauge->name())},
@@ -118,7 +132,7 @@ json gaugeJson(const scenario::GaugeSlot& slot, uint32_t selection)
     }
     if (slot.installed) {
         gauge["elements"] = elementsJson(slot, selection);
-        gauge["areas"] = areasJson(slot);
+        gauge["areas"] = areasOf(slot, areas);
     }
     return gauge;
 }
@@ -380,7 +394,7 @@ json ReplSession::state(bool writePictures)
     const SimulatedAircraft& aircraft = runner_->aircraft();
     json gauges = json::array();
     for (const auto& slot : runner_->gauges()) {
-        gauges.push_back(gaugeJson(*slot, aircraft.selection()));
+        gauges.push_back(gaugeJson(*slot, aircraft.selection(), areas_));
     }
     if (!pictureDir_.empty()) {
         drawPictures(gauges, writePictures);

@@ -108,6 +108,10 @@ class ScenarioRunner;
 // (<folder>/screen.png), as a gauge's is under its own.
 constexpr char kScreenPicture[] = "screen";
 
+// Each gauge's mouse areas as the state gives them, by the gauge, with the
+// bytes of the records they were made from.
+using ReplAreas = std::map<const void*, std::pair<std::string, nlohmann::json>>;
+
 class ReplSession {
 public:
     explicit ReplSession(const ScenarioOptions& options, const std::string& pictureDir = {});
@@ -173,6 +177,7 @@ private:
     std::unique_ptr<scenario::ScenarioRunner> runner_;
     std::string pictureDir_;
     std::map<std::string, Picture> pictures_;
+    ReplAreas areas_;
     Picture screen_;  // the panel's, its "gauge" the panel
     uint64_t version_ = 0;
     uint64_t logged_ = 0;
