@@ -62,11 +62,11 @@ async function saveAndReload(page, file, text) {
   }
   if (saves % 2 === 1) await saveAndReload(page, windows, original);
 
-  // A session of that many commands (clicks of three each), then reloads of
+  // A session of as many clicks of three commands as that many hold, then reloads of
   // the heading's module that rebuild nothing: a bitmap saved as it was.
   await page.request.post(url + "/api/restart", { data: {} });
   const areas = ["hdg-up", "hdg-down"];
-  const clicks = Math.ceil(replayed / 3);
+  const clicks = Math.floor(replayed / 3);
   let next = 0;
   const clicker = async () => {
     for (let n = next++; n < clicks; n = next++) {
