@@ -57,20 +57,19 @@ json ReplSession::replay(const std::vector<Word>& words)
                        " commands");
     }
     size_t replayed = 0;
+    std::string command;
     for (std::string_view line : lines) {
-        std::string command(line);
-        json failures = json::array();
+        command.assign(line);
+        json failures;
         if (!isOneLineOfText(command)) {
             failures.push_back("a command is one line of text");
-        } else {
-            json faults = perform(command);
-            if (stopsTheRest(runner_->lineFailures().size(), faults.size())) {
-                for (const std::string& failure : runner_->lineFailures()) {
-                    failures.push_back(latin1ToUtf8(failure));
-                }
+        } else if (size_t faults = perform(command).size();
+                   stopsTheRest(runner_->lineFailures().size(), faults)) {
+            for (const std::string& failure : runner_->lineFailures()) {
+                failures.push_back(latin1ToUtf8(failure));
             }
         }
-        if (!failures.empty()) {
+        if (!failures.is_null()) {
             return {{"ok", false},
                     {"version", version_},
                     {"replayed", replayed},
