@@ -60,7 +60,7 @@ std::string namesOf(const std::vector<const GaugeNames*>& gauges)
 Reloader::Reloader(ReloadSettings settings, SessionDriver& driver, Workbench workbench)
     : settings_(std::move(settings)), driver_(driver), workbench_(std::move(workbench))
 {
-    folders_.push_back(settings_.moduleDir);
+    folders_.push_back(settings_.hostCommand.moduleDir);
 }
 
 Reloader::~Reloader()
@@ -95,7 +95,9 @@ void Reloader::stop()
 
 std::vector<std::string> Reloader::commandFor(const std::string& folder) const
 {
-    return withModuleDir(settings_.hostCommand, folder);
+    HostCommand command = settings_.hostCommand;
+    command.moduleDir = folder;
+    return command.argv();
 }
 
 std::string Reloader::moduleDir() const
@@ -246,7 +248,7 @@ void Reloader::keep(const std::string& folder)
 void Reloader::discard(const std::string& folder) const
 {
     // Only the copies made here; the modules the server started on stay.
-    if (folder != settings_.moduleDir) {
+    if (folder != settings_.hostCommand.moduleDir) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

@@ -5,7 +5,6 @@
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
-#include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/snapshot_routes.h"
 #include "platform/file_access.h"
@@ -90,10 +89,13 @@ Player::Player(PlayerOptions options)
 
 std::vector<std::string> Player::hostCommand() const
 {
-    std::vector<std::string> command = options_.command;
-    command.insert(command.end(), {"--picture-dir", options_.folder + "/pictures", "--output-dir",
-                                   options_.folder + "/output"});
-    return options_.moduleDir ? withModuleDir(std::move(command), options_.moduleDir()) : command;
+    HostCommand command = options_.host;
+    command.pictureDir = options_.folder + "/pictures";
+    command.outputDir = options_.folder + "/output";
+    if (options_.moduleDir) {
+        command.moduleDir = options_.moduleDir();
+    }
+    return command.argv();
 }
 
 Player::~Player()
@@ -294,7 +296,7 @@ std::string Player::stepCommand(const json& to, int lineCount, std::string& why)
 
 Answer Player::play(Scenario scenario, const json& to)
 {
-    if (options_.command.empty()) {
+    if (options_.host.empty()) {
         return answer(503, "this workbench has no scenario player", *driver_.snapshot());
     }
     bool toLine = to.is_number_integer() && to.get<int64_t>() >= 1;
