@@ -1,5 +1,7 @@
 #include "host/serve/http_answers.h"
 
+#include <chrono>
+
 namespace host::serve {
 
 std::string streamEvent(const char* kind, uint64_t version, const std::string& page)
@@ -7,9 +9,11 @@ std::string streamEvent(const char* kind, uint64_t version, const std::string& p
     return std::string("id: ") + kind + "-" + std::to_string(version) + "\ndata: " + page + "\n\n";
 }
 
-std::string jsonText(const nlohmann::json& value)
+const std::string& serverId()
 {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    static const std::string id =
+        std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    return id;
 }
 
 void send(http::Response& response, const Answer& answer)

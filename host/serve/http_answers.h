@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/http/http_server.h"
+#include "host/serve/repl_answers.h"
 #include "host/serve/workbench.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,9 @@ constexpr char kStateEvent[] = "state";
 constexpr char kPlayerEvent[] = "player";
 std::string streamEvent(const char* kind, uint64_t version, const std::string& page);
 
-std::string jsonText(const nlohmann::json& value);
+// Names this server in each state it sends, the same for its lifetime, so
+// that a page tells a new server's versions from an old one's.
+const std::string& serverId();
 void send(http::Response& response, const Answer& answer);
 void refuse(http::Response& response, int status, const std::string& message);
 http::Response refusal(int status, const std::string& message);

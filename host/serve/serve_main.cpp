@@ -159,7 +159,7 @@ int serveCommand(const ServeSettings& settings)
     std::string text;
     std::string unread;
     if (!workbench.player.openFile.empty() &&
-        !readRegularFile(workbench.player.openFile, kLargestScenarioFile, text, unread)) {
+        !readScenarioFile(workbench.player.openFile, text, unread)) {
         std::cerr << "zeltra-host serve --scenario: " << unread << "\n";
         return 2;
     }

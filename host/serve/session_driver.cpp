@@ -392,8 +392,7 @@ void SessionDriver::takeState(json session)
     publishWith([&](Snapshot& next) {
         next.status = HostStatus::Ready;
         next.message.clear();
-        next.sessionText = std::make_shared<const std::string>(
-            session.dump(-1, ' ', false, json::error_handler_t::replace));
+        next.sessionText = std::make_shared<const std::string>(jsonText(session));
         next.session = std::make_shared<const json>(std::move(session));
         std::map<std::string, uint64_t> versions;
         std::map<std::string, uint64_t> changedFrom;

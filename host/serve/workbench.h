@@ -167,7 +167,6 @@ private:
     std::atomic<bool> opening_{false};  // one opening of a panel at a time
     std::atomic<bool> stopping_{false};
     std::string facts_;
-    std::string serverId_;  // tells the page a new server's versions from an old one's
     SessionDriver driver_;
     std::unique_ptr<Reloader> reloader_;
 };

@@ -67,7 +67,6 @@ bool isPlainName(const std::string& name)
 
 Player::Player(PlayerOptions options)
     : options_(std::move(options)),
-      serverId_(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())),
       driver_(
           [this] {
               SessionDriver::Settings settings;
@@ -169,7 +168,7 @@ std::string Player::compose(const Snapshot& snapshot)
     }
     json page = {
         {"version", snapshot.version},
-        {"server", serverId_},
+        {"server", serverId()},
         // While a scenario opens (its host started, the file played), the
         // player is starting: the state between says nothing of it.
         {"host",
@@ -202,8 +201,7 @@ Answer Player::answer(int status, const std::string& error, const Snapshot& afte
 bool Player::openAtStart(const std::string& file, int line, std::string& error)
 {
     Scenario scenario{fs::path(file).stem().string(), "given", file, {}};
-    if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
-        error = "cannot read the scenario: " + error;
+    if (!readScenarioFile(file, scenario.text, error)) {
         return false;
     }
     // One of the listed ones goes by its name, as if chosen in the page.
@@ -273,8 +271,8 @@ Answer Player::open(const json& body)
     std::string file = shownPath(options_.scenarioDir + "/" + name + kScenarioEnding);
     Scenario scenario{name, "listed", file, {}};
     std::string error;
-    if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
-        return answer(404, "cannot read the scenario: " + error, *driver_.snapshot());
+    if (!readScenarioFile(file, scenario.text, error)) {
+        return answer(404, error, *driver_.snapshot());
     }
     return play(std::move(scenario), to);
 }
