@@ -1,7 +1,8 @@
 // `replay <file>` in the repl: the file's commands run as the same commands
 // sent one by one would (the same state and log after them), answered once;
 // stopped at the first the host refuses, which it names with its line, the
-// rest not run; and a file past the limit, or none, refused with nothing run.
+// rest not run, but not by faults the gauges made; and a file past the
+// limit, or none, refused with nothing run.
 #include "host/scenario/repl_replay.h"
 #include "host/scenario/repl_session.h"
 
@@ -150,6 +151,31 @@ TEST_F(ReplReplay, TheFirstCommandRefusedStopsItThereNamedWithItsLine)
         // The two before it ran, none after it.
         EXPECT_EQ(heading(), "0" + std::to_string(90 + ++clicks));
     }
+}
+
+TEST_F(ReplReplay, AGaugesFaultsAreLoggedAndTheReplayGoesOnPastThem)
+{
+    // A panel whose mistakes (a gauge file not there) are faults, as the
+    // session met them the first time.
+    std::ofstream(folder_ / "panel.cfg") << "[Window00]\n"
+                                            "size_mm=800,200\n"
+                                            "position=6\n"
+                                            "gauge00=Zeltra.MCP, 0, 0, 594\n"
+                                            "gauge01=Not.There, 600, 0, 100, 50\n";
+    session_.reset();
+    host::ScenarioOptions options = nativeOptions();
+    // The build tree's modules, each in its gauge's folder.
+    options.moduleDir = fs::path(ZELTRA_MCP_MODULE).parent_path().parent_path().string();
+    session_ = std::make_unique<host::ReplSession>(options);
+    json answer =
+        replay({"panel " + (folder_ / "panel.cfg").string(), "update", "click hdg-up", "update"});
+    EXPECT_TRUE(answer["ok"]) << answer;
+    EXPECT_EQ(answer["replayed"], 4);
+    json log = ask(*session_, "state")["state"]["log"];
+    ASSERT_EQ(log.size(), 2u) << log;
+    EXPECT_EQ(log[0]["text"], "selected heading increase");
+    EXPECT_TRUE(log[1]["fault"]);
+    EXPECT_NE(log[1]["text"].get<std::string>().find("Not.There"), std::string::npos) << log[1];
 }
 
 TEST_F(ReplReplay, AFileOverTheLimitOrNoneIsRefusedWithNothingRun)
