@@ -143,14 +143,6 @@ json number(double value)
     return std::isfinite(value) ? json(value) : json();
 }
 
-// Whether a command's answer stops a request of several: it failed, and not
-// only for faults the gauges made (the command ran; the log shows them).
-bool stopsABatch(const json& answer)
-{
-    size_t faults = answer.value("faults", json::array()).size();
-    return !answer.value("ok", false) && answer.value("failures", json::array()).size() != faults;
-}
-
 }  // namespace
 
 ReplSession::ReplSession(const ScenarioOptions& options, const std::string& pictureDir)
@@ -161,6 +153,11 @@ ReplSession::ReplSession(const ScenarioOptions& options, const std::string& pict
 }
 
 ReplSession::~ReplSession() = default;
+
+bool ReplSession::stopsTheRest(size_t failures, size_t faults)
+{
+    return failures != 0 && failures != faults;
+}
 
 void ReplSession::note(LogEntry entry)
 {
@@ -243,6 +240,9 @@ json ReplSession::answer(const std::string& line)
         if (words[0].text == "step" || words[0].text == "step-to") {
             return step(words);
         }
+        if (words[0].text == "replay" && playing_.empty()) {
+            return replay(words);
+        }
     }
     if (!playing_.empty()) {
         return refused(kPlaying);
@@ -277,7 +277,7 @@ json ReplSession::batch(const std::string& line)
                               : json{{"ok", false},
                                      {"failures", json::array({"a command is one line of text"})},
                                      {"faults", json::array()}};
-        bool stops = stopsABatch(answer);
+        bool stops = stopsTheRest(answer["failures"].size(), answer["faults"].size());
         ok = ok && !stops;
         answers.push_back(std::move(answer));
         if (stops) {
@@ -297,6 +297,26 @@ json ReplSession::batch(const std::string& line)
 json ReplSession::run(const std::string& command)
 {
     json clicked = clickedArea(command);
+    json faults = perform(command);
+    json events = json::array();
+    for (const KeyEventSent& sent : runner_->lineEvents()) {
+        events.push_back({{"event", scenario::hex(sent.event)},
+                          {"value", scenario::hex(sent.value)},
+                          {"name", keyEventName(sent.event)}});
+    }
+    json failures = json::array();
+    for (const std::string& failure : runner_->lineFailures()) {
+        failures.push_back(text(failure));
+    }
+    json answer = {{"ok", runner_->lineFailures().empty()}, {"version", version_},
+                   {"failures", std::move(failures)},       {"output", text(output_.str())},
+                   {"events", std::move(events)},           {"faults", std::move(faults)}};
+    answer.update(clicked);
+    return answer;
+}
+
+json ReplSession::perform(const std::string& command)
+{
     // What each gauge and the aircraft had done wrong before this command.
     std::map<const void*, size_t> faultsBefore;
     for (const auto& slot : runner_->gauges()) {
@@ -311,12 +331,6 @@ json ReplSession::run(const std::string& command)
 
     const scenario::GaugeSlot* current = runner_->current();
     std::string gaugeName = current != nullptr ? current->name : std::string();
-    json events = json::array();
-    for (const KeyEventSent& sent : runner_->lineEvents()) {
-        events.push_back({{"event", scenario::hex(sent.event)},
-                          {"value", scenario::hex(sent.value)},
-                          {"name", keyEventName(sent.event)}});
-    }
     // The log names the events by what they do for the gauge that took the
     // command.
     for (const SentEvents& described :
@@ -343,15 +357,7 @@ json ReplSession::run(const std::string& command)
     if (!panelBefore && runner_->panel() != nullptr) {
         notePanelMistakes(faults);
     }
-    json failures = json::array();
-    for (const std::string& failure : runner_->lineFailures()) {
-        failures.push_back(text(failure));
-    }
-    json answer = {{"ok", runner_->lineFailures().empty()}, {"version", version_},
-                   {"failures", std::move(failures)},       {"output", text(output_.str())},
-                   {"events", std::move(events)},           {"faults", std::move(faults)}};
-    answer.update(clicked);
-    return answer;
+    return faults;
 }
 
 void ReplSession::drawPictures(json& gauges, bool write)

@@ -135,8 +135,17 @@ private:
         uint64_t count;      // the same entry repeated, as a held key sends it
     };
     nlohmann::json run(const std::string& command);
+    // Runs one command, its events and faults noted in the log, the runner
+    // holding its events and failures; its faults as run() answers them.
+    nlohmann::json perform(const std::string& command);
+    // Whether a command that failed so stops the commands after it: it
+    // failed, and not only for faults the gauges made (the command ran; the
+    // log shows them).
+    static bool stopsTheRest(size_t failures, size_t faults);
     nlohmann::json batch(const std::string& line);
     nlohmann::json play(const std::string& file);
+    // replay <file> (repl_replay.cpp)
+    nlohmann::json replay(const std::vector<Word>& words);
     nlohmann::json step(const std::vector<Word>& words);
     // Runs the next line; its result, as "ran" lists it, or null for a line
     // that held no command and failed nothing.

@@ -1,5 +1,7 @@
 #include "host/serve/http_answers.h"
 
+#include <chrono>
+
 namespace host::serve {
 
 std::string streamEvent(const char* kind, uint64_t version, const std::string& page)
@@ -11,6 +13,13 @@ std::string streamChanges(const char* kind, const Snapshot& snapshot)
 {
     return streamEvent(kind, snapshot.version,
                        snapshot.changes.empty() ? snapshot.pageText() : snapshot.changes);
+}
+
+const std::string& serverId()
+{
+    static const std::string id =
+        std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    return id;
 }
 
 void send(http::Response& response, const Answer& answer)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/http/http_server.h"
-#include "host/serve/json_text.h"
+#include "host/serve/repl_answers.h"
 #include "host/serve/workbench.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +30,9 @@ std::string streamEvent(const char* kind, uint64_t version, const std::string& p
 // host/scenario/state_changes.h), or the page's state whole for the first.
 std::string streamChanges(const char* kind, const Snapshot& snapshot);
 
+// Names this server in each state it sends, the same for its lifetime, so
+// that a page tells a new server's versions from an old one's.
+const std::string& serverId();
 void send(http::Response& response, const Answer& answer);
 void refuse(http::Response& response, int status, const std::string& message);
 http::Response refusal(int status, const std::string& message);

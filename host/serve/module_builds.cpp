@@ -96,18 +96,6 @@ std::string moduleFileIn(const std::string& folder, const GaugeNames& gauge,
     return folder + "/" + gauge.resourceFolder + "/" + file;
 }
 
-std::vector<std::string> withModuleDir(std::vector<std::string> command, const std::string& dir)
-{
-    auto option = std::find(command.begin(), command.end(), "--module-dir");
-    if (option != command.end() && option + 1 != command.end()) {
-        *(option + 1) = dir;
-    } else {
-        command.push_back("--module-dir");
-        command.push_back(dir);
-    }
-    return command;
-}
-
 std::string firstMessages(const std::string& output)
 {
     std::vector<std::string> lines;

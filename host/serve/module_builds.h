@@ -30,9 +30,6 @@ std::vector<std::string> buildCommand(const std::string& buildDir,
 std::string moduleFileIn(const std::string& folder, const GaugeNames& gauge,
                          const std::string& suffix);
 
-// The command line with its --module-dir's value replaced.
-std::vector<std::string> withModuleDir(std::vector<std::string> command, const std::string& dir);
-
 // The compiler's first messages out of a build's output: from the first
 // line that reports an error, at most kShownLines lines and kShownBytes
 // bytes; the last lines when no line says "error".

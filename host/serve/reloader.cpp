@@ -1,9 +1,11 @@
 #include "host/serve/reloader.h"
 
+#include "host/scenario/scenario_words.h"
 #include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
 #include "platform/build_lock.h"
 #include "platform/child_process.h"
+#include "platform/file_access.h"
 
 #include <ctime>
 #include <filesystem>
@@ -25,6 +27,8 @@ constexpr size_t kLongestOutput = 256 * 1024;
 constexpr int kBuildLook = 100;
 // How often an idle reloader looks whether the page asked for the previous module.
 constexpr int kIdleLook = 50;
+// The session's commands for the host to replay, in the private folder.
+constexpr char kReplayFile[] = "session-replay.scn";
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -56,7 +60,7 @@ std::string namesOf(const std::vector<const GaugeNames*>& gauges)
 Reloader::Reloader(ReloadSettings settings, SessionDriver& driver, Workbench workbench)
     : settings_(std::move(settings)), driver_(driver), workbench_(std::move(workbench))
 {
-    folders_.push_back(settings_.moduleDir);
+    folders_.push_back(settings_.hostCommand.moduleDir);
 }
 
 Reloader::~Reloader()
@@ -91,7 +95,9 @@ void Reloader::stop()
 
 std::vector<std::string> Reloader::commandFor(const std::string& folder) const
 {
-    return withModuleDir(settings_.hostCommand, folder);
+    HostCommand command = settings_.hostCommand;
+    command.moduleDir = folder;
+    return command.argv();
 }
 
 std::string Reloader::moduleDir() const
@@ -242,7 +248,7 @@ void Reloader::keep(const std::string& folder)
 void Reloader::discard(const std::string& folder) const
 {
     // Only the copies made here; the modules the server started on stay.
-    if (folder != settings_.moduleDir) {
+    if (folder != settings_.hostCommand.moduleDir) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -299,25 +305,43 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what,
     };
     auto replay = std::make_shared<Replay>();
     auto sessionCommands = workbench_.sessionCommands;
-    auto replaySession = [replay, sessionCommands](HostLine& host) {
+    std::string file = settings_.privateDir + "/" + kReplayFile;
+    auto replaySession = [replay, sessionCommands, file](HostLine& host) {
         std::vector<std::string> commands = sessionCommands();
         replay->commands = commands.size();
+        if (commands.empty()) {
+            return;
+        }
+        // The commands in a file of the server's own, played in one go and
+        // answered once, as `zeltra-host run` plays a scenario.
+        std::string text;
+        for (const std::string& command : commands) {
+            if (!ReplChild::isOneLine(command)) {
+                replay->stopped =
+                    "\"" + command + "\": a command is one line of printable characters";
+                return;
+            }
+            text += command + "\n";
+        }
+        std::string error;
+        if (!replaceFile(file, text, error)) {
+            replay->stopped = "its start: " + error;
+            return;
+        }
         auto started = Clock::now();
-        // One request, the state after it in the same answer.
-        std::optional<json> reply = host.run(commands);
+        std::optional<json> reply = host.ask("replay " + quotedWord(file));
         replay->milliseconds = millisecondsSince(started);
         if (!reply) {
             return;
         }
-        const json& answers = reply->value("answers", json::array());
-        replay->ran = answers.size();
-        for (size_t n = 0; n < answers.size(); ++n) {
-            // The gauges' faults the session met the first time come back.
-            if (refusedByHost(answers[n])) {
-                replay->ran = n;
-                replay->stopped = "\"" + commands[n] + "\": " + failuresOf(answers[n]);
-                break;
-            }
+        replay->ran = std::min<size_t>(reply->value("replayed", size_t{0}), commands.size());
+        if (!reply->value("ok", false)) {
+            // The gauges' faults the session met the first time come back;
+            // anything else the host refuses stops the replay there.
+            size_t line = reply->value("line", size_t{0});
+            replay->stopped = line >= 1 && line <= commands.size()
+                                  ? "\"" + commands[line - 1] + "\": " + failuresOf(*reply)
+                                  : failuresOf(*reply);
         }
     };
     SessionDriver::Launch launch{commandFor(folder), replaySession};

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "host/module/gauge_names.h"
+#include "host/serve/host_command.h"
 #include "host/serve/session_driver.h"
 #include "platform/file_watch.h"
 
@@ -31,9 +32,10 @@ struct ReloadSettings {
     std::string sourceDir;     // its mcp/ cdu/ framework/ platform/ resources/ are watched
     std::string buildDir;      // cmake --build DIR remakes the modules
     std::string moduleSuffix;  // ".so" natively, ".gau" under Wine
-    std::string moduleDir;     // the host's modules at the start
     std::string privateDir;    // the server's own folder, for each reload's modules
-    std::vector<std::string> hostCommand;  // the host's command line, with its --module-dir
+    // The host's command line, on the modules of the start; each reload
+    // gives its own folder of modules.
+    HostCommand hostCommand;
     std::chrono::milliseconds quiet{200};
     std::chrono::milliseconds longestWait{2000};
 };

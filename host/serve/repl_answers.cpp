@@ -31,4 +31,9 @@ bool refusedByHost(const json& answer)
     return !answer.value("ok", false) && !onlyGaugeFaults(answer);
 }
 
+std::string jsonText(const json& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace host::serve

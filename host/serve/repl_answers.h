@@ -1,5 +1,6 @@
 // Reading the repl's answers (host/scenario/repl_session.h), as every part
-// of the workbench that runs commands reads them.
+// of the workbench that runs commands reads them, and JSON written as the
+// server keeps and sends it.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -14,5 +15,7 @@ std::string failuresOf(const nlohmann::json& answer);
 // faults the gauges made (the command ran and the log shows the fault; the
 // request itself was sound), which a session meets and goes on.
 bool refusedByHost(const nlohmann::json& answer);
+// JSON as one line of text, any bytes that are not UTF-8 replaced.
+std::string jsonText(const nlohmann::json& value);
 
 }  // namespace host::serve

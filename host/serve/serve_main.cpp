@@ -8,6 +8,7 @@
 // command line, with folders of its own in that private folder.
 #include "host/serve/serve_command.h"
 
+#include "host/serve/host_command.h"
 #include "host/serve/workbench.h"
 #include "mcp/nd_link_block.h"
 #include "platform/child_process.h"
@@ -158,7 +159,7 @@ int serveCommand(const ServeSettings& settings)
     std::string text;
     std::string unread;
     if (!workbench.player.openFile.empty() &&
-        !readRegularFile(workbench.player.openFile, kLargestScenarioFile, text, unread)) {
+        !readScenarioFile(workbench.player.openFile, text, unread)) {
         std::cerr << "zeltra-host serve --scenario: " << unread << "\n";
         return 2;
     }
@@ -193,6 +194,8 @@ int serveCommand(const ServeSettings& settings)
     // The flying session's pictures and the player's folders apart.
     host.pictureDir = pictures.path() + "/flying";
     std::filesystem::create_directories(host.pictureDir);
+    serve::HostCommand command;
+    command.pictureDir = host.pictureDir;
     if (settings.wine) {
         // The player's in a Wine session of its own: Wine's named objects,
         // "NDPassData" among them, are a session's.
@@ -204,38 +207,36 @@ int serveCommand(const ServeSettings& settings)
             return 1;
         }
         workbench.kind = "wine";
-        host.command = {script,         "run",           settings.windowsHost, "repl",
-                        "--module-dir", settings.gauDir, "--picture-dir",      host.pictureDir};
+        command.wineScript = script;
+        command.program = settings.windowsHost;
+        command.moduleDir = settings.gauDir;
         // --fpu and the like, for the Windows host.
-        host.command.insert(host.command.end(), settings.windowsHostOptions.begin(),
-                            settings.windowsHostOptions.end());
+        command.options = settings.windowsHostOptions;
         // Wine's first process of a session starts its services.
         host.startLimit = std::chrono::seconds(60);
     } else {
         workbench.kind = "native";
-        host.command = {currentProgram(), "repl",
-                        "--module-dir",   settings.session.moduleDir,
-                        "--resource-dir", settings.session.resourceDir,
-                        "--picture-dir",  host.pictureDir};
+        command.program = currentProgram();
+        command.moduleDir = settings.session.moduleDir;
+        command.resourceDir = settings.session.resourceDir;
         host.startLimit = std::chrono::seconds(10);
     }
+    host.command = command.argv();
     serve::ReloadSettings& reload = workbench.reload;
     reload.watch = settings.reload;
     reload.sourceDir = settings.sourceDir;
     reload.buildDir = settings.buildDir;
     reload.moduleSuffix = settings.moduleSuffix;
-    reload.moduleDir = settings.wine ? settings.gauDir : settings.session.moduleDir;
     reload.privateDir = pictures.path();
-    reload.hostCommand = host.command;
+    reload.hostCommand = command;
     workbench.panelDir = settings.panelDir;
     // The panels a person chooses, kept in the private folder.
     workbench.chosenPanels = pictures.path() + "/panels";
     std::filesystem::create_directories(workbench.chosenPanels);
     serve::PlayerOptions& player = workbench.player;
-    player.command = host.command;
-    // The flying session's picture folder goes: the player names its own.
-    auto pictureDir = std::find(player.command.begin(), player.command.end(), "--picture-dir");
-    player.command.erase(pictureDir, pictureDir + 2);
+    // The player's host draws into folders of its own.
+    player.host = command;
+    player.host.pictureDir.clear();
     player.folder = pictures.path() + "/player";
     player.scenarioDir = settings.scenarioDir;
     player.startLimit = host.startLimit;

@@ -7,7 +7,6 @@
 #include "host/scenario/repl_pictures.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/state_changes.h"
-#include "host/serve/json_text.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/session_line.h"
 

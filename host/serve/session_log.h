@@ -7,15 +7,17 @@
 // a reload then starts from a fresh panel.
 #pragma once
 
+#include "host/scenario/repl_replay.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace host::serve {
 
-// Thousands of a person's clicks (three commands each), still replayed
-// in a second or two.
-constexpr size_t kSessionLogLimit = 50000;
+// As long as a replay takes: thousands of a person's clicks (three commands
+// each).
+constexpr size_t kSessionLogLimit = kReplayLimit;
 
 class SessionLog {
 public:

@@ -38,7 +38,6 @@ json personVariables(const json& session)
 Workbench::Workbench(WorkbenchOptions options)
     : options_(std::move(options)),
       facts_(jsonText(workbenchFacts())),
-      serverId_(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())),
       driver_(
           [this] {
               SessionDriver::Settings settings = options_.host;
@@ -135,7 +134,7 @@ json Workbench::compose(const Snapshot& snapshot)
         host["lastCommand"] = snapshot.lastCommand;
         host["errors"] = snapshot.errors;
     }
-    return {{"version", snapshot.version},     {"server", serverId_},
+    return {{"version", snapshot.version},     {"server", serverId()},
             {"kind", options_.kind},           {"host", std::move(host)},
             {"reload", reloadState()},         {"variables", personVariables(session)},
             {"pictures", std::move(pictures)}, {"running", running},

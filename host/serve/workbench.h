@@ -6,6 +6,7 @@
 // workbench_actions.cpp, the HTTP side workbench_routes.cpp.
 #pragma once
 
+#include "host/serve/host_command.h"
 #include "host/serve/recorder.h"
 #include "host/serve/reloader.h"
 #include "host/serve/session_driver.h"
@@ -31,9 +32,10 @@ namespace host::serve {
 
 // The scenario player's (workbench_player.h).
 struct PlayerOptions {
-    // The host's command line, without its folders (the player adds its
-    // own picture and output folders); empty: no player.
-    std::vector<std::string> command;
+    // The host's command line, without its folders (the player gives its
+    // own picture and output folders, and the modules of the reload the
+    // page runs now); empty: no player.
+    HostCommand host;
     std::string folder;       // the player's private folder: pictures, output, uploads
     std::string scenarioDir;  // the scenarios the page lists
     std::chrono::milliseconds startLimit{10000};
@@ -166,7 +168,6 @@ private:
     std::atomic<bool> opening_{false};  // one opening of a panel at a time
     std::atomic<bool> stopping_{false};
     std::string facts_;
-    std::string serverId_;  // tells the page a new server's versions from an old one's
     SessionDriver driver_;
     std::unique_ptr<Reloader> reloader_;
 };

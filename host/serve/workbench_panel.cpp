@@ -308,15 +308,6 @@ void Workbench::panelRoutes(http::Server& server)
                                             {"largest", kLargestPanelUpload}}}}),
                             kJson);
     });
-    // clang-format off
-    static const PostRoute<Workbench> kPanelPosts[] = {
-        {kPanelOpening,       &Workbench::openPanel},
-        {"/api/panel/screen", &Workbench::resizeScreen},
-        {"/api/panel/shift",  &Workbench::shiftWindow},
-        {"/api/panel/click",  &Workbench::clickScreen},
-    };
-    // clang-format on
-    postActions(server, *this, kPanelPosts);
 }
 
 }  // namespace host::serve

@@ -5,7 +5,6 @@
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
-#include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/snapshot_routes.h"
 #include "platform/file_access.h"
@@ -78,7 +77,6 @@ bool isPlainName(const std::string& name)
 
 Player::Player(PlayerOptions options)
     : options_(std::move(options)),
-      serverId_(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())),
       driver_(
           [this] {
               SessionDriver::Settings settings;
@@ -100,10 +98,13 @@ Player::Player(PlayerOptions options)
 
 std::vector<std::string> Player::hostCommand() const
 {
-    std::vector<std::string> command = options_.command;
-    command.insert(command.end(), {"--picture-dir", options_.folder + "/pictures", "--output-dir",
-                                   options_.folder + "/output"});
-    return options_.moduleDir ? withModuleDir(std::move(command), options_.moduleDir()) : command;
+    HostCommand command = options_.host;
+    command.pictureDir = options_.folder + "/pictures";
+    command.outputDir = options_.folder + "/output";
+    if (options_.moduleDir) {
+        command.moduleDir = options_.moduleDir();
+    }
+    return command.argv();
 }
 
 Player::~Player()
@@ -200,7 +201,7 @@ json Player::compose(const Snapshot& snapshot)
     }
     json page = {
         {"version", snapshot.version},
-        {"server", serverId_},
+        {"server", serverId()},
         // While a scenario opens (its host started, the file played), the
         // player is starting: the state between says nothing of it.
         {"host",
@@ -233,8 +234,7 @@ Answer Player::answer(int status, const std::string& error, const Snapshot& afte
 bool Player::openAtStart(const std::string& file, int line, std::string& error)
 {
     Scenario scenario{fs::path(file).stem().string(), "given", file, {}, latin1ToUtf8(file)};
-    if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
-        error = "cannot read the scenario: " + error;
+    if (!readScenarioFile(file, scenario.text, error)) {
         return false;
     }
     // One of the listed ones goes by its name, as if chosen in the page.
@@ -308,8 +308,8 @@ Answer Player::open(const json& body)
     std::string file = shownPath(options_.scenarioDir + "/" + name + kScenarioEnding);
     Scenario scenario{name, "listed", file, {}, file};
     std::string error;
-    if (!readRegularFile(file, kLargestScenarioFile, scenario.text, error)) {
-        return answer(404, "cannot read the scenario: " + error, *driver_.snapshot());
+    if (!readScenarioFile(file, scenario.text, error)) {
+        return answer(404, error, *driver_.snapshot());
     }
     return play(std::move(scenario), to);
 }
@@ -331,7 +331,7 @@ std::string Player::stepCommand(const json& to, int lineCount, std::string& why)
 
 Answer Player::play(Scenario scenario, const json& to)
 {
-    if (options_.command.empty()) {
+    if (options_.host.empty()) {
         return answer(503, "this workbench has no scenario player", *driver_.snapshot());
     }
     bool toLine = to.is_number_integer() && to.get<int64_t>() >= 1;

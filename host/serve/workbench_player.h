@@ -83,7 +83,6 @@ private:
 
     PlayerOptions options_;
     std::vector<std::string> startedWith_;  // only while opening_ is held
-    std::string serverId_;
     mutable std::mutex lock_;  // scenario_ and started_; never held while the host works
     Scenario scenario_;
     bool started_ = false;

@@ -3,6 +3,7 @@
 // recording, and the actions, each request first held to the rules of
 // request_rules.h.
 #include "host/serve/http_answers.h"
+#include "host/serve/panel_uploads.h"
 #include "host/serve/request_rules.h"
 #include "host/serve/snapshot_routes.h"
 #include "host/serve/workbench.h"
@@ -126,15 +127,20 @@ void Workbench::routes(http::Server& server)
     reloadRoutes(server);
     panelRoutes(server);
 
+    // Every action of the flying session, the panel's among them.
     // clang-format off
     static const PostRoute<Workbench> kPosts[] = {
-        {"/api/click",    &Workbench::click},
-        {"/api/variable", &Workbench::setVariable},
-        {"/api/block",    &Workbench::writeBlock},
-        {"/api/time",     &Workbench::time},
-        {"/api/record",   &Workbench::record},
-        {"/api/restart",  &Workbench::restart},
-        {"/api/reload",   &Workbench::reload},
+        {"/api/click",        &Workbench::click},
+        {"/api/variable",     &Workbench::setVariable},
+        {"/api/block",        &Workbench::writeBlock},
+        {"/api/time",         &Workbench::time},
+        {"/api/record",       &Workbench::record},
+        {"/api/restart",      &Workbench::restart},
+        {"/api/reload",       &Workbench::reload},
+        {kPanelOpening,       &Workbench::openPanel},
+        {"/api/panel/screen", &Workbench::resizeScreen},
+        {"/api/panel/shift",  &Workbench::shiftWindow},
+        {"/api/panel/click",  &Workbench::clickScreen},
     };
     // clang-format on
     postActions(server, *this, kPosts);

@@ -1,8 +1,8 @@
 // Reload on save's two figures, natively, on the copy of the tree that
 // run-browser-tests.sh serves for it (reload-tree.sh): from the save of one
 // gauge source file to its new picture shown in the page, and the reload
-// itself: the host started on the new modules, both installed and 1,000
-// commands of the session replayed, to the new state published.
+// itself: the host started on the new modules, both installed and a session
+// of 50,000 commands, the most one keeps, replayed, to the new state published.
 const { chromium } = require("@playwright/test");
 const config = require("./playwright.config.js");
 const { median, armPictureWatch } = require("./bench-common.js");
@@ -13,7 +13,9 @@ const url = process.env.RELOAD_URL;
 const source = process.env.RELOAD_SOURCE;
 const saves = Number(process.env.BENCH_SAVES || 5);
 const reloads = Number(process.env.BENCH_RELOADS || 5);
-const replayed = Number(process.env.BENCH_REPLAYED || 1000);
+const replayed = Number(process.env.BENCH_REPLAYED || 50000);
+// Clicks in flight at once while the session is made, within the host's queue.
+const clicksInFlight = 4;
 // The targets in milliseconds.
 const targets = { saveToPicture: 5000, reload: 200 };
 
@@ -60,13 +62,19 @@ async function saveAndReload(page, file, text) {
   }
   if (saves % 2 === 1) await saveAndReload(page, windows, original);
 
-  // A session of 1,000 commands (clicks of three each), then reloads of the
-  // heading's module that rebuild nothing: a bitmap saved as it was.
+  // A session of as many clicks of three commands as that many hold, then reloads of
+  // the heading's module that rebuild nothing: a bitmap saved as it was.
   await page.request.post(url + "/api/restart", { data: {} });
   const areas = ["hdg-up", "hdg-down"];
-  for (let n = 0; n * 3 < replayed; ++n) {
-    await page.request.post(url + "/api/click", { data: { gauge: "mcp", area: areas[n % 2] } });
-  }
+  const clicks = Math.floor(replayed / 3);
+  let next = 0;
+  const clicker = async () => {
+    for (let n = next++; n < clicks; n = next++) {
+      const click = await page.request.post(url + "/api/click", { data: { gauge: "mcp", area: areas[n % 2] } });
+      if (!click.ok()) throw new Error(`click ${n} of the session: ${click.status()} ${await click.text()}`);
+    }
+  };
+  await Promise.all(Array.from({ length: clicksInFlight }, clicker));
   const bitmap = path.join(source, "resources/mcp/bitmap_1000.bmp");
   const bytes = fs.readFileSync(bitmap);
   const reloadTimes = [];
@@ -82,7 +90,7 @@ async function saveAndReload(page, file, text) {
   figure("save of mcp/windows.cpp to its new picture shown", saveTimes, targets.saveToPicture);
   figure(`reload: host started on the new module, both installed, ${commands} commands replayed`,
     reloadTimes, targets.reload);
-  console.log(`  native of it the replay of ${commands} commands in one request: median ` +
+  console.log(`  native of it the replay of ${commands} commands, sent in one go and answered once: median ` +
     `${median(replayTimes).toFixed(0)} ms`);
   await browser.close();
 })().catch((failure) => {

@@ -1,6 +1,7 @@
 // The pieces of reload on save that decide something: the saves the watch
 // sees, which modules a saved file touches, when a burst of saves is over,
 // what of a failed build the page shows, and the session log's bound.
+#include "host/serve/host_command.h"
 #include "host/serve/module_builds.h"
 #include "host/serve/session_log.h"
 #include "platform/child_process.h"
@@ -129,16 +130,36 @@ TEST(ReloadOnSave, AFailedBuildShowsItsFirstErrorAndWhatFollowsWithinTheBounds)
     EXPECT_EQ(host::serve::firstMessages(quiet).rfind("line 10\n", 0), 0u);
 }
 
-TEST(ReloadOnSave, TheHostsCommandLineTakesTheReloadsFolderOfModules)
+TEST(HostCommand, TheHostsCommandLineIsRenderedFromItsDescriptionNativelyAndUnderWine)
 {
     using Line = std::vector<std::string>;
-    EXPECT_EQ(
-        host::serve::withModuleDir(
-            {"zeltra-host", "repl", "--module-dir", "build/native", "--picture-dir", "p"},
-            "/tmp/w/modules-3"),
-        (Line{"zeltra-host", "repl", "--module-dir", "/tmp/w/modules-3", "--picture-dir", "p"}));
-    EXPECT_EQ(host::serve::withModuleDir({"zeltra-host", "repl"}, "m"),
-              (Line{"zeltra-host", "repl", "--module-dir", "m"}));
+    host::serve::HostCommand native{"zeltra-host", {}, "build/native", "resources", "p", {}, {}};
+    host::serve::HostCommand wine{"zeltra-host.exe", "win32-env.sh", "gau", {}, {}, "out",
+                                  {"--fpu", "24"}};
+    struct Case {
+        const char* name;
+        host::serve::HostCommand command;
+        Line argv;
+    };
+    const Case cases[] = {
+        {"native",
+         native,
+         {"zeltra-host", "repl", "--module-dir", "build/native", "--resource-dir", "resources",
+          "--picture-dir", "p"}},
+        {"under Wine, its options last",
+         wine,
+         {"win32-env.sh", "run", "zeltra-host.exe", "repl", "--module-dir", "gau", "--output-dir",
+          "out", "--fpu", "24"}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(test.command.argv(), test.argv) << test.name;
+    }
+    // A reload's folder of modules is its own, the rest as it was.
+    host::serve::HostCommand reloaded = native;
+    reloaded.moduleDir = "/tmp/w/modules-3";
+    EXPECT_EQ(reloaded.argv(), (Line{"zeltra-host", "repl", "--module-dir", "/tmp/w/modules-3",
+                                     "--resource-dir", "resources", "--picture-dir", "p"}));
+    EXPECT_TRUE(host::serve::HostCommand{}.empty());
 }
 
 TEST(SessionLog, KeepsEveryCommandWithTheClocksTicksAsOneRunAndNothingPastItsBound)
