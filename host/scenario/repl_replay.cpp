@@ -32,12 +32,6 @@ bool replayLines(std::string_view text, std::vector<std::string_view>& lines)
     return true;
 }
 
-bool isOneLineOfText(std::string_view line)
-{
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; });
-}
-
 }  // namespace
 
 json ReplSession::replay(const std::vector<Word>& words)

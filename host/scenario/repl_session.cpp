@@ -270,9 +270,7 @@ json ReplSession::batch(const std::string& line)
     bool ok = true;
     for (const json& command : *commands) {
         std::string text = command.is_string() ? command.get<std::string>() : std::string();
-        bool oneLine = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
-        });
+        bool oneLine = !text.empty() && isOneLineOfText(text);
         json answer = oneLine ? run(text)
                               : json{{"ok", false},
                                      {"failures", json::array({"a command is one line of text"})},

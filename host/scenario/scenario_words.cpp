@@ -1,5 +1,7 @@
 #include "host/scenario/scenario_words.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -127,6 +129,12 @@ std::optional<double> readQuantity(const std::string& text, Quantity quantity, s
     error = limitNumber(limit.least) + " to " + limitNumber(limit.most) + " " + limit.what +
             (limit.whole ? ", a whole number" : "") + ", not " + quoteText(text);
     return std::nullopt;
+}
+
+bool isOneLineOfText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; });
 }
 
 bool splitWords(const std::string& line, std::vector<Word>& words, std::string& error)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -16,6 +17,10 @@ struct Word {
     std::string text;  // escapes already resolved
     bool quoted;
 };
+
+// Whether a text can be one line of a scenario as it comes: no line break
+// or other control byte in it (bytes from 0x80 are a text's own).
+bool isOneLineOfText(std::string_view text);
 
 // Splits a line; false with error set for an unclosed quote or a bad escape.
 // Escapes inside quotes: \" \\ \n \t \0 and \xNN (two hex digits).

@@ -148,26 +148,26 @@ void Reloader::run()
 void Reloader::build(const std::vector<const GaugeNames*>& gauges)
 {
     std::string names = namesOf(gauges);
-    setStatus("building", "Building " + names + "…");
+    setStatus(reload_state::kBuilding, "Building " + names + "…");
     // Another build into the folder (make in a terminal, another
     // workbench) goes first; its modules are never copied half-written.
     BuildLock turn(settings_.buildDir, "zeltra-host serve, reload on save");
     std::string error;
     bool taken = turn.take(
         [&](const std::string& waiting) {
-            setStatus("building", "Building " + names + ": " + waiting);
+            setStatus(reload_state::kBuilding, "Building " + names + ": " + waiting);
         },
         error, [this] { return !stopping_; });
     if (!taken) {
         if (!error.empty()) {
-            setStatus("failed", "The build of " + names + " cannot start: " + error);
+            setStatus(reload_state::kFailed, "The build of " + names + " cannot start: " + error);
         }
         return;
     }
     ChildProcess make;
     if (!make.start(buildCommand(settings_.buildDir, gauges), error,
                     ChildProcess::Errors::WithOutput)) {
-        setStatus("failed", "The build of " + names + " does not start: " + error);
+        setStatus(reload_state::kFailed, "The build of " + names + " does not start: " + error);
         return;
     }
     std::string output;
@@ -191,7 +191,7 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
         fullOutput_ = output;
     }
     if (make.exitStatus() != 0) {
-        setStatus("failed",
+        setStatus(reload_state::kFailed,
                   "The build of " + names + " failed at " + clockTime() + " (" + make.endText() +
                       "); the modules running are unchanged.",
                   firstMessages(output));
@@ -217,14 +217,14 @@ void Reloader::build(const std::vector<const GaugeNames*>& gauges)
             std::filesystem::copy_file(from, to, failed);
         }
         if (failed) {
-            setStatus("failed", "The new " + names + " cannot be copied from " + from + ": " +
-                                    failed.message());
+            setStatus(reload_state::kFailed, "The new " + names + " cannot be copied from " + from +
+                                                 ": " + failed.message());
             return;
         }
     }
     turn.release();
     keep(folder);
-    reloadFrom(folder, names, "reloaded");
+    reloadFrom(folder, names, reload_state::kReloaded);
 }
 
 void Reloader::keep(const std::string& folder)
@@ -296,7 +296,7 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what,
         std::lock_guard<std::mutex> guard(lock_);
         return reloadsAsked_ != mine;
     };
-    setStatus("reloading", what + ": the host starts again on it…");
+    setStatus(reload_state::kReloading, what + ": the host starts again on it…");
     struct Replay {
         size_t commands = 0;
         size_t ran = 0;
@@ -329,7 +329,9 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what,
             return;
         }
         auto started = Clock::now();
-        std::optional<json> reply = host.ask("replay " + quotedWord(file));
+        std::optional<json> reply = host.ask(
+            "replay " + quotedWord(file),
+            "the replay of the session's " + std::to_string(commands.size()) + " commands");
         replay->milliseconds = millisecondsSince(started);
         if (!reply) {
             return;
@@ -353,16 +355,16 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what,
         return;
     }
     if (!finished) {
-        setStatus("crashed", what + ": the host has not started within " +
-                                 std::to_string(kReloadWait.count() / 1000) + " s.");
+        setStatus(reload_state::kCrashed, what + ": the host has not started within " +
+                                              std::to_string(kReloadWait.count() / 1000) + " s.");
         return;
     }
     if (after->status == HostStatus::Ended || after->status == HostStatus::NotAnswering) {
         std::string last = after->lastCommand.empty()
                                ? std::string()
                                : "; the last command sent: " + after->lastCommand;
-        setStatus("crashed", what + " stopped the host at " + clockTime() + " (" + after->message +
-                                 ")" + last + ".");
+        setStatus(reload_state::kCrashed, what + " stopped the host at " + clockTime() + " (" +
+                                              after->message + ")" + last + ".");
         return;
     }
     std::string message = what + " " + done + " at " + clockTime() + ", " +
@@ -378,7 +380,7 @@ void Reloader::reloadFrom(const std::string& folder, const std::string& what,
         replayMilliseconds_ = replay->milliseconds;
         reloadMilliseconds_ = took;
     }
-    setStatus("reloaded", message + ".");
+    setStatus(reload_state::kReloaded, message + ".");
 }
 
 void Reloader::setStatus(const std::string& state, const std::string& message,

@@ -12,6 +12,7 @@
 
 #include "host/module/gauge_names.h"
 #include "host/serve/host_command.h"
+#include "host/serve/reload_states.h"
 #include "host/serve/session_driver.h"
 #include "platform/file_watch.h"
 
@@ -107,7 +108,7 @@ private:
     unsigned reloads_ = 0;       // folders made
     uint64_t reloadsAsked_ = 0;  // a save's or "previous module"
     uint64_t changes_ = 0;       // counts the states below, for the page and tests
-    std::string state_ = "idle";
+    std::string state_ = reload_state::kIdle;
     std::string message_;
     std::string output_;      // the first messages of a failed build
     std::string fullOutput_;  // the last build's output

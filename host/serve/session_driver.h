@@ -50,7 +50,10 @@ public:
     virtual ~HostLine() = default;
     // The answer to one command; nothing when the host ended, a restart was
     // asked for meanwhile or the command cannot travel (lost() says which).
-    virtual std::optional<nlohmann::json> ask(const std::string& command) = 0;
+    // A command named is called so in what the page is told of it (a host
+    // that ended names the last command it was sent), rather than as it is.
+    virtual std::optional<nlohmann::json> ask(const std::string& command,
+                                              const std::string& named = {}) = 0;
     // Commands as one request (repl_session.h): run in order until one is
     // refused, answered together with the state after them, in one round
     // trip to the host. The answer's "answers"; or nothing, as for ask().

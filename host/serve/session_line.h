@@ -45,7 +45,7 @@ class SessionDriver::Line : public HostLine {
 public:
     Line(SessionDriver& driver, bool starting) : driver_(driver), starting_(starting) {}
 
-    std::optional<json> ask(const std::string& command) override
+    std::optional<json> ask(const std::string& command, const std::string& named = {}) override
     {
         if (!ReplChild::isOneLine(command)) {
             lost_ = Refusal{400, "a command is one line of printable characters"};
@@ -53,7 +53,8 @@ public:
         }
         report_.reset();
         state_.reset();
-        return send(command, command, command);
+        const std::string& shown = named.empty() ? command : named;
+        return send(command, shown, shown);
     }
 
     std::optional<json> run(const std::vector<std::string>& commands) override
