@@ -228,6 +228,9 @@
     keepLineInView(state.play ? state.play.line : 0);
     showGauges(state);
     playerPart("player-status").textContent = statusText(state);
+    const errors = (state.host && state.host.errors) || "";
+    playerPart("player-host-errors").textContent = errors;
+    playerPart("player-host-errors").hidden = !errors;
     const open = !!state.scenario;
     const over = !state.play || state.play.over;
     playerPart("player-step").disabled = !open || over;

@@ -206,9 +206,11 @@ json Player::compose(const Snapshot& snapshot)
         // player is starting: the state between says nothing of it.
         {"host",
          {{"status", !started   ? kPlayerIdle
-                     : opening_ ? "starting"
+                     : opening_ ? statusName(HostStatus::Starting)
                                 : statusName(snapshot.status)},
-          {"message", opening_ ? std::string("opening the scenario") : snapshot.message}}},
+          {"message", opening_ ? std::string("opening the scenario") : snapshot.message},
+          // What a host that ended wrote last to its standard error.
+          {"errors", snapshot.status == HostStatus::Ended ? snapshot.errors : std::string()}}},
         {"scenario", std::move(scenario)},
         {"play", std::move(play)},
         {"current", session.value("current", "")},
