@@ -1,6 +1,7 @@
 #include "host/scenario/state_changes.h"
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -12,6 +13,8 @@ json whole(const json& value)
 {
     return json{{"=", value}};
 }
+
+json changesOfUnequal(const json& before, const json& after);
 
 // after == items ++ before[at .. at + rest), for the fewest new items: how
 // a log kept newest first changes, its newest entry sometimes counted again
@@ -42,13 +45,17 @@ json grownAtFront(const json& before, const json& after)
 json arrayChanges(const json& before, const json& after)
 {
     if (before.size() == after.size()) {
-        json items = json::object();
+        std::vector<size_t> differing;
         for (size_t n = 0; n < after.size(); ++n) {
             if (before[n] != after[n]) {
-                items[std::to_string(n)] = changesBetween(before[n], after[n]);
+                differing.push_back(n);
             }
         }
-        if (items.size() * 2 <= after.size() || after.size() <= 2) {
+        if (differing.size() * 2 <= after.size() || after.size() <= 2) {
+            json items = json::object();
+            for (size_t n : differing) {
+                items[std::to_string(n)] = changesOfUnequal(before[n], after[n]);
+            }
             return json{{"#", std::move(items)}};
         }
     }
@@ -67,7 +74,7 @@ json objectChanges(const json& before, const json& after)
         if (was == before.end()) {
             members[member.key()] = whole(member.value());
         } else if (*was != member.value()) {
-            members[member.key()] = changesBetween(*was, member.value());
+            members[member.key()] = changesOfUnequal(*was, member.value());
         }
     }
     for (auto member = before.begin(); member != before.end(); ++member) {
@@ -93,13 +100,9 @@ bool indexOf(const std::string& text, size_t size, size_t& index)
     return index < size;
 }
 
-}  // namespace
-
-json changesBetween(const json& before, const json& after)
+// Two values known to differ: each is compared once, at its own level.
+json changesOfUnequal(const json& before, const json& after)
 {
-    if (before == after) {
-        return json::object();
-    }
     if (before.is_object() && after.is_object()) {
         return objectChanges(before, after);
     }
@@ -107,6 +110,13 @@ json changesBetween(const json& before, const json& after)
         return arrayChanges(before, after);
     }
     return whole(after);
+}
+
+}  // namespace
+
+json changesBetween(const json& before, const json& after)
+{
+    return before == after ? json::object() : changesOfUnequal(before, after);
 }
 
 bool applyChanges(json& value, const json& changes)
