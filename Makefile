@@ -54,8 +54,8 @@ build_locked = scripts/build-lock.sh $(1) "make$(if $(MAKECMDGOALS), $(MAKECMDGO
 # ---- Serving and the deliverables ---------------------------------------------------
 
 # The workbench on the native modules: prints its address, runs until Ctrl-C;
-# a save under mcp/ cdu/ framework/ platform/ resources/ rebuilds the modules
-# it touches in $(NATIVE) and reloads them.
+# a save under mcp/ cdu/ framework/ platform/ resources/ (the folders the gauges are built from,
+# host/serve/module_builds.cpp) rebuilds the modules it touches in $(NATIVE) and reloads them.
 run: native-host
 	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT)) $(if $(SCENARIO),--scenario $(SCENARIO))
 

@@ -3,7 +3,7 @@
 #include "host/scenario/scenario_runner.h"
 
 #include "host/aircraft/simulator_names.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <cmath>

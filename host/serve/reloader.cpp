@@ -2,8 +2,8 @@
 
 #include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
-#include "platform/build_lock.h"
-#include "platform/child_process.h"
+#include "host/system/build_lock.h"
+#include "host/system/child_process.h"
 
 #include <ctime>
 #include <filesystem>

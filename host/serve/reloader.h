@@ -12,7 +12,7 @@
 
 #include "host/module/gauge_names.h"
 #include "host/serve/session_driver.h"
-#include "platform/file_watch.h"
+#include "host/system/file_watch.h"
 
 #include <nlohmann/json.hpp>
 

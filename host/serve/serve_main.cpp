@@ -9,13 +9,12 @@
 #include "host/serve/serve_command.h"
 
 #include "host/serve/workbench.h"
+#include "host/system/child_process.h"
+#include "host/system/file_access.h"
 #include "mcp/nd_link_block.h"
-#include "platform/child_process.h"
-#include "platform/file_access.h"
 #include "platform/platform.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -165,7 +164,7 @@ int serveCommand(const ServeSettings& settings)
     // "NDPassData" lives while someone has it open, and two workbenches on one
     // machine would write into each other's: each has one of its own, unless
     // it joins the machine's block to talk to a display in another process.
-    std::string own = "workbench-" + std::to_string(getpid());
+    std::string own = "workbench-" + std::to_string(currentProcessId());
     if (!settings.wine && !settings.sharedBlock) {
         setenv("ZELTRA_BLOCK_NAMESPACE", own.c_str(), 1);
     }

@@ -7,7 +7,7 @@
 #include "host/scenario/repl_session.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/session_line.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <utility>
 

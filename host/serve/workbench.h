@@ -10,7 +10,7 @@
 #include "host/serve/reloader.h"
 #include "host/serve/session_driver.h"
 #include "host/serve/session_log.h"
-#include "platform/child_process.h"
+#include "host/system/child_process.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,7 +8,7 @@
 #include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/snapshot_routes.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <cctype>

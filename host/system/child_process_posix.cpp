@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "host/system/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -324,4 +324,9 @@ std::string currentProgram()
     std::error_code failed;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
     return failed ? std::string() : program.string();
+}
+
+int currentProcessId()
+{
+    return static_cast<int>(getpid());
 }
