@@ -136,8 +136,10 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
     for (;;) {
         // Only what came since the last look is searched for the line's end.
         size_t end = pending_.find('\n', scanned_);
+        // A line's end that came in the same read as its bound's byte is
+        // past the bound all the same: the line is cut there.
         if (end != std::string::npos || pending_.size() > kLongestLine) {
-            lineCut_ = end == std::string::npos;
+            lineCut_ = end == std::string::npos || end > kLongestLine;
             size_t taken = lineCut_ ? kLongestLine : end;
             line = pending_.substr(0, taken);
             pending_.erase(0, lineCut_ ? taken : taken + 1);
