@@ -242,6 +242,21 @@ int serveCommand(const ServeSettings& settings)
     player.environment =
         settings.wine ? playerWine.environment()
                       : std::vector<std::string>{"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
+    // How long a request waits on either host, and the flying host's time to
+    // be declared not answering: 5 s, which the tests of a stopped host
+    // shorten (ZELTRA_ANSWER_LIMIT_MS) so as to wait for that, not for 5 s.
+    if (const char* limit = std::getenv("ZELTRA_ANSWER_LIMIT_MS")) {
+        long milliseconds = std::strtol(limit, nullptr, 10);
+        if (milliseconds <= host.busyAfter.count() || milliseconds > 60000) {
+            std::cerr << "zeltra-host serve: ZELTRA_ANSWER_LIMIT_MS is " << limit
+                      << ", not a number of milliseconds over " << host.busyAfter.count()
+                      << " (when the host is said busy) and up to 60000\n";
+            return 2;
+        }
+        workbench.answerWait = std::chrono::milliseconds(milliseconds);
+        host.notAnsweringAfter = workbench.answerWait;
+        player.stepWait = workbench.answerWait;
+    }
 
     int status = serve::serveWorkbench(std::move(workbench), interrupts);
     // A host killed (a restart's SIGKILL, a crash) left its block held by no one.

@@ -34,6 +34,9 @@ native)
     export ZELTRA_BLOCK_NAMESPACE=browser-$$
     export REPLAY_COMMAND="[\"$host\"]"
     export REPLAY_ARGUMENTS="[\"--output-dir\", \"$SCREENSHOT_DIR\"]"
+    # A stopped host is declared not answering after 2 s, not 5: the tests
+    # of one wait for that (the tests read the figure here too).
+    export ZELTRA_ANSWER_LIMIT_MS=2000
     ;;
 wine)
     port=${WORKBENCH_TEST_PORT:-8142}
@@ -69,7 +72,7 @@ if [ "$mode" = native ]; then
     read -r reload_source reload_build < <("$root/tests/browser/reload-tree.sh" "$build") ||
         { echo "$mode-browser: the copy of the tree does not build"; exit 1; }
     reload_port=${RELOAD_TEST_PORT:-$((port + 20))}
-    ZELTRA_BLOCK_NAMESPACE=browser-reload-$$ "$host" serve --port "$reload_port" \
+    ZELTRA_BLOCK_NAMESPACE=browser-reload-$$ env -u ZELTRA_ANSWER_LIMIT_MS "$host" serve --port "$reload_port" \
         --source-dir "$reload_source" --build-dir "$reload_build" \
         >"$SCREENSHOT_DIR/serve-reload.log" 2>&1 &
     reloader=$!
