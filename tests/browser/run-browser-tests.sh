@@ -93,16 +93,17 @@ trap stop_servers EXIT
 export WORKBENCH_URL=http://127.0.0.1:$port
 export WORKBENCH_MODE=$mode
 # Under Wine the first answer waits for Wine to start.
-for _ in $(seq 1 600); do
+# Asked every 50 ms (for up to 300 s): natively it answers within a tenth of a second.
+for _ in $(seq 1 6000); do
     curl -sf "$WORKBENCH_URL/api/state" >/dev/null 2>&1 && break
     kill -0 "$server" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve.log" >&2; echo "$mode-browser: the workbench did not start"; exit 1; }
-    sleep 0.5
+    sleep 0.05
 done
 if [ -n "$reloader" ]; then
-    for _ in $(seq 1 60); do
+    for _ in $(seq 1 600); do
         curl -sf "$RELOAD_URL/api/state" >/dev/null 2>&1 && break
         kill -0 "$reloader" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve-reload.log" >&2; echo "$mode-browser: the workbench on the copy did not start"; exit 1; }
-        sleep 0.5
+        sleep 0.05
     done
 fi
 
