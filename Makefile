@@ -54,8 +54,8 @@ build_locked = scripts/build-lock.sh $(1) "make$(if $(MAKECMDGOALS), $(MAKECMDGO
 # ---- Serving and the deliverables ---------------------------------------------------
 
 # The workbench on the native modules: prints its address, runs until Ctrl-C;
-# a save under mcp/ cdu/ framework/ platform/ resources/ rebuilds the modules
-# it touches in $(NATIVE) and reloads them.
+# a save under mcp/ cdu/ framework/ platform/ resources/ (the folders the gauges are built from,
+# host/serve/module_builds.cpp) rebuilds the modules it touches in $(NATIVE) and reloads them.
 run: native-host
 	@$(NATIVE)/host/zeltra-host serve $(if $(PORT),--port $(PORT)) $(if $(SCENARIO),--scenario $(SCENARIO))
 
@@ -166,14 +166,23 @@ test-browser-wine: native-host gau browser-packages
 
 # ---- Builds ---------------------------------------------------------------------------
 
+# Every build folder is made for Ninja, which starts a file's compile as soon
+# as the headers it reads are there, not once the libraries before it are
+# linked, and so keeps both cores of a 2-core machine at work to the end.
+# A folder made before for make stays so (CMake keeps a folder's generator):
+# $(call generator,DIR) names Ninja only for a new one, and
+# $(call build_tool_options,DIR) quiets make's folder lines in an old one.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
+build_tool_options = $(if $(wildcard $(1)/Makefile),-- --no-print-directory)
+
 # The native tests read the deliverables and the Windows build's modules.
 SIBLING_BUILDS = -DZELTRA_GAU_DIR=$(abspath $(GAU)) -DZELTRA_WIN32_BUILD_DIR=$(abspath $(WIN32))
 # $(call native_build,CMAKE-TARGET...): those targets of the native build, or
 # all of them (every program but the benchmarks) when none is named.
 native_build = scripts/ensure-packages.sh native && \
-    $(call build_locked,$(NATIVE),cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    $(call build_locked,$(NATIVE),cmake -S . -B $(NATIVE) $(call generator,$(NATIVE)) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         $(SIBLING_BUILDS) >/dev/null && \
-        cmake --build $(NATIVE) -j $(JOBS) $(if $(1),--target $(1)) -- --no-print-directory)
+        cmake --build $(NATIVE) -j $(JOBS) $(if $(1),--target $(1)) $(call build_tool_options,$(NATIVE)))
 
 native:
 	@$(call native_build)
@@ -189,17 +198,18 @@ native-wine-tools:
 
 win32:
 	@scripts/ensure-packages.sh cross
-	@$(call build_locked,$(WIN32),cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	@$(call build_locked,$(WIN32),cmake -S . -B $(WIN32) $(call generator,$(WIN32)) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	    -DCMAKE_BUILD_TYPE=MinSizeRel --no-warn-unused-cli >/dev/null && \
-	    cmake --build $(WIN32) -j $(JOBS) -- --no-print-directory)
+	    cmake --build $(WIN32) -j $(JOBS) $(call build_tool_options,$(WIN32)))
 
 # build/fuzz: clang, AddressSanitizer and UndefinedBehaviorSanitizer, with only
 # what test-sanitized runs: the test programs it names and the fuzz targets.
 sanitized:
 	@scripts/ensure-packages.sh native sanitize
-	@$(call build_locked,$(SANITIZED),cmake -S . -B $(SANITIZED) -DCMAKE_CXX_COMPILER=clang++ \
+	@$(call build_locked,$(SANITIZED),cmake -S . -B $(SANITIZED) $(call generator,$(SANITIZED)) -DCMAKE_CXX_COMPILER=clang++ \
 	    -DZELTRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && \
-	    cmake --build $(SANITIZED) -j $(JOBS) --target sanitized_tests -- --no-print-directory)
+	    cmake --build $(SANITIZED) -j $(JOBS) --target sanitized_tests \
+	    $(call build_tool_options,$(SANITIZED)))
 
 # ESLint, pinned by tools/eslint/package-lock.json.
 ESLINT_MODULES := tools/eslint/node_modules/eslint/package.json
@@ -233,9 +243,9 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
 .PHONY: bench
 bench: bench-packages native-host gau browser-packages
 	@scripts/ensure-packages.sh native bench
-	@$(call build_locked,$(BENCH),cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release >/dev/null && \
+	@$(call build_locked,$(BENCH),cmake -S . -B $(BENCH) $(call generator,$(BENCH)) -DCMAKE_BUILD_TYPE=Release >/dev/null && \
 	    cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench panel_bench callgrind_passes \
-	    -- --no-print-directory)
+	    $(call build_tool_options,$(BENCH)))
 	@$(BENCH)/bench/mcp_bench $(BENCH_ARGS)
 	@$(BENCH)/bench/cdu_bench $(BENCH_ARGS)
 	@$(BENCH)/bench/panel_bench $(BENCH_ARGS)

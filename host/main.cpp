@@ -10,9 +10,9 @@
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario.h"
 #include "host/serve/serve_command.h"
+#include "host/system/file_access.h"
 #include "host/trace/trace_session.h"
 #include "host/version.h"
-#include "platform/file_access.h"
 
 #include <cstdio>
 #include <filesystem>

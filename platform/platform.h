@@ -55,16 +55,6 @@ void closeSharedBlock(SharedBlockHandle block);
 // do there.
 int removeLeftoverSharedBlocks(const char* name);
 
-// ---- Module loading (used by the stand-in host and the tests) -------------------
-using LoadedModule = void*;
-// A gauge module's file ending: ".gau" for the real deliverables, ".so" natively.
-extern const char kModuleSuffix[];
-LoadedModule loadModule(const char* path);
-void* findModuleSymbol(LoadedModule module, const char* name);
-void unloadModule(LoadedModule module);
-// Why the last load or lookup failed, for messages.
-const char* moduleLoadError();
-
 // ---- The x87 precision (used by the stand-in host) --------------------------------
 // The simulator's process may leave the x87 FPU rounding every result to 24
 // or 53 bits of significand rather than 64 (Direct3D sets 24 unless told

@@ -1,7 +1,7 @@
 #!/bin/sh
 # build-lock.sh DIR WHAT COMMAND...: runs COMMAND holding the lock of the
 # build folder DIR, so that builds into one folder take turns: make's in
-# another terminal, the workbench's reload on save (platform/build_lock.h)
+# another terminal, the workbench's reload on save (host/system/build_lock.h)
 # and this one. While another holds it, it says whom it waits for. WHAT says
 # what this build is ("make run"), written into the lock with COMMAND's
 # process id for a build that waits on it. The lock is util-linux's flock on

@@ -2,7 +2,7 @@
 # The Debian packages of each group, and whether one is installed: sourced by
 # ensure-packages.sh, which installs them, and by win32-env.sh.
 #   format    clang-format, shellcheck, and Node.js with npm for ESLint: make test-format
-#   native    compilers, CMake, GoogleTest, libpng, FreeType, fonts, zip, Python (bitmap
+#   native    compilers, CMake and Ninja, GoogleTest, libpng, FreeType, fonts, zip, Python (bitmap
 #             tests), the workbench's JSON library
 #   browser   Chromium and Node.js with npm, for the workbench's browser tests
 #   cross     the MinGW-w64 i686 cross compiler for the .gau deliverables
@@ -15,7 +15,7 @@
 group_packages() {
     case "$1" in
         format)   echo "clang-format shellcheck $(node_packages)" ;;
-        native)   echo "g++ cmake make libgtest-dev libgmock-dev libpng-dev libfreetype-dev pkg-config" \
+        native)   echo "g++ cmake make ninja-build libgtest-dev libgmock-dev libpng-dev libfreetype-dev pkg-config" \
                        "fonts-liberation zip python3 nlohmann-json3-dev" ;;
         browser)  echo "chromium curl $(node_packages)" ;;
         cross)    echo "g++-mingw-w64-i686-win32" ;;

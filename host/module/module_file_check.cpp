@@ -1,6 +1,6 @@
 #include "host/module/module_file_check.h"
 
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <vector>
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/linkage.h"
+#include "host/system/module_loading.h"
 #include "platform/platform.h"
 
 #include <array>

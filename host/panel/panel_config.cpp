@@ -6,7 +6,7 @@
 
 #include "host/panel/panel_lines.h"
 #include "host/panel/panel_reading.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "host/render/dib_decoder.h"
 #include "host/render/gauge_canvas.h"
 #include "host/render/gauge_renderer.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <cstring>

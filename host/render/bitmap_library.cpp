@@ -3,7 +3,7 @@
 #include "host/module/module_file_check.h"
 #include "host/render/dib_decoder.h"
 #include "host/render/module_bitmaps.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <cctype>
 #include <cstdio>

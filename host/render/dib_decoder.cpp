@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32_t kInfoHeaderSize = 40;  // later header versions extend it
 constexpr uint32_t kUncompressed = 0;
-constexpr uint64_t kFileHeaderSize = 14;
+constexpr uint64_t kBitmapFileHeaderSize = 14;
 
 struct DibLayout {
     int32_t width;
@@ -129,21 +129,21 @@ bool decodeDib(Bytes dib, RgbImage& image, std::string& error)
 bool decodeBmpFile(Bytes file, RgbImage& image, std::string& error)
 {
     uint32_t pixelOffset;
-    if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M' ||
+    if (file.size() < kBitmapFileHeaderSize || file[0] != 'B' || file[1] != 'M' ||
         !readU32(file, 10, pixelOffset)) {
         error = "not a BMP file";
         return false;
     }
-    Bytes dib = file.subspan(kFileHeaderSize);
+    Bytes dib = file.subspan(kBitmapFileHeaderSize);
     DibLayout layout;
     if (!readLayout(dib, layout, error)) {
         return false;
     }
     // The file header says where the pixels start; they cannot start inside
     // the header or the palette.
-    if (pixelOffset < kFileHeaderSize + layout.paletteEnd) {
+    if (pixelOffset < kBitmapFileHeaderSize + layout.paletteEnd) {
         error = "BMP pixel offset " + std::to_string(pixelOffset) + " inside the headers";
         return false;
     }
-    return decodePixels(dib, layout, pixelOffset - kFileHeaderSize, image, error);
+    return decodePixels(dib, layout, pixelOffset - kBitmapFileHeaderSize, image, error);
 }

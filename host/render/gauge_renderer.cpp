@@ -2,7 +2,7 @@
 
 #include "host/render/gauge_canvas.h"
 #include "host/render/png_writer.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <cstring>

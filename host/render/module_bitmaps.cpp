@@ -6,7 +6,7 @@
 namespace {
 
 constexpr uint64_t kNewHeaderPointer = 0x3C;
-constexpr uint64_t kFileHeaderSize = 20;
+constexpr uint64_t kCoffFileHeaderSize = 20;
 constexpr uint64_t kSectionHeaderSize = 40;
 constexpr uint16_t kOptionalHeader32 = 0x10B;
 constexpr uint16_t kOptionalHeader64 = 0x20B;
@@ -75,7 +75,7 @@ bool ModuleReader::readHeaders(uint32_t& resourceAddress)
     uint16_t magic;
     if (!readU16(file_, fileHeader + 2, sectionCount) ||
         !readU16(file_, fileHeader + 16, optionalSize) ||
-        !readU16(file_, fileHeader + kFileHeaderSize, magic)) {
+        !readU16(file_, fileHeader + kCoffFileHeaderSize, magic)) {
         return fail("PE header cut short");
     }
     if (magic != kOptionalHeader32 && magic != kOptionalHeader64) {
@@ -86,7 +86,7 @@ bool ModuleReader::readHeaders(uint32_t& resourceAddress)
     }
     // The data directories follow the fixed part of the optional header,
     // which is 16 bytes longer in the 64-bit form.
-    uint64_t optional = fileHeader + kFileHeaderSize;
+    uint64_t optional = fileHeader + kCoffFileHeaderSize;
     uint64_t countField = magic == kOptionalHeader32 ? 92 : 108;
     uint64_t directories = countField + 4;
     uint32_t directoryCount;

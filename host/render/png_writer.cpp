@@ -2,7 +2,7 @@
 
 #include "host/render/png_format.h"
 #include "host/render/png_reader.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <iterator>

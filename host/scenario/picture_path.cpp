@@ -3,7 +3,7 @@
 #include "host/render/gauge_renderer.h"
 #include "host/render/png_writer.h"
 #include "host/scenario/scenario_words.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include "host/common/latin1_text.h"
 #include "host/scenario/repl_session.h"
 #include "host/scenario/scenario_runner.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <string_view>

@@ -4,7 +4,7 @@
 
 #include "host/aircraft/simulator_names.h"
 #include "host/scenario/name_suggestions.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <filesystem>

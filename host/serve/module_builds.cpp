@@ -8,6 +8,9 @@ namespace host::serve {
 
 namespace {
 
+// The source tree's folders whose files the gauge modules are built from, and
+// which modules each rebuilds: everything else (the host, its own system
+// room host/system/, the tests) is no module's, and its saves rebuild none.
 struct WatchedFolder {
     const char* folder;  // under the source tree, with its slash
     bool mcp;            // rebuilds Zeltra.MCP
@@ -46,9 +49,19 @@ const std::vector<const GaugeNames*>& everyGaugeModule()
 
 const std::vector<std::string>& watchedFolders()
 {
-    // resources/ as a whole: its gauges' folders may be made after the start.
-    static const std::vector<std::string> folders = {"mcp", "cdu", "framework", "platform",
-                                                     "resources"};
+    // Each row's top folder, once: resources/ as a whole, as its gauges'
+    // folders may be made after the start.
+    static const std::vector<std::string> folders = [] {
+        std::vector<std::string> tops;
+        for (const WatchedFolder& watched : kWatchedFolders) {
+            std::string folder = watched.folder;
+            std::string top = folder.substr(0, folder.find('/'));
+            if (std::find(tops.begin(), tops.end(), top) == tops.end()) {
+                tops.push_back(top);
+            }
+        }
+        return tops;
+    }();
     return folders;
 }
 

@@ -3,7 +3,7 @@
 #include "host/common/base64.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <cctype>

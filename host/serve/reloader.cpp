@@ -3,9 +3,9 @@
 #include "host/scenario/scenario_words.h"
 #include "host/serve/module_builds.h"
 #include "host/serve/repl_answers.h"
-#include "platform/build_lock.h"
-#include "platform/child_process.h"
-#include "platform/file_access.h"
+#include "host/system/build_lock.h"
+#include "host/system/child_process.h"
+#include "host/system/file_access.h"
 
 #include <ctime>
 #include <filesystem>

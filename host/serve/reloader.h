@@ -14,7 +14,7 @@
 #include "host/serve/host_command.h"
 #include "host/serve/reload_states.h"
 #include "host/serve/session_driver.h"
-#include "platform/file_watch.h"
+#include "host/system/file_watch.h"
 
 #include <nlohmann/json.hpp>
 

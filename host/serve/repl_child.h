@@ -6,7 +6,7 @@
 // JSON (host/scenario/repl_session.h).
 #pragma once
 
-#include "platform/child_process.h"
+#include "host/system/child_process.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,13 +10,12 @@
 
 #include "host/serve/host_command.h"
 #include "host/serve/workbench.h"
+#include "host/system/child_process.h"
+#include "host/system/file_access.h"
 #include "mcp/nd_link_block.h"
-#include "platform/child_process.h"
-#include "platform/file_access.h"
 #include "platform/platform.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -166,7 +165,7 @@ int serveCommand(const ServeSettings& settings)
     // "NDPassData" lives while someone has it open, and two workbenches on one
     // machine would write into each other's: each has one of its own, unless
     // it joins the machine's block to talk to a display in another process.
-    std::string own = "workbench-" + std::to_string(getpid());
+    std::string own = "workbench-" + std::to_string(currentProcessId());
     if (!settings.wine && !settings.sharedBlock) {
         setenv("ZELTRA_BLOCK_NAMESPACE", own.c_str(), 1);
     }
@@ -244,6 +243,21 @@ int serveCommand(const ServeSettings& settings)
     player.environment =
         settings.wine ? playerWine.environment()
                       : std::vector<std::string>{"ZELTRA_BLOCK_NAMESPACE=" + own + "-player"};
+    // How long a request waits on either host, and the flying host's time to
+    // be declared not answering: 5 s, which the tests of a stopped host
+    // shorten (ZELTRA_ANSWER_LIMIT_MS) so as to wait for that, not for 5 s.
+    if (const char* limit = std::getenv("ZELTRA_ANSWER_LIMIT_MS")) {
+        long milliseconds = std::strtol(limit, nullptr, 10);
+        if (milliseconds <= host.busyAfter.count() || milliseconds > 60000) {
+            std::cerr << "zeltra-host serve: ZELTRA_ANSWER_LIMIT_MS is " << limit
+                      << ", not a number of milliseconds over " << host.busyAfter.count()
+                      << " (when the host is said busy) and up to 60000\n";
+            return 2;
+        }
+        workbench.answerWait = std::chrono::milliseconds(milliseconds);
+        host.notAnsweringAfter = workbench.answerWait;
+        player.stepWait = workbench.answerWait;
+    }
 
     int status = serve::serveWorkbench(std::move(workbench), interrupts);
     // A host killed (a restart's SIGKILL, a crash) left its block held by no one.

@@ -11,7 +11,7 @@
 #include "host/serve/reloader.h"
 #include "host/serve/session_driver.h"
 #include "host/serve/session_log.h"
-#include "platform/child_process.h"
+#include "host/system/child_process.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +39,9 @@ struct PlayerOptions {
     std::string folder;       // the player's private folder: pictures, output, uploads
     std::string scenarioDir;  // the scenarios the page lists
     std::chrono::milliseconds startLimit{10000};
+    // How long a step or a run waits for the player's host before it answers
+    // that the host has not answered.
+    std::chrono::milliseconds stepWait{5000};
     // "NAME=value" settings of the host's environment over the server's:
     // the block's namespace of its own, so that nothing a scenario does
     // reaches the panel's "NDPassData".
@@ -61,6 +64,9 @@ struct WorkbenchOptions {
     PlayerOptions player;
     std::string panelDir;      // the panels the page lists: each folder holding a panel.cfg
     std::string chosenPanels;  // the private folder's, for the panels a person chooses
+    // How long a request waits for the host before it answers that the host
+    // has not answered; the stream brings the result when it comes.
+    std::chrono::milliseconds answerWait{5000};
 };
 
 // While the clock runs, the host's time moves on this much of wall time at a

@@ -23,8 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-// How long a request waits for the host before it answers that the host is busy.
-constexpr std::chrono::milliseconds kAnswerWait{5000};
 constexpr size_t kLongestAreaName = 64;
 constexpr int kLongestAdvance = 3600;
 
@@ -77,7 +75,7 @@ Answer Workbench::perform(Job job)
         return answer(refused->status, refused->message, {}, *driver_.snapshot());
     }
     std::shared_ptr<const Snapshot> after;
-    JobResult result = driver_.wait(ticket, kAnswerWait, after);
+    JobResult result = driver_.wait(ticket, options_.answerWait, after);
     Answer made = result.refusal
                       ? answer(result.refusal->status, result.refusal->message, {}, *after)
                       : answer(200, {}, result.note, *after);

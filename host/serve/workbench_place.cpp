@@ -3,7 +3,7 @@
 // workbench can take at that moment.
 #include "host/http/http_server.h"
 #include "host/serve/serve_command.h"
-#include "platform/child_process.h"
+#include "host/system/child_process.h"
 
 #include <filesystem>
 

@@ -7,7 +7,7 @@
 #include "host/serve/http_answers.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/snapshot_routes.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,9 +21,6 @@ using nlohmann::json;
 
 namespace {
 
-// How long a step waits for the host before it answers that the host is
-// busy; the stream brings the result when it comes.
-constexpr std::chrono::milliseconds kStepWait{5000};
 // A scenario's line may work for long (`run 3600`, `wait block`): busy, not
 // stalled, for this long.
 constexpr std::chrono::milliseconds kLineLimit{60000};
@@ -426,7 +423,7 @@ Answer Player::play(Scenario scenario, const json& to)
         return answer(refused->status, refused->message, *driver_.snapshot());
     }
     std::shared_ptr<const Snapshot> after;
-    JobResult result = driver_.wait(ticket, kStepWait, after);
+    JobResult result = driver_.wait(ticket, options_.stepWait, after);
     return result.refusal ? answer(result.refusal->status, result.refusal->message, *after)
                           : answer(200, {}, *after);
 }
@@ -466,7 +463,7 @@ Answer Player::step(const json& body)
         return answer(refused->status, refused->message, *now);
     }
     std::shared_ptr<const Snapshot> after;
-    JobResult result = driver_.wait(ticket, kStepWait, after);
+    JobResult result = driver_.wait(ticket, options_.stepWait, after);
     return result.refusal ? answer(result.refusal->status, result.refusal->message, *after)
                           : answer(200, {}, *after);
 }

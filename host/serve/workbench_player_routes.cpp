@@ -6,7 +6,7 @@
 #include "host/serve/http_answers.h"
 #include "host/serve/snapshot_routes.h"
 #include "host/serve/workbench_player.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include "host/serve/request_rules.h"
 #include "host/serve/snapshot_routes.h"
 #include "host/serve/workbench.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 namespace host::serve {
 

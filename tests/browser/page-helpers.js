@@ -10,6 +10,9 @@ const path = require("path");
 const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
 const base = new URL(process.env.WORKBENCH_URL || "http://127.0.0.1:8141");
 const scale = 2;   // the page's default size
+// How long a request waits for a host before it is answered that the host
+// has not answered, in seconds: the server's 5 s, or what the runner set.
+const answerLimit = Number(process.env.ZELTRA_ANSWER_LIMIT_MS || 5000) / 1000;
 
 // The page's view of the session, as the page itself holds it.
 async function pageState(page) {
@@ -219,7 +222,7 @@ function eventStream() {
 }
 
 module.exports = {
-  base, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea,
+  answerLimit, base, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea,
   picturePixels, boxOf, openFresh, screenshot, rawRequest, statusOf, contentLength, bodyOf,
   serverChildren, hostProcess, rawExchange, statusesOf, eventStream,
 };

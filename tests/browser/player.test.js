@@ -16,7 +16,7 @@
 const { test, expect } = require("@playwright/test");
 const fs = require("fs");
 const path = require("path");
-const { serverChildren } = require("./page-helpers.js");
+const { answerLimit, serverChildren } = require("./page-helpers.js");
 
 const shots = process.env.SCREENSHOT_DIR || "build/browser-tests";
 const fixture = "tests/browser/player/fails-a-picture.scn";
@@ -192,7 +192,7 @@ test("a stalled or dead player's host leaves the page and the panel answering; S
     await expect(page.locator("#player-status")).toContainText("working on a line");
     // The step waited its few seconds, and said so.
     expect((await step).status()).toBe(503);
-    await expect(page.locator("#player-error")).toContainText("has not answered within 5 s");
+    await expect(page.locator("#player-error")).toContainText(`has not answered within ${answerLimit} s`);
     // The panel above answers as ever, and so does the player's state.
     const flying = await page.request.get("/api/state");
     expect((await flying.json()).host.status).toBe("ready");

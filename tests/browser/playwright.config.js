@@ -6,8 +6,14 @@ const wine = process.env.WORKBENCH_MODE === "wine";
 
 module.exports = defineConfig({
   testDir: __dirname,
-  testMatch: "*.test.js",
-  workers: 1,                       // one session behind the page: the tests take turns
+  // One session behind the page: its tests take turns. Reload on save has
+  // a server of its own, on the copy of the tree: its tests take turns
+  // beside them, on the machine's other core.
+  workers: 2,
+  projects: [
+    { name: "page", testMatch: "*.test.js", testIgnore: "reload.test.js", workers: 1 },
+    { name: "reload", testMatch: "reload.test.js", workers: 1 },
+  ],
   retries: 0,
   timeout: wine ? 300000 : 60000,
   expect: { timeout: wine ? 60000 : 10000 },

@@ -19,6 +19,9 @@ git ls-files --cached --others --exclude-standard -z |
             cp "$file" "$tree/src/$file"
         fi
     done
-cmake -S "$tree/src" -B "$tree/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$tree/native" -j "${JOBS:-2}" --target Zeltra.MCP Zeltra.FMC -- --no-print-directory >/dev/null
+# Made for Ninja as the Makefile makes its folders; one made for make stays so.
+generator=()
+[ -f "$tree/native/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S "$tree/src" -B "$tree/native" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$tree/native" -j "${JOBS:-2}" --target Zeltra.MCP Zeltra.FMC >/dev/null
 echo "$tree/src $tree/native"

@@ -34,6 +34,9 @@ native)
     export ZELTRA_BLOCK_NAMESPACE=browser-$$
     export REPLAY_COMMAND="[\"$host\"]"
     export REPLAY_ARGUMENTS="[\"--output-dir\", \"$SCREENSHOT_DIR\"]"
+    # A stopped host is declared not answering after 2 s, not 5: the tests
+    # of one wait for that (the tests read the figure here too).
+    export ZELTRA_ANSWER_LIMIT_MS=2000
     ;;
 wine)
     port=${WORKBENCH_TEST_PORT:-8142}
@@ -69,7 +72,7 @@ if [ "$mode" = native ]; then
     read -r reload_source reload_build < <("$root/tests/browser/reload-tree.sh" "$build") ||
         { echo "$mode-browser: the copy of the tree does not build"; exit 1; }
     reload_port=${RELOAD_TEST_PORT:-$((port + 20))}
-    ZELTRA_BLOCK_NAMESPACE=browser-reload-$$ "$host" serve --port "$reload_port" \
+    ZELTRA_BLOCK_NAMESPACE=browser-reload-$$ env -u ZELTRA_ANSWER_LIMIT_MS "$host" serve --port "$reload_port" \
         --source-dir "$reload_source" --build-dir "$reload_build" \
         >"$SCREENSHOT_DIR/serve-reload.log" 2>&1 &
     reloader=$!
@@ -90,16 +93,17 @@ trap stop_servers EXIT
 export WORKBENCH_URL=http://127.0.0.1:$port
 export WORKBENCH_MODE=$mode
 # Under Wine the first answer waits for Wine to start.
-for _ in $(seq 1 600); do
+# Asked every 50 ms (for up to 300 s): natively it answers within a tenth of a second.
+for _ in $(seq 1 6000); do
     curl -sf "$WORKBENCH_URL/api/state" >/dev/null 2>&1 && break
     kill -0 "$server" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve.log" >&2; echo "$mode-browser: the workbench did not start"; exit 1; }
-    sleep 0.5
+    sleep 0.05
 done
 if [ -n "$reloader" ]; then
-    for _ in $(seq 1 60); do
+    for _ in $(seq 1 600); do
         curl -sf "$RELOAD_URL/api/state" >/dev/null 2>&1 && break
         kill -0 "$reloader" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve-reload.log" >&2; echo "$mode-browser: the workbench on the copy did not start"; exit 1; }
-        sleep 0.5
+        sleep 0.05
     done
 fi
 

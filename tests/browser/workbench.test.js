@@ -11,7 +11,7 @@ const { spawnSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const {
-  shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea, picturePixels,
+  answerLimit, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea, picturePixels,
   boxOf, openFresh, screenshot, hostProcess,
 } = require("./page-helpers.js");
 
@@ -334,7 +334,7 @@ test("a stopped host leaves the page answering, is reported busy then not answer
     const refused = await page.request.post("/api/click", { data: { gauge: "mcp", area: "hdg-up" } });
     expect(refused.status()).toBe(503);
     expect((await refused.json()).error)
-      .toMatch(/the host is not answering \(no answer to "gauge mcp; click hdg-up; update" in 5 s\): restart it/);
+      .toContain(`the host is not answering (no answer to "gauge mcp; click hdg-up; update" in ${answerLimit} s): restart it`);
     // Another tab opens and shows the same.
     const other = await context.newPage();
     await other.goto("/");

@@ -5,7 +5,7 @@
 #include "host/module/panel_host.h"
 #include "host/panel/panel_layout.h"
 #include "host/render/gauge_scale.h"
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <gtest/gtest.h>
 

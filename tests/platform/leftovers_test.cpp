@@ -1,8 +1,8 @@
 // What an owner killed before it could clean up leaves is removed by the next
 // start, and nothing an owner still holds: the private folders under the
 // temporary folder, and the named block's objects in their namespaces.
+#include "host/system/private_folder.h"
 #include "platform/platform.h"
-#include "platform/private_folder.h"
 #include "testing/block_object.h"
 #include "tests/platform/holding_child.h"
 

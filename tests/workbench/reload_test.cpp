@@ -4,8 +4,8 @@
 #include "host/serve/host_command.h"
 #include "host/serve/module_builds.h"
 #include "host/serve/session_log.h"
-#include "platform/child_process.h"
-#include "platform/file_watch.h"
+#include "host/system/child_process.h"
+#include "host/system/file_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +71,8 @@ TEST(ReloadOnSave, ASavedFileRebuildsTheModulesItsFolderGoesInto)
         {"resources/cdu/cdu_resources.rc", "Zeltra.FMC"},
         {"resources/README.md",            ""},
         {"host/serve/workbench.cpp",       ""},
+        {"host/system/file_watch_linux.cpp", ""},  // the host's own system calls: no gauge's
+        {"host/system/child_process.h",    ""},
         {"web/workbench.js",               ""},
         {"mcpx/windows.cpp",               ""},
         {"mcp/.windows.cpp.swp",           ""},   // an editor's scratch files
@@ -86,6 +88,9 @@ TEST(ReloadOnSave, ASavedFileRebuildsTheModulesItsFolderGoesInto)
         }
         EXPECT_EQ(rebuilt, rows[n].rebuilt) << "row " << n << ": " << rows[n].path;
     }
+    // The watch covers the gauges' folders and nothing of the host's.
+    EXPECT_EQ(host::serve::watchedFolders(),
+              (std::vector<std::string>{"mcp", "cdu", "framework", "platform", "resources"}));
 }
 
 TEST(ReloadOnSave, ABurstOfSavesBuildsOnceQuietOrOnceItHasLastedTheLongestWait)

@@ -4,7 +4,7 @@
 // refused, one that dies is reported, and a restart brings a new one. The
 // children here are small shell scripts that play the repl's part.
 #include "host/serve/session_driver.h"
-#include "platform/child_process.h"
+#include "host/system/child_process.h"
 
 #include <gtest/gtest.h>
 

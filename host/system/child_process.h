@@ -5,7 +5,7 @@
 // body exists (child_process_posix.cpp).
 #pragma once
 
-#include "platform/private_folder.h"
+#include "host/system/private_folder.h"
 
 #include <condition_variable>
 #include <functional>
@@ -109,3 +109,7 @@ private:
 
 // The file of the program now running, for starting it again as a child.
 std::string currentProgram();
+
+// The running program's process number, to tell its own names apart from
+// another's on the machine.
+int currentProcessId();

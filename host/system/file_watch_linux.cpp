@@ -1,4 +1,4 @@
-#include "platform/file_watch.h"
+#include "host/system/file_watch.h"
 
 #include <poll.h>
 #include <sys/inotify.h>

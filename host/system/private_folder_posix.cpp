@@ -1,4 +1,4 @@
-#include "platform/private_folder.h"
+#include "host/system/private_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>

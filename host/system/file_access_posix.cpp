@@ -1,7 +1,7 @@
 // The host's files on POSIX: a file is looked at through the descriptor that
 // was opened (never by its name alone), opened without waiting, and written
 // by a rename over the path.
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

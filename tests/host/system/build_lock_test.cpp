@@ -2,9 +2,9 @@
 // says whom it waits for and takes the lock once the holder lets go or is
 // killed, and make's script (scripts/build-lock.sh) and the workbench's class
 // take the same lock.
-#include "platform/build_lock.h"
-#include "platform/child_process.h"
-#include "platform/private_folder.h"
+#include "host/system/build_lock.h"
+#include "host/system/child_process.h"
+#include "host/system/private_folder.h"
 #include "tests/platform/holding_child.h"
 
 #include <gtest/gtest.h>

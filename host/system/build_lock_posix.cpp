@@ -1,4 +1,4 @@
-#include "platform/build_lock.h"
+#include "host/system/build_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

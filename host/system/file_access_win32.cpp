@@ -1,6 +1,6 @@
 // The host's files on Windows: a file is looked at through the handle that
 // was opened, and written by a move over the path.
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // outside, a file over the limit) met by the reader and by the writer, and
 // the folders an output folder may be. A call that would hang if the code
 // went wrong runs in a child process (testing/answer_in_child.h).
-#include "platform/file_access.h"
+#include "host/system/file_access.h"
 #include "testing/answer_in_child.h"
 #include "testing/scratch_folder.h"
 

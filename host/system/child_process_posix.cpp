@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "host/system/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -156,8 +156,10 @@ bool ChildProcess::readLine(std::string& line, int timeoutMilliseconds)
     for (;;) {
         // Only what came since the last look is searched for the line's end.
         size_t end = pending_.find('\n', scanned_);
+        // A line's end that came in the same read as its bound's byte is
+        // past the bound all the same: the line is cut there.
         if (end != std::string::npos || pending_.size() > kLongestLine) {
-            lineCut_ = end == std::string::npos;
+            lineCut_ = end == std::string::npos || end > kLongestLine;
             size_t taken = lineCut_ ? kLongestLine : end;
             line = pending_.substr(0, taken);
             pending_.erase(0, lineCut_ ? taken : taken + 1);
@@ -389,4 +391,9 @@ std::string currentProgram()
     std::error_code failed;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
     return failed ? std::string() : program.string();
+}
+
+int currentProcessId()
+{
+    return static_cast<int>(getpid());
 }

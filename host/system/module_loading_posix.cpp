@@ -1,0 +1,39 @@
+// Loading a gauge module and finding its exported records, as the host does.
+#include "host/system/module_loading.h"
+
+#include <dlfcn.h>
+
+const char kModuleSuffix[] = ".so";
+
+namespace {
+const char* lastError = "";
+}
+
+LoadedModule loadModule(const char* path)
+{
+    // Local symbols: two gauges loaded side by side never see each other.
+    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        lastError = dlerror();
+    }
+    return module;
+}
+
+void* findModuleSymbol(LoadedModule module, const char* name)
+{
+    void* symbol = dlsym(module, name);
+    if (symbol == nullptr) {
+        lastError = dlerror();
+    }
+    return symbol;
+}
+
+void unloadModule(LoadedModule module)
+{
+    dlclose(module);
+}
+
+const char* moduleLoadError()
+{
+    return lastError != nullptr ? lastError : "";
+}
