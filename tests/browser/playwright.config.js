@@ -4,15 +4,23 @@ const { defineConfig } = require("@playwright/test");
 
 const wine = process.env.WORKBENCH_MODE === "wine";
 
+// One session behind the page: its tests take turns. Natively the page's
+// tests run as two halves, each on a workbench of its own beside the other
+// (run-browser-tests.sh): these files on the second, the rest on the first.
+// Reload on save has a server of its own, on the copy of the tree: its tests
+// take turns beside them, with the first half.
+const secondHalf = ["player.test.js", "sessions.test.js", "panel.test.js"];
+const half = process.env.BROWSER_TESTS_HALF;   // "first", "second", or unset: all
+const pageTests = half === "second"
+  ? { testMatch: secondHalf }
+  : { testMatch: "*.test.js", testIgnore: ["reload.test.js", ...(half === "first" ? secondHalf : [])] };
+
 module.exports = defineConfig({
   testDir: __dirname,
-  // One session behind the page: its tests take turns. Reload on save has
-  // a server of its own, on the copy of the tree: its tests take turns
-  // beside them, on the machine's other core.
   workers: 2,
   projects: [
-    { name: "page", testMatch: "*.test.js", testIgnore: "reload.test.js", workers: 1 },
-    { name: "reload", testMatch: "reload.test.js", workers: 1 },
+    { name: "page", ...pageTests, workers: 1 },
+    ...(half === "second" ? [] : [{ name: "reload", testMatch: "reload.test.js", workers: 1 }]),
   ],
   retries: 0,
   timeout: wine ? 300000 : 60000,

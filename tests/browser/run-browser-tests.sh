@@ -59,10 +59,24 @@ serve+=(--scenario "$player_fixture:$player_line" --scenario-dir "$(dirname "$pl
 "$host" serve "${serve[@]}" >"$SCREENSHOT_DIR/serve.log" 2>&1 &
 server=$!
 export WORKBENCH_PID=$server
+# Natively, all the tests asked for: their two halves on two workbenches
+# (playwright.config.js), the second on the port 10 above, with a block and
+# a folder of screenshots of its own.
+second=
+if [ "$mode" = native ] && [ "$job" = test ] && [ ${#playwright_arguments[@]} = 0 ]; then
+    second_port=$((port + 10))
+    second_shots=$SCREENSHOT_DIR/second-half
+    mkdir -p "$second_shots"
+    serve_second=("${serve[@]}")
+    serve_second[1]=$second_port
+    ZELTRA_BLOCK_NAMESPACE=browser-second-$$ "$host" serve "${serve_second[@]}" \
+        >"$second_shots/serve.log" 2>&1 &
+    second=$!
+fi
 # shellcheck disable=SC2317  # the EXIT trap calls it
 stop_server() {
-    kill -INT "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
+    kill -INT "$server" ${second:+"$second"} 2>/dev/null
+    wait "$server" ${second:+"$second"} 2>/dev/null
 }
 trap stop_server EXIT
 
@@ -137,7 +151,27 @@ if [ "$job" = bench ]; then
     fi
     exit 0
 fi
-node node_modules/@playwright/test/cli.js test --config playwright.config.js "${playwright_arguments[@]}"
-status=$?
+playwright=(node node_modules/@playwright/test/cli.js test --config playwright.config.js)
+if [ -n "$second" ]; then
+    for _ in $(seq 1 600); do
+        curl -sf "http://127.0.0.1:$second_port/api/state" >/dev/null 2>&1 && break
+        kill -0 "$second" 2>/dev/null || { cat "$second_shots/serve.log" >&2; echo "$mode-browser: the second workbench did not start"; exit 1; }
+        sleep 0.05
+    done
+    BROWSER_TESTS_HALF=second WORKBENCH_URL=http://127.0.0.1:$second_port WORKBENCH_PID=$second \
+        SCREENSHOT_DIR=$second_shots ZELTRA_BLOCK_NAMESPACE=browser-second-$$ \
+        "${playwright[@]}" >"$second_shots/tests.log" 2>&1 &
+    second_tests=$!
+    BROWSER_TESTS_HALF=first "${playwright[@]}"
+    status=$?
+    wait "$second_tests"
+    second_status=$?
+    echo "The second half, on its own workbench:"
+    cat "$second_shots/tests.log"
+    [ $status = 0 ] && status=$second_status
+else
+    "${playwright[@]}" "${playwright_arguments[@]}"
+    status=$?
+fi
 echo "$mode-browser: $([ $status = 0 ] && echo passed || echo FAILED)"
 exit $status
