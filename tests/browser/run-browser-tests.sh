@@ -8,7 +8,9 @@
 # WORKBENCH_TEST_PORT (8141 natively, 8142 under Wine). Natively a second
 # workbench serves a copy of the source tree (reload-tree.sh) on
 # RELOAD_TEST_PORT (the first's + 20) for the tests and figures of reload on
-# save.
+# save; when every test runs, a third, on the first's port + 10, takes half
+# of the page's tests; with bench, the floor's trivial server listens on the
+# first's port + 40.
 set -uo pipefail
 mode=${1:?usage: run-browser-tests.sh native|wine [BUILD] [test|bench] [ARGUMENT...]}
 build=${2:-build}
