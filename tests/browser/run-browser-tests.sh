@@ -108,19 +108,20 @@ trap stop_servers EXIT
 
 export WORKBENCH_URL=http://127.0.0.1:$port
 export WORKBENCH_MODE=$mode
-# Under Wine the first answer waits for Wine to start.
-# Asked every 50 ms (for up to 300 s): natively it answers within a tenth of a second.
-for _ in $(seq 1 6000); do
-    curl -sf "$WORKBENCH_URL/api/state" >/dev/null 2>&1 && break
-    kill -0 "$server" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve.log" >&2; echo "$mode-browser: the workbench did not start"; exit 1; }
-    sleep 0.05
-done
-if [ -n "$reloader" ]; then
-    for _ in $(seq 1 600); do
-        curl -sf "$RELOAD_URL/api/state" >/dev/null 2>&1 && break
-        kill -0 "$reloader" 2>/dev/null || { cat "$SCREENSHOT_DIR/serve-reload.log" >&2; echo "$mode-browser: the workbench on the copy did not start"; exit 1; }
+# wait_for URL PID LOG WHAT: asks URL every 50 ms (for up to 300 s) until
+# the server answers; one that ended shows its log and stops the tests.
+# Under Wine the first answer waits for Wine to start; natively a server
+# answers within a tenth of a second.
+wait_for() {
+    for _ in $(seq 1 6000); do
+        curl -sf "$1/api/state" >/dev/null 2>&1 && return 0
+        kill -0 "$2" 2>/dev/null || { cat "$3" >&2; echo "$mode-browser: $4 did not start"; exit 1; }
         sleep 0.05
     done
+}
+wait_for "$WORKBENCH_URL" "$server" "$SCREENSHOT_DIR/serve.log" "the workbench"
+if [ -n "$reloader" ]; then
+    wait_for "$RELOAD_URL" "$reloader" "$SCREENSHOT_DIR/serve-reload.log" "the workbench on the copy"
 fi
 
 # A second workbench on the busy port stops at once, naming the option.
@@ -155,11 +156,7 @@ if [ "$job" = bench ]; then
 fi
 playwright=(node node_modules/@playwright/test/cli.js test --config playwright.config.js)
 if [ -n "$second" ]; then
-    for _ in $(seq 1 600); do
-        curl -sf "http://127.0.0.1:$second_port/api/state" >/dev/null 2>&1 && break
-        kill -0 "$second" 2>/dev/null || { cat "$second_shots/serve.log" >&2; echo "$mode-browser: the second workbench did not start"; exit 1; }
-        sleep 0.05
-    done
+    wait_for "http://127.0.0.1:$second_port" "$second" "$second_shots/serve.log" "the second workbench"
     BROWSER_TESTS_HALF=second WORKBENCH_URL=http://127.0.0.1:$second_port WORKBENCH_PID=$second \
         SCREENSHOT_DIR=$second_shots ZELTRA_BLOCK_NAMESPACE=browser-second-$$ \
         "${playwright[@]}" >"$second_shots/tests.log" 2>&1 &
