@@ -9,7 +9,8 @@
 // connections to the server at the sixth tab. Where a browser has no shared
 // workers, the tab holds a stream of its own.
 "use strict";
-/* exported onStream, listenToStream, askWholeStates */   // workbench.js and scenario-player.js call them
+/* global takeState, streamKind */   // state-changes.js's, run first
+/* exported onStream, listenToStream, followState */   // workbench.js and scenario-player.js call them
 
 const streamListeners = new Map();
 function onStream(kind, listener) {
@@ -24,9 +25,14 @@ function heard(message) {
 }
 
 let askWhole = () => {};
-// For a listener whose state fell behind the changes: every state whole.
-function askWholeStates() {
-  askWhole();
+
+// A state or its changes taken into holder by the page's one rule
+// (takeState), then shown; changes it cannot follow ask for every state
+// whole again.
+function followState(holder, data, show) {
+  const taken = takeState(holder, data);
+  if (taken === "gap") askWhole();
+  if (taken === "taken") show();
 }
 
 // Started by workbench.js once the page is built.
@@ -42,7 +48,7 @@ function listenToStream() {
   const open = () => {
     source = new EventSource("/api/stream");
     source.onmessage = (event) => heard({
-      kind: event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-")), data: JSON.parse(event.data),
+      kind: streamKind(event.lastEventId), data: JSON.parse(event.data),
     });
     source.onerror = () => heard({ down: true });
   };

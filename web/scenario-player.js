@@ -7,8 +7,8 @@
 // pushed on the page's one stream, whole and then as what changed; text
 // reaches the page through textContent only.
 "use strict";
-/* global page, factsLoaded, element, inOrder, postJson, onStream, askWholeStates, takeState, stateShown */
-// workbench.js's, page-stream.js's and state-changes.js's, run first
+/* global page, factsLoaded, element, inOrder, postJson, onStream, followState, stateShown */
+// workbench.js's and page-stream.js's, run first
 
 // A block of its own: in it no name takes the place of one of workbench.js's.
 {
@@ -33,9 +33,7 @@
 
   // The player's state, or what changed in it, by the page's one rule.
   function takePlayerState(data) {
-    const taken = takeState(player, data);
-    if (taken === "gap") askWholeStates();
-    if (taken === "taken") showPlayer();
+    followState(player, data, showPlayer);
   }
 
   // One request at a time, in the order asked.

@@ -3,7 +3,7 @@
 // (host/scenario/state_changes.h gives the form). Read by the page and by
 // its stream worker.
 "use strict";
-/* exported takeState */   // the page's scripts and stream-worker.js call it
+/* exported takeState, streamKind */   // the page's scripts and stream-worker.js call them
 
 // The value after the changes; throws on changes not of that form, which
 // the caller meets by asking for the whole state again.
@@ -55,4 +55,9 @@ function takeState(holder, data) {
   holder.server = data.server;
   holder.version = data.version;
   return "taken";
+}
+
+// The kind of a stream's event, from its id: "state" of "state-42".
+function streamKind(id) {
+  return id.slice(0, id.lastIndexOf("-"));
 }

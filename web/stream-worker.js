@@ -6,7 +6,7 @@
 // changes the events carry, for a tab that joins or falls behind. An
 // event's id names its kind: "state-42", "player-7".
 "use strict";
-/* global takeState, importScripts */   // state-changes.js's, and the worker's own
+/* global takeState, streamKind, importScripts */   // state-changes.js's, and the worker's own
 importScripts("/state-changes.js");
 
 const tabs = new Set();
@@ -34,7 +34,7 @@ function openStream() {
   source = new EventSource("/api/stream");
   source.onmessage = (event) => {
     down = false;
-    const kind = event.lastEventId.slice(0, event.lastEventId.lastIndexOf("-"));
+    const kind = streamKind(event.lastEventId);
     const data = JSON.parse(event.data);
     const taken = takeState(holderOf(kind), data);
     if (taken === "gap") {

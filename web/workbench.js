@@ -7,9 +7,9 @@
 // items, the cursors, the variables) comes from /api/facts; text reaches the
 // page through textContent only.
 "use strict";
-/* global onStream, listenToStream, askWholeStates, takeState, buildBlock, showBlock, showError, showHost,
+/* global onStream, listenToStream, followState, buildBlock, showBlock, showError, showHost,
    showReload, listenToNotices */
-// page-stream.js's, state-changes.js's, block-view.js's and notices.js's, run first
+// page-stream.js's, block-view.js's and notices.js's, run first
 
 const page = {
   facts: null,        // /api/facts
@@ -45,9 +45,7 @@ function element(tag, properties = {}, ...children) {
 
 // Takes a state, or what changed in it, unless a newer one is shown.
 function apply(data) {
-  const taken = takeState(page, data);
-  if (taken === "gap") askWholeStates();
-  if (taken === "taken") show();
+  followState(page, data, show);
 }
 
 // The calls of send one at a time, in the order made: two clicks in quick
