@@ -5,6 +5,7 @@
 // the mistakes of a panel that opened are faults a request goes on after.
 #include "host/render/png_reader.h"
 #include "host/scenario/repl_session.h"
+#include "tests/workbench/repl_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,13 +20,11 @@ using nlohmann::json;
 
 const std::string kDemoPanel = ZELTRA_PANEL_DIR "/demo/panel.cfg";
 
+using repl_tests::ask;
+
 host::ScenarioOptions panelOptions()
 {
-    host::ScenarioOptions options;
-    // The build tree's modules, each in its gauge's folder.
-    options.moduleDir = fs::path(ZELTRA_MCP_MODULE).parent_path().parent_path().string();
-    options.resourceDir = ZELTRA_RESOURCE_DIR;
-    return options;
+    return repl_tests::builtModuleOptions();
 }
 
 fs::path freshFolder(const std::string& name)
@@ -36,11 +35,6 @@ fs::path freshFolder(const std::string& name)
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
-}
-
-json ask(host::ReplSession& session, const std::string& line)
-{
-    return json::parse(host::replLine(session.answer(line)));
 }
 
 json panelOf(host::ReplSession& session)

@@ -4,6 +4,7 @@
 // messages for bad lines, the "not a scenario file" stop and the empty
 // scenario's failure; and the steps stop where they are asked to.
 #include "host/scenario/repl_session.h"
+#include "tests/workbench/repl_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,18 +19,13 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+using repl_tests::ask;
+
 host::ScenarioOptions nativeOptions(const fs::path& folder)
 {
-    host::ScenarioOptions options;
-    options.moduleDir = "no-such-folder";
-    options.resourceDir = ZELTRA_RESOURCE_DIR;
+    host::ScenarioOptions options = repl_tests::nativeOptions();
     options.outputDir = (folder / "output").string();
     return options;
-}
-
-json ask(host::ReplSession& session, const std::string& line)
-{
-    return json::parse(host::replLine(session.answer(line)));
 }
 
 class ReplPlay : public ::testing::Test {

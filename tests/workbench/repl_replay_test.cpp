@@ -5,6 +5,7 @@
 // limit, or none, refused with nothing run.
 #include "host/scenario/repl_replay.h"
 #include "host/scenario/repl_session.h"
+#include "tests/workbench/repl_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,18 +19,8 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-host::ScenarioOptions nativeOptions()
-{
-    host::ScenarioOptions options;
-    options.moduleDir = "no-such-folder";
-    options.resourceDir = ZELTRA_RESOURCE_DIR;
-    return options;
-}
-
-json ask(host::ReplSession& session, const std::string& line)
-{
-    return json::parse(host::replLine(session.answer(line)));
-}
+using repl_tests::ask;
+using repl_tests::nativeOptions;
 
 const char* const kSetUp[] = {"load " ZELTRA_MCP_MODULE " as mcp", "install", "update"};
 

@@ -4,6 +4,7 @@
 // the area a click at a point reached, the log naming events by what they
 // do for the gauge, and pictures drawn only when a gauge's look changed.
 #include "host/scenario/repl_session.h"
+#include "tests/workbench/repl_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,13 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-host::ScenarioOptions nativeOptions()
-{
-    host::ScenarioOptions options;
-    options.moduleDir = "no-such-folder";
-    options.resourceDir = ZELTRA_RESOURCE_DIR;
-    return options;
-}
+using repl_tests::nativeOptions;
 
 // The answer as the repl writes it: one line of ASCII, read back.
 json ask(host::ReplSession& session, const std::string& line)

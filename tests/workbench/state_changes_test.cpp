@@ -7,6 +7,7 @@
 #include "host/render/png_reader.h"
 #include "host/scenario/repl_pictures.h"
 #include "host/scenario/repl_session.h"
+#include "tests/workbench/repl_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -114,10 +115,7 @@ TEST(StateChanges, AStateKeptFromTheReplsChangesIsItsStateAndItsPicturesPixelFor
         ("state-changes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    host::ScenarioOptions options;
-    options.moduleDir = fs::path(ZELTRA_MCP_MODULE).parent_path().parent_path().string();
-    options.resourceDir = ZELTRA_RESOURCE_DIR;
-    host::ReplSession session(options, folder.string());
+    host::ReplSession session(repl_tests::builtModuleOptions(), folder.string());
     Keeper keeper;
     auto run = [&](std::vector<std::string> commands) {
         json request = {{"commands", commands}, {"state", "changes"}};
