@@ -16,6 +16,35 @@
 
 namespace {
 
+// A PNG file as another decoder, libpng, reads it: its size and RGB rows, or
+// its message when it cannot.
+struct ReadBack {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
+};
+
+ReadBack readWithLibpng(const std::string& path)
+{
+    ReadBack read;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        read.error = image.message;
+        return read;
+    }
+    image.format = PNG_FORMAT_RGB;
+    read.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, read.pixels.data(), 0, nullptr) == 0) {
+        read.error = image.message;
+        return read;
+    }
+    read.width = image.width;
+    read.height = image.height;
+    return read;
+}
+
 TEST(GaugeRenderer, PngFileHoldsTheRenderedPicture)
 {
     HandMadeGauge panel(20, 10);
@@ -28,17 +57,12 @@ TEST(GaugeRenderer, PngFileHoldsTheRenderedPicture)
     std::string error;
     ASSERT_TRUE(renderGaugePng(panel.gauge, panel.bitmaps, 0, path, error)) << error;
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0)
-        << image.message;
+    ReadBack read = readWithLibpng(path);
+    ASSERT_TRUE(read.error.empty()) << read.error;
     RgbImage expected = panel.render();
-    ASSERT_EQ(image.width, 20u);
-    ASSERT_EQ(image.height, 10u);
-    EXPECT_EQ(std::memcmp(pixels.data(), expected.data(), pixels.size()), 0);
+    ASSERT_EQ(read.width, 20u);
+    ASSERT_EQ(read.height, 10u);
+    EXPECT_EQ(std::memcmp(read.pixels.data(), expected.data(), read.pixels.size()), 0);
 
     // Beside it, the text box: where it is, its colours, highlights and text.
     std::ifstream boxes(std::string(ZELTRA_RENDER_OUTPUT) + "/round_trip.boxes");
@@ -68,16 +92,11 @@ TEST(GaugeRenderer, PngFilesOfEverySizeReadBackExactly)
         std::string path = std::string(ZELTRA_RENDER_OUTPUT) + "/sized.png";
         std::string error;
         ASSERT_TRUE(writePng(picture, path, error)) << error;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-        ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0)
-            << size.width << " x " << size.height << ": " << image.message;
-        ASSERT_EQ(image.width, static_cast<uint32_t>(size.width));
-        ASSERT_EQ(image.height, static_cast<uint32_t>(size.height));
-        EXPECT_EQ(std::memcmp(pixels.data(), picture.data(), pixels.size()), 0)
+        ReadBack read = readWithLibpng(path);
+        ASSERT_TRUE(read.error.empty()) << size.width << " x " << size.height << ": " << read.error;
+        ASSERT_EQ(read.width, static_cast<uint32_t>(size.width));
+        ASSERT_EQ(read.height, static_cast<uint32_t>(size.height));
+        EXPECT_EQ(std::memcmp(read.pixels.data(), picture.data(), read.pixels.size()), 0)
             << size.width << " x " << size.height;
     }
 }
