@@ -296,7 +296,7 @@ private:
     // next session reuses once no snapshot holds it.
     std::shared_ptr<nlohmann::json> heldSession_;
     std::shared_ptr<nlohmann::json> spareSession_;
-    nlohmann::json spareChanges_;
+    std::shared_ptr<const nlohmann::json> spareChanges_;
 };
 
 }  // namespace host::serve

@@ -71,20 +71,13 @@ std::shared_ptr<json> SessionDriver::sessionAfter(const Snapshot& before, const 
     // are a few members, the session some thousands.
     std::shared_ptr<json> tree;
     if (heldSession_.get() == before.session.get() && spareSession_ &&
-        spareSession_.use_count() == 1 && applyChanges(*spareSession_, spareChanges_)) {
+        spareSession_.use_count() == 1 && applyChanges(*spareSession_, *spareChanges_)) {
         tree = std::move(spareSession_);
     } else {
         tree = std::make_shared<json>(*before.session);
     }
     spareSession_.reset();
-    if (!applyChanges(*tree, changes)) {
-        return nullptr;
-    }
-    if (heldSession_.get() == before.session.get()) {
-        spareSession_ = heldSession_;
-        spareChanges_ = changes;
-    }
-    return tree;
+    return applyChanges(*tree, changes) ? tree : nullptr;
 }
 
 bool SessionDriver::takeState(json report)
@@ -97,19 +90,18 @@ bool SessionDriver::takeState(json report)
     if (auto whole = report.find("state"); whole != report.end() && whole->is_object()) {
         session = std::make_shared<json>(std::move(*whole));
         changes = json{{"=", *session}};
-        spareSession_.reset();
     } else {
         uint64_t from = report.value("from", uint64_t{0});
         if (from != 0 && from != before->sessionNumber) {
             return false;
         }
         changes = std::move(report["changes"]);
-        session = from == 0 ? std::make_shared<json>() : sessionAfter(*before, changes);
-        if (from == 0 && !applyChanges(*session, changes)) {
+        if (from != 0) {
+            session = sessionAfter(*before, changes);
+        } else if (session = std::make_shared<json>(); !applyChanges(*session, changes)) {
             session = nullptr;
         }
         if (session == nullptr || !session->is_object()) {
-            spareSession_.reset();
             return false;
         }
         number = report.value("to", uint64_t{0});
@@ -153,10 +145,17 @@ bool SessionDriver::takeState(json report)
     publishWith([&](Snapshot& next) {
         next.status = HostStatus::Ready;
         next.message.clear();
+        auto applied = std::make_shared<const json>(std::move(changes));
+        // The session held until now, and how it became this one: the next
+        // one's tree once no snapshot holds it.
+        if (heldSession_.get() == before->session.get()) {
+            spareSession_ = heldSession_;
+            spareChanges_ = applied;
+        }
         heldSession_ = session;
         next.session = session;
         next.sessionNumber = number;
-        next.sessionChanges = std::make_shared<const json>(std::move(changes));
+        next.sessionChanges = std::move(applied);
         std::map<std::string, uint64_t> versions;
         std::map<std::string, std::pair<uint64_t, json>> changed;
         for (const auto& [name, picture] : pictures) {
