@@ -38,6 +38,12 @@ function(gauge_module name)
     target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_gaugeLibraryEntry@12
                         -Wl,--kill-at -static-libgcc -s)
     target_link_libraries(${name} PRIVATE kernel32 user32 gcc)
+  elseif(EMSCRIPTEN)
+    # A WebAssembly side module, loaded with dlopen into the host's memory.
+    # Bound to its own names (-Bsymbolic): the two gauges both define the
+    # exports, and each must reach its own records, not the first loaded.
+    set_target_properties(${name} PROPERTIES SUFFIX ".wasm")
+    target_link_options(${name} PRIVATE -sSIDE_MODULE=1 -Wl,-Bsymbolic)
   else()
     set_target_properties(${name} PROPERTIES SUFFIX ".so")
   endif()

@@ -2,6 +2,8 @@
 
 #include "host/system/file_access.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace host {
@@ -130,10 +132,74 @@ bool checkWindowsModule(Bytes file, std::string& error)
     return true;
 }
 
+// An unsigned LEB128 number of at most 32 bits at offset, which moves past it.
+bool readLeb32(Bytes file, uint64_t& offset, uint64_t& value)
+{
+    value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (offset >= file.size()) {
+            return false;
+        }
+        uint8_t byte = file[static_cast<size_t>(offset++)];
+        value |= uint64_t{byte & 0x7Fu} << shift;
+        if ((byte & 0x80) == 0) {
+            return value <= UINT32_MAX;
+        }
+    }
+    return false;
+}
+
+// A WebAssembly side module: the format's version 1, its first section the
+// dynamic linker's own ("dylink.0"), and every section inside the file. The
+// engine checks the code itself as it compiles it, and refuses what is
+// wrong with an error rather than a crash.
+bool checkWasm(Bytes file, std::string& error)
+{
+    constexpr uint8_t kVersion1[] = {1, 0, 0, 0};
+    if (!holds(file, 4, 4) || !std::equal(std::begin(kVersion1), std::end(kVersion1),
+                                          file.begin() + 4)) {
+        error = "a WebAssembly module of a version no host here loads (not version 1)";
+        return false;
+    }
+    uint64_t offset = 8;
+    bool first = true;
+    while (offset < file.size()) {
+        uint8_t id = file[static_cast<size_t>(offset++)];
+        uint64_t size = 0;
+        if (!readLeb32(file, offset, size) || !holds(file, offset, size)) {
+            error = "damaged or cut short: a section reaches past the end of the file";
+            return false;
+        }
+        if (first) {
+            constexpr char kDylink[] = "dylink.0";
+            uint64_t at = offset;
+            uint64_t nameSize = 0;
+            bool named = id == 0 && readLeb32(file, at, nameSize) &&
+                         nameSize == sizeof kDylink - 1 && holds(file, at, nameSize) &&
+                         std::equal(kDylink, kDylink + nameSize, file.begin() + at);
+            if (!named) {
+                error = "a WebAssembly program, not a side module a host can load";
+                return false;
+            }
+            first = false;
+        }
+        offset += size;
+    }
+    if (first) {
+        error = "a WebAssembly module with nothing in it, not a gauge module";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool checkModuleBytes(Bytes file, std::string& error)
 {
+    constexpr uint8_t kWasmMagic[] = {0, 'a', 's', 'm'};
+    if (file.size() >= 4 && std::equal(std::begin(kWasmMagic), std::end(kWasmMagic), file.begin())) {
+        return checkWasm(file, error);
+    }
     if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F') {
         return checkElf(file, error);
     }

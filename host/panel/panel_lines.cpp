@@ -1,7 +1,7 @@
 #include "host/panel/panel_lines.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
 
 namespace host::panel {
 
@@ -130,10 +130,14 @@ std::optional<double> decimalNumber(std::string_view text)
     if (digits == 0 || points > 1 || digits + points != text.size()) {
         return std::nullopt;
     }
-    double value = 0;
-    std::from_chars_result read =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) {
+    // strtod rounds correctly, as from_chars does, and takes the digits and
+    // the point checked above alike in the "C" locale the host keeps; not
+    // every standard library the host is built with parses doubles with
+    // from_chars yet.
+    std::string digitsAndPoint(text);
+    char* end = nullptr;
+    double value = std::strtod(digitsAndPoint.c_str(), &end);
+    if (end != digitsAndPoint.c_str() + digitsAndPoint.size()) {
         return std::nullopt;
     }
     return value;

@@ -3,7 +3,12 @@
 
 #include <dlfcn.h>
 
+// WebAssembly's dynamic linker loads side modules through the same calls.
+#if defined(__EMSCRIPTEN__)
+const char kModuleSuffix[] = ".wasm";
+#else
 const char kModuleSuffix[] = ".so";
+#endif
 
 namespace {
 const char* lastError = "";

@@ -10,7 +10,9 @@ namespace {
 
 constexpr uint64_t bits(double value)
 {
-    return std::bit_cast<uint64_t>(value);
+    // The compiler's own bit_cast: not every standard library the host is
+    // built with has std::bit_cast yet.
+    return __builtin_bit_cast(uint64_t, value);
 }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
