@@ -156,8 +156,8 @@ bool readLeb32(Bytes file, uint64_t& offset, uint64_t& value)
 bool checkWasm(Bytes file, std::string& error)
 {
     constexpr uint8_t kVersion1[] = {1, 0, 0, 0};
-    if (!holds(file, 4, 4) || !std::equal(std::begin(kVersion1), std::end(kVersion1),
-                                          file.begin() + 4)) {
+    if (!holds(file, 4, 4) ||
+        !std::equal(std::begin(kVersion1), std::end(kVersion1), file.begin() + 4)) {
         error = "a WebAssembly module of a version no host here loads (not version 1)";
         return false;
     }
@@ -197,7 +197,8 @@ bool checkWasm(Bytes file, std::string& error)
 bool checkModuleBytes(Bytes file, std::string& error)
 {
     constexpr uint8_t kWasmMagic[] = {0, 'a', 's', 'm'};
-    if (file.size() >= 4 && std::equal(std::begin(kWasmMagic), std::end(kWasmMagic), file.begin())) {
+    if (file.size() >= 4 &&
+        std::equal(std::begin(kWasmMagic), std::end(kWasmMagic), file.begin())) {
         return checkWasm(file, error);
     }
     if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F') {
