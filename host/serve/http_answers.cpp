@@ -55,12 +55,6 @@ Answer stateAnswer(int status, const std::string& error, const std::string& note
     return Answer{status, head + ",\"version\":" + std::to_string(version) + "}", {}};
 }
 
-std::string textField(const nlohmann::json& body, const char* name)
-{
-    auto found = body.find(name);
-    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 void postAction(http::Server& server, const char* path,
                 std::function<Answer(const nlohmann::json&)> action)
 {

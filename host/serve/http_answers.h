@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/http/http_server.h"
+#include "host/serve/page_actions.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/workbench.h"
 
@@ -41,8 +42,6 @@ http::Response refusal(int status, const std::string& message);
 // itself comes on the stream, which has brought it by the time the answer
 // arrives, or soon after.
 Answer stateAnswer(int status, const std::string& error, const std::string& note, uint64_t version);
-// A text member of a request's body; empty when it is missing or not text.
-std::string textField(const nlohmann::json& body, const char* name);
 // An action of the page at path: a POST whose body is a JSON object, any
 // other body refused before the action sees it.
 void postAction(http::Server& server, const char* path,

@@ -1,5 +1,8 @@
 #include "host/serve/person_units.h"
 
+#include "host/scenario/name_suggestions.h"
+#include "host/scenario/scenario_words.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +200,38 @@ std::optional<std::string> scenarioValue(const VariableInfo& variable, const std
     }
     }
     return std::nullopt;
+}
+
+nlohmann::json personVariables(const nlohmann::json& session)
+{
+    nlohmann::json shown = nlohmann::json::object();
+    auto values = session.find("variables");
+    if (values == session.end() || !values->is_object()) {
+        return shown;
+    }
+    for (const VariableInfo& variable : namedVariables()) {
+        auto value = values->find(variable.name);
+        shown[variable.name] = value != values->end() && value->is_number()
+                                   ? personText(variable, value->get<double>())
+                                   : std::string();
+    }
+    return shown;
+}
+
+std::optional<std::vector<std::string>> variableCommands(const std::string& name,
+                                                         const std::string& text,
+                                                         std::string& error)
+{
+    const VariableInfo* variable = findNamedVariable(name);
+    if (variable == nullptr) {
+        error = "no variable " + quoteText(name) + didYouMean(name, variableNames());
+        return std::nullopt;
+    }
+    std::optional<std::string> value = scenarioValue(*variable, text, error);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::vector<std::string>{"set " + name + " " + *value, "update"};
 }
 
 }  // namespace host::serve

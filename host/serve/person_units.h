@@ -7,8 +7,11 @@
 
 #include "host/aircraft/simulator_names.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host::serve {
 
@@ -27,5 +30,16 @@ std::string personText(const VariableInfo& variable, double value);
 // a message that says what is accepted, when the text is not a value of it.
 std::optional<std::string> scenarioValue(const VariableInfo& variable, const std::string& text,
                                          std::string& error);
+
+// The commands that set the variable named to what a person typed, and
+// refresh the gauges; nothing, with a message for the person, for an unknown
+// name or a text that is not a value of it.
+std::optional<std::vector<std::string>> variableCommands(const std::string& name,
+                                                         const std::string& text,
+                                                         std::string& error);
+
+// Every watched variable of a session's state (its "variables") as a person
+// reads it, by name; empty text for one the state has no number for.
+nlohmann::json personVariables(const nlohmann::json& session);
 
 }  // namespace host::serve

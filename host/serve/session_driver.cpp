@@ -40,23 +40,6 @@ Refusal refusalFor(HostStatus status, const std::string& message)
     return Refusal{503, "the host is busy: try again when it has answered"};
 }
 
-const char* statusName(HostStatus status)
-{
-    switch (status) {
-    case HostStatus::Starting:
-        return "starting";
-    case HostStatus::Ready:
-        return "ready";
-    case HostStatus::Busy:
-        return "busy";
-    case HostStatus::NotAnswering:
-        return "not-answering";
-    case HostStatus::Ended:
-        return "ended";
-    }
-    return "ended";
-}
-
 class SessionDriver::Ticket {
 public:
     Job job;

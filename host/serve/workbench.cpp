@@ -12,28 +12,7 @@
 
 namespace host::serve {
 
-namespace {
-
 using nlohmann::json;
-
-// Every watched variable as a person reads it, by name.
-json personVariables(const json& session)
-{
-    json shown = json::object();
-    auto values = session.find("variables");
-    if (values == session.end() || !values->is_object()) {
-        return shown;
-    }
-    for (const VariableInfo& variable : namedVariables()) {
-        auto value = values->find(variable.name);
-        shown[variable.name] = value != values->end() && value->is_number()
-                                   ? personText(variable, value->get<double>())
-                                   : std::string();
-    }
-    return shown;
-}
-
-}  // namespace
 
 Workbench::Workbench(WorkbenchOptions options)
     : options_(std::move(options)),

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/serve/host_command.h"
+#include "host/serve/page_actions.h"
 #include "host/serve/recorder.h"
 #include "host/serve/reloader.h"
 #include "host/serve/session_driver.h"
@@ -68,10 +69,6 @@ struct WorkbenchOptions {
     // has not answered; the stream brings the result when it comes.
     std::chrono::milliseconds answerWait{5000};
 };
-
-// While the clock runs, the host's time moves on this much of wall time at a
-// step, times the simulation rate.
-constexpr std::chrono::milliseconds kClockTick{250};
 
 // What a fresh host runs: both gauges on one panel.
 extern const std::vector<std::string> kWorkbenchSetUp;

@@ -5,6 +5,7 @@
 #include "host/scenario/name_suggestions.h"
 #include "host/scenario/scenario_words.h"
 #include "host/serve/http_answers.h"
+#include "host/serve/page_actions.h"
 #include "host/serve/person_units.h"
 #include "host/serve/repl_answers.h"
 #include "host/serve/workbench.h"
@@ -24,7 +25,6 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kLongestAreaName = 64;
-constexpr int kLongestAdvance = 3600;
 
 // An area's name as the gauges' tables write them: letters, digits, hyphens.
 bool isAreaName(const std::string& name)
@@ -169,65 +169,27 @@ Answer Workbench::click(const json& body)
 
 Answer Workbench::setVariable(const json& body)
 {
-    std::string name = textField(body, "name");
-    const VariableInfo* variable = findNamedVariable(name);
-    if (variable == nullptr) {
-        return answer(400, "no variable " + quoteText(name) + didYouMean(name, variableNames()), {},
-                      *driver_.snapshot());
-    }
     std::string error;
-    std::optional<std::string> value = scenarioValue(*variable, textField(body, "value"), error);
-    if (!value) {
+    std::optional<std::vector<std::string>> commands =
+        variableCommands(textField(body, "name"), textField(body, "value"), error);
+    if (!commands) {
         return answer(400, error, {}, *driver_.snapshot());
     }
-    std::vector<std::string> commands = {"set " + name + " " + *value, "update"};
-    return perform([this, commands](HostLine& host) { return runCommands(host, commands); });
+    return perform(
+        [this, commands = *commands](HostLine& host) { return runCommands(host, commands); });
 }
 
 // The page writes the block in slots of a field's length: the three fields
 // and the bytes around them, which belong to no one.
 Answer Workbench::writeBlock(const json& body)
 {
-    static_assert(kNdLinkBlockSize % kNdLinkFieldLength == 0);
-    std::string slots;
-    for (uint32_t slot = 0; slot < kNdLinkBlockSize; slot += kNdLinkFieldLength) {
-        slots += (slots.empty()                                   ? ""
-                  : slot + kNdLinkFieldLength == kNdLinkBlockSize ? " or "
-                                                                  : ", ") +
-                 std::to_string(slot);
+    std::string error;
+    std::optional<std::vector<std::string>> commands = blockCommands(body, error);
+    if (!commands) {
+        return answer(400, error, {}, *driver_.snapshot());
     }
-    if (!body.contains("offset") || !body["offset"].is_number_integer()) {
-        return answer(400, "a block write gives its field's \"offset\": " + slots, {},
-                      *driver_.snapshot());
-    }
-    int64_t offset = body["offset"].get<int64_t>();
-    std::string text = textField(body, "text");
-    if (offset < 0 || offset >= kNdLinkBlockSize || offset % kNdLinkFieldLength != 0) {
-        return answer(400,
-                      "the block's fields start at " + slots + ", not " + std::to_string(offset),
-                      {}, *driver_.snapshot());
-    }
-    if (text.size() >= kNdLinkFieldLength) {
-        return answer(400,
-                      "a field holds at most " + std::to_string(kNdLinkFieldLength - 1) +
-                          " characters and its NUL, not " + std::to_string(text.size()) + ": " +
-                          quoteText(text),
-                      {}, *driver_.snapshot());
-    }
-    for (unsigned char c : text) {
-        if (c < 0x20 || c > 0x7E) {
-            return answer(400,
-                          "a field holds printable ASCII characters only, not " + quoteText(text),
-                          {}, *driver_.snapshot());
-        }
-    }
-    // A whole field, as the navigation display writes one: the text and NULs.
-    text.resize(kNdLinkFieldLength, '\0');
-    // The panel reads the block back after it refreshes its elements: the
-    // second pass shows what the first one read, as the next frame would.
-    std::vector<std::string> commands = {
-        "write block " + std::to_string(offset) + " " + quoteText(text), "update", "update"};
-    return perform([this, commands](HostLine& host) { return runCommands(host, commands); });
+    return perform(
+        [this, commands = *commands](HostLine& host) { return runCommands(host, commands); });
 }
 
 Answer Workbench::time(const json& body)
@@ -241,17 +203,14 @@ Answer Workbench::time(const json& body)
         return answer(200, {}, {}, *driver_.snapshot());
     }
     if (body.contains("advance") && body["advance"].is_number()) {
-        double seconds = body["advance"].get<double>();
-        if (!(seconds > 0 && seconds <= kLongestAdvance)) {
-            return answer(400,
-                          "time advances by more than 0 and at most " +
-                              std::to_string(kLongestAdvance) + " seconds",
-                          {}, *driver_.snapshot());
+        std::string error;
+        std::optional<std::vector<std::string>> commands =
+            advanceCommands(body["advance"].get<double>(), error);
+        if (!commands) {
+            return answer(400, error, {}, *driver_.snapshot());
         }
-        char line[64];
-        std::snprintf(line, sizeof line, "run %.17g", seconds);
-        std::vector<std::string> commands = {line};
-        return perform([this, commands](HostLine& host) { return runCommands(host, commands); });
+        return perform(
+            [this, commands = *commands](HostLine& host) { return runCommands(host, commands); });
     }
     return answer(400, "time takes {\"running\": true|false} or {\"advance\": seconds}", {},
                   *driver_.snapshot());
@@ -265,19 +224,7 @@ void Workbench::tick()
             return;
         }
     }
-    std::shared_ptr<const Snapshot> now = driver_.snapshot();
-    double rate = 1;
-    auto variables = now->session->find("variables");
-    if (variables != now->session->end() && variables->is_object()) {
-        rate = variables->value("simulation-rate", 1.0);
-    }
-    if (!(rate >= kSlowestSimulationRate && rate <= kFastestSimulationRate)) {
-        rate = 1;
-    }
-    char line[96];
-    double step = std::chrono::duration<double>(kClockTick).count() * rate;
-    std::snprintf(line, sizeof line, "run %.17g every %.17g", step, step);
-    std::vector<std::string> commands = {line};
+    std::vector<std::string> commands = tickCommands(*driver_.snapshot()->session);
     std::optional<Refusal> refused;
     // A tick that finds the host busy is dropped, and one already waiting
     // stands for the next: the clock never piles up behind a slow host.
