@@ -4,12 +4,10 @@
 // the server no longer answers. An event's id names its kind ("state-42");
 // after the first, an event carries only what changed (state-changes.js),
 // and a listener that cannot follow it asks for the states whole again.
-// One stream serves every tab of the page in this browser, held by a shared
-// worker (stream-worker.js): a stream a tab would use up the browser's six
-// connections to the server at the sixth tab. Where a browser has no shared
-// workers, the tab holds a stream of its own.
+// The stream is the host link's (host-link.js): the server's, or the page's
+// own host's.
 "use strict";
-/* global takeState, streamKind */   // state-changes.js's, run first
+/* global takeState, hostLink */   // state-changes.js's and host-link.js's, run first
 /* exported onStream, listenToStream, followState */   // workbench.js and scenario-player.js call them
 
 const streamListeners = new Map();
@@ -37,25 +35,5 @@ function followState(holder, data, show) {
 
 // Started by workbench.js once the page is built.
 function listenToStream() {
-  if (typeof SharedWorker === "function") {
-    const worker = new SharedWorker("/stream-worker.js");
-    worker.port.onmessage = (message) => heard(message.data);
-    addEventListener("pagehide", () => worker.port.postMessage("gone"));
-    askWhole = () => worker.port.postMessage("whole");
-    return;
-  }
-  let source = null;
-  const open = () => {
-    source = new EventSource("/api/stream");
-    source.onmessage = (event) => heard({
-      kind: streamKind(event.lastEventId), data: JSON.parse(event.data),
-    });
-    source.onerror = () => heard({ down: true });
-  };
-  // A new stream opens with every state whole.
-  askWhole = () => {
-    source.close();
-    open();
-  };
-  open();
+  askWhole = hostLink.openStream(heard);
 }

@@ -7,7 +7,7 @@
 // or hides it. Opening a panel starts the session afresh with it; "Back to
 // the two gauges" restarts the session as it starts.
 "use strict";
-/* global page, $, element, post, areaAt, cursorName, drawChange, drawWhole, pictureDrawn */   // workbench.js's
+/* global hostLink, page, $, element, post, areaAt, cursorName, drawChange, drawWhole, pictureDrawn */   // workbench.js's
 
 (() => {
   const view = {
@@ -185,6 +185,8 @@
   }
 
   async function start() {
+    // A panel is opened by the workbench's server: the page without one has none.
+    if (hostLink.inPage) return;
     const canvas = $("panel-screen");
     canvas.addEventListener("mousemove", (event) => {
       const point = screenPoint(event);

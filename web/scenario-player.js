@@ -7,7 +7,7 @@
 // pushed on the page's one stream, whole and then as what changed; text
 // reaches the page through textContent only.
 "use strict";
-/* global page, factsLoaded, element, inOrder, postJson, onStream, followState, stateShown */
+/* global hostLink, page, factsLoaded, element, inOrder, postJson, onStream, followState, stateShown */
 // workbench.js's and page-stream.js's, run first
 
 // A block of its own: in it no name takes the place of one of workbench.js's.
@@ -101,9 +101,12 @@
     for (const kind of ["taken", "difference"]) {
       if (!look[kind]) continue;
       const [folder, file] = look[kind].split("/");
-      shown.appendChild(made("figure", {},
-        made("img", { src: `/api/player/look/${encodeURIComponent(folder)}/${encodeURIComponent(file)}?v=${player.version}`,
-          alt: kind === "taken" ? "The picture taken" : "Its differences from the approved picture, in red" }),
+      const image = made("img", {
+        alt: kind === "taken" ? "The picture taken" : "Its differences from the approved picture, in red",
+      });
+      hostLink.pictureSource(`/api/player/look/${encodeURIComponent(folder)}/${encodeURIComponent(file)}?v=${player.version}`)
+        .then((shown) => { image.src = shown; });
+      shown.appendChild(made("figure", {}, image,
         made("figcaption", { textContent: kind === "taken" ? "taken" : "differences" })));
     }
     return shown;
@@ -175,7 +178,11 @@
       }
       const source = `/api/player/picture/${name}.png?v=${state.pictures[name]}`;
       const image = figure.querySelector("img");
-      if (image.getAttribute("src") !== source) image.src = source;
+      if (image.dataset.source === source) continue;
+      image.dataset.source = source;
+      hostLink.pictureSource(source).then((shown) => {
+        if (image.dataset.source === source) image.src = shown;
+      });
     }
   }
 
@@ -270,7 +277,7 @@
   async function startPlayer() {
     listenToLines();
     listenToButtons();
-    const listing = await (await fetch("/api/player/list")).json();
+    const listing = await hostLink.getJson("/api/player/list");
     player.largest = (await factsLoaded).largestScenario;
     playerPart("player-largest").textContent = `${player.largest / 1024} KiB`;
     for (const name of listing.scenarios) {

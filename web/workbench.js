@@ -7,9 +7,9 @@
 // items, the cursors, the variables) comes from /api/facts; text reaches the
 // page through textContent only.
 "use strict";
-/* global onStream, listenToStream, followState, buildBlock, showBlock, showError, showHost,
+/* global hostLink, onStream, listenToStream, followState, buildBlock, showBlock, showError, showHost,
    showReload, listenToNotices */
-// page-stream.js's, block-view.js's and notices.js's, run first
+// host-link.js's, page-stream.js's, block-view.js's and notices.js's, run first
 
 const page = {
   facts: null,        // /api/facts
@@ -25,7 +25,7 @@ const page = {
 window.workbench = page;   // for people and tests looking on
 
 // Every name, state and limit the page shows or checks, as the server says them.
-const factsLoaded = fetch("/api/facts").then((response) => response.json());
+const factsLoaded = hostLink.getJson("/api/facts");
 
 const $ = (id) => document.getElementById(id);
 
@@ -63,26 +63,18 @@ const post = inOrder(send);
 // Posts body as JSON: whether it was done, the version of the state after
 // it (the stream brings the state) and the error to show (empty when none).
 async function postJson(path, body) {
-  let answer;
-  let response;
+  let answered;
   try {
-    response = await fetch(path, {
-      method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
-    });
-    answer = await response.json();
+    answered = await hostLink.post(path, body);
   } catch {
-    return {
-      ok: false,
-      version: 0,
-      error: response ? `the workbench answered ${response.status} without a reason`
-        : "the workbench does not answer: is zeltra-host serve still running?",
-    };
+    return { ok: false, version: 0, error: "the workbench does not answer: is zeltra-host serve still running?" };
   }
-  return {
-    ok: response.ok,
-    version: answer.version,
-    error: response.ok ? "" : answer.error || `refused: ${response.status}`,
-  };
+  const ok = answered.status >= 200 && answered.status < 300;
+  const answer = answered.body;
+  if (!answer) {
+    return { ok: false, version: 0, error: `the workbench answered ${answered.status} without a reason` };
+  }
+  return { ok, version: answer.version, error: ok ? "" : answer.error || `refused: ${answered.status}` };
 }
 
 async function send(path, body) {
@@ -265,7 +257,7 @@ function drawChange(canvas, change) {
 async function drawWhole(canvas, gauge, version) {
   const image = new Image();
   image.fetchPriority = "high";
-  image.src = `/api/picture/${encodeURIComponent(gauge)}.png?v=${version}`;
+  image.src = await hostLink.pictureSource(`/api/picture/${encodeURIComponent(gauge)}.png?v=${version}`);
   try {
     await image.decode();
   } catch {
@@ -404,6 +396,12 @@ function changed(name, part) {
   return true;
 }
 
+const kindNames = {
+  native: "native modules",
+  wine: "real .gau files under Wine",
+  "in-page": "WebAssembly in this page, no server",
+};
+
 function show() {
   const state = page.state;
   const session = state.session && state.session.gauges ? state.session : null;
@@ -411,7 +409,7 @@ function show() {
   if (session) $("gauges").hidden = !!session.panel;
   const apart = session && !session.panel;
   if (apart) showPictures(state);
-  $("kind").textContent = state.kind === "wine" ? "real .gau files under Wine" : "native modules";
+  $("kind").textContent = kindNames[state.kind] || kindNames.native;
   showHost();
   showReload(state);
   for (const view of page.views) view(state);
@@ -432,6 +430,8 @@ async function start() {
   page.scale = Number($("scale").value);
   $("outline").checked = asked.has("outline");
   page.facts = await factsLoaded;
+  // What needs the workbench's server stays hidden in a page without one.
+  if (hostLink.inPage) for (const part of document.querySelectorAll("[data-needs-server]")) part.hidden = true;
   buildVariables();
   buildBlock();
   const again = () => {

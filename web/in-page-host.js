@@ -1,0 +1,477 @@
+// The host of the page that needs no server, in a worker of the page's own
+// (host-link.js starts it): it answers the requests the page sends the
+// workbench's server, by the same paths and bodies, and sends the same
+// states on the page's stream, from scenario sessions in WebAssembly
+// (host/web/web_host.cpp), one instance of the host module a session as the
+// server runs a child host a session. The commands each action runs, the
+// facts and the variables' readings come from the host module itself, as
+// the server takes them from the same code. What needs the server (reload
+// on save, build output, the Windows build, a panel, the recorder) is not
+// here, and the page hides it.
+"use strict";
+/* global ZeltraWebHost */   // the host module's loader, bundled before this file
+
+const kGauges = "/zeltra/gauges";
+const kResources = "/zeltra/resources";
+const kScenarios = "/zeltra/scenarios";
+const kFlyingPictures = "/zeltra/flying/pictures";
+const kPlayerFolder = "/zeltra/player";
+const kUploads = "/zeltra/uploads";
+const kScenarioEnding = ".scn";
+const kLongestName = 100;
+// What a fresh session runs: both gauges on one panel, as the server's.
+const kSetUp = ["load mcp", "install", "load fmc", "install", "update"];
+
+const carried = { files: new Map(), compiled: null };
+const serverId = Math.random().toString(36).slice(2, 10);   // new with each page
+let pictureCount = 0;   // pictures are named by a count across every session
+
+async function gunzip(base64) {
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// ---- One session: an instance of the host module ---------------------------------------
+
+class Session {
+  static async start(pictureDir, outputDir) {
+    const session = new Session();
+    const errors = [];
+    session.module = await ZeltraWebHost({
+      print: () => {},
+      printErr: (line) => errors.push(line),
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(carried.compiled, imports).then((instance) => receive(instance, carried.compiled));
+        return {};
+      },
+    });
+    session.errors = errors;
+    const fs = session.module.FS;
+    for (const [place, bytes] of carried.files) {
+      fs.mkdirTree(place.slice(0, place.lastIndexOf("/")));
+      fs.writeFile(place, bytes);
+    }
+    for (const folder of [pictureDir, outputDir, kUploads]) fs.mkdirTree(folder);
+    session.pictureDir = pictureDir;
+    session.outputDir = outputDir;
+    session.module.ccall("webStartSession", null, ["string", "string", "string", "string"],
+      [kGauges, kResources, outputDir, pictureDir]);
+    return session;
+  }
+
+  call(name, types, values) {
+    return JSON.parse(this.module.ccall(name, "string", types, values));
+  }
+
+  ask(line) {
+    return this.call("webAnswer", ["string"], [line]);
+  }
+
+  // Commands as one request, answered with the state after them.
+  run(commands) {
+    return this.ask(JSON.stringify({ commands, state: true }));
+  }
+
+  file(path) {
+    try {
+      return this.module.FS.readFile(path);
+    } catch {
+      return null;
+    }
+  }
+}
+
+// The text of an answer's failures, as the server joins them.
+function failuresOf(answer) {
+  return (answer.failures || []).join("; ");
+}
+
+// Refused by the host: failed, and not only for faults the gauges made
+// (the command ran; the log shows them), as the server tells them apart.
+function refusedByHost(answer) {
+  const faults = (answer.faults || []).length;
+  return !answer.ok && !(faults !== 0 && faults === (answer.failures || []).length);
+}
+
+const answered = (status, error = "", note = "", version = 0) => ({
+  status, body: { ok: status === 200, error, note, version },
+});
+
+// Each gauge's picture as the page names it: the count of the picture the
+// session last drew for it, so that one drawn anew is asked for anew.
+class Pictures {
+  constructor() {
+    this.numbers = {};   // gauge -> the session's picture number seen
+    this.versions = {};  // gauge -> the page's number of that picture
+    this.files = {};     // gauge -> its PNG bytes
+  }
+
+  take(session, state) {
+    for (const gauge of state.gauges || []) {
+      if (!gauge.installed || !gauge.picture) continue;
+      if (this.numbers[gauge.name] === gauge.picture) continue;
+      const png = session.file(`${session.pictureDir}/${gauge.name}.png`);
+      if (!png) continue;
+      this.numbers[gauge.name] = gauge.picture;
+      this.versions[gauge.name] = ++pictureCount;
+      this.files[gauge.name] = png;
+    }
+  }
+}
+
+// ---- The two gauges, flown ---------------------------------------------------------------
+
+const flying = {
+  session: null,
+  state: {},        // the session's last state
+  pictures: new Pictures(),
+  version: 0,
+  status: "starting",
+  message: "",
+  running: false,
+  clock: null,
+};
+
+function flyingPage() {
+  const pictures = {};
+  for (const [name, version] of Object.entries(flying.pictures.versions)) pictures[name] = { version };
+  return {
+    version: flying.version,
+    server: serverId,
+    kind: "in-page",
+    host: { status: flying.status, message: flying.message },
+    variables: flying.session ? flying.session.call("webPersonVariables", ["string"], [JSON.stringify(flying.state)]) : {},
+    pictures,
+    running: flying.running,
+    panel: null,
+    recording: { on: false, commands: 0, checkpoints: 0, full: false, limit: 0 },
+    session: flying.state,
+  };
+}
+
+function publishFlying() {
+  flying.version += 1;
+  postMessage({ event: { kind: "state", data: flyingPage() } });
+}
+
+function tookState(answer) {
+  if (answer.state) {
+    flying.state = answer.state;
+    flying.pictures.take(flying.session, answer.state);
+  }
+}
+
+async function startFlying() {
+  flying.running = false;
+  flying.status = "starting";
+  flying.session = null;
+  flying.state = {};
+  flying.pictures = new Pictures();
+  publishFlying();
+  flying.session = await Session.start(kFlyingPictures, "/zeltra/flying/output");
+  const answer = flying.session.run(kSetUp);
+  tookState(answer);
+  flying.status = answer.ok ? "ready" : "ended";
+  flying.message = answer.ok ? "" : failuresOf(answer);
+  publishFlying();
+}
+
+// Runs commands on the flying session: the answer to the page, the state published.
+function fly(commands) {
+  const answer = flying.session.run(commands);
+  tookState(answer);
+  const answers = answer.answers || [];
+  const refused = answers.find(refusedByHost);
+  publishFlying();
+  if (refused) return answered(400, failuresOf(refused), "", flying.version);
+  if (answers.length !== commands.length) return answered(400, failuresOf(answer), "", flying.version);
+  return answered(200, "", "", flying.version);
+}
+
+// The commands a rule of the host module gives, or its refusal.
+function byRule(made) {
+  return made.error ? answered(400, made.error, "", flying.version) : fly(made.commands);
+}
+
+function click(body) {
+  const gauge = String(body.gauge || "");
+  const atPoint = Number.isInteger(body.x) && Number.isInteger(body.y);
+  if (typeof body.area !== "string" && !atPoint) {
+    return answered(400, "a click names an \"area\" or gives whole \"x\" and \"y\"", "", flying.version);
+  }
+  const target = atPoint ? `${body.x} ${body.y}` : body.area;
+  const answer = flying.session.run([`gauge ${gauge}`, `click ${target}`, "update"]);
+  tookState(answer);
+  publishFlying();
+  const clicked = (answer.answers || [])[1];
+  if (atPoint && clicked && clicked.area === null) {
+    return answered(200, "", `no mouse area of ${gauge} at (${body.x}, ${body.y})`, flying.version);
+  }
+  const refused = (answer.answers || []).find(refusedByHost);
+  if (refused || (answer.answers || []).length !== 3) {
+    return answered(400, failuresOf(refused || answer), "", flying.version);
+  }
+  return answered(200, "", "", flying.version);
+}
+
+function tick() {
+  if (!flying.running || !flying.session) return;
+  const made = flying.session.call("webTimeCommands", ["number", "string"], [0, JSON.stringify(flying.state)]);
+  if (fly(made.commands).status !== 200) {
+    flying.running = false;
+    publishFlying();
+  }
+}
+
+function time(body) {
+  if (typeof body.running === "boolean") {
+    flying.running = body.running;
+    clearInterval(flying.clock);
+    if (flying.running) flying.clock = setInterval(tick, flying.session.module.ccall("webClockTick", "number", [], []));
+    publishFlying();
+    return answered(200, "", "", flying.version);
+  }
+  if (typeof body.advance === "number") {
+    return byRule(flying.session.call("webTimeCommands", ["number", "string"], [body.advance, "{}"]));
+  }
+  return answered(400, "time takes {\"running\": true|false} or {\"advance\": seconds}", "", flying.version);
+}
+
+async function restart() {
+  clearInterval(flying.clock);
+  await startFlying();
+  return answered(200, "", "", flying.version);
+}
+
+// ---- The scenario player -------------------------------------------------------------------
+
+const player = {
+  session: null,
+  state: {},
+  pictures: new Pictures(),
+  version: 0,
+  started: false,
+  scenario: null,   // {name, origin, file, text, shown}
+};
+
+function scenarioNames() {
+  const names = [];
+  for (const place of carried.files.keys()) {
+    const rest = place.startsWith(kScenarios + "/") ? place.slice(kScenarios.length + 1) : "";
+    if (rest.endsWith(kScenarioEnding) && !rest.includes("/")) names.push(rest.slice(0, -kScenarioEnding.length));
+  }
+  return names.sort();
+}
+
+// A path of this host's as the person reads it, as the server shows one:
+// the project's files from the project's folder, a chosen file by its name.
+function inPersonsWords(text, scenario) {
+  let said = text;
+  if (scenario && scenario.origin === "uploaded") {
+    said = said.split(scenario.file).join(scenario.shown);
+    said = said.split(scenario.file.slice(0, -kScenarioEnding.length)).join(scenario.shown.replace(/\.[^.]*$/, ""));
+  }
+  return said.split(kPlayerFolder + "/output/").join("").split("/zeltra/").join("");
+}
+
+function playerPage() {
+  const state = player.state;
+  const scenario = player.scenario;
+  let play = state.play || null;
+  if (play) {
+    play = JSON.parse(JSON.stringify(play));
+    play.file = scenario.shown;
+    for (const result of play.results) result.failures = result.failures.map((f) => inPersonsWords(f, scenario));
+  }
+  const gauges = (state.gauges || []).map((gauge) => ({
+    name: gauge.name,
+    installed: gauge.installed,
+    elements: (gauge.elements || []).filter((e) => "text" in e || "state" in e)
+      .map((e) => ("text" in e ? { name: e.name, text: e.text } : { name: e.name, state: e.state })),
+  }));
+  return {
+    version: player.version,
+    server: serverId,
+    host: { status: player.started ? "ready" : "idle", message: "", errors: "" },
+    scenario: scenario && { name: scenario.name, origin: scenario.origin, file: scenario.shown, text: scenario.text },
+    play,
+    current: state.current || "",
+    clock: state.clock || null,
+    selection: state.selection || null,
+    gauges,
+    pictures: { ...player.pictures.versions },
+  };
+}
+
+function publishPlayer() {
+  player.version += 1;
+  postMessage({ event: { kind: "player", data: playerPage() } });
+}
+
+function playerState() {
+  player.state = player.session.ask("state");
+  player.pictures.take(player.session, player.state);
+  publishPlayer();
+  return answered(200, "", "", player.version);
+}
+
+// Latin-1 bytes as the host reads a file, from a text of one character a byte.
+function latin1Bytes(text) {
+  return Uint8Array.from(text, (c) => c.charCodeAt(0));
+}
+
+async function openScenario(body) {
+  const to = "to" in body ? body.to : null;
+  const toLine = Number.isInteger(to) && to >= 1;
+  if (to !== null && to !== "failure" && !toLine) {
+    return answered(400, "a scenario opens played to \"failure\" or to a line from 1", "", player.version);
+  }
+  let scenario;
+  if (body.again) {
+    if (!player.scenario) return answered(409, "no scenario is open: choose one first", "", player.version);
+    scenario = player.scenario;
+  } else if (body.upload && typeof body.upload === "object") {
+    const name = String(body.upload.name || "");
+    const text = String(body.upload.text || "");
+    const own = name.split(/[\\/]/).pop().slice(0, kLongestName);
+    if (/[^\u0000-\u00ff]/.test(text)) {
+      return answered(400, "a chosen scenario comes as {\"upload\": {\"name\": .., \"text\": ..}}, " +
+        "its text a character a byte (U+0000 to U+00FF)", "", player.version);
+    }
+    const largest = carried.facts.largestScenario;
+    if (text.length > largest) {
+      return answered(413, `a scenario to play is at most ${largest / 1024} KiB (${largest} bytes); ` +
+        `${own} has ${text.length}`, "", player.version);
+    }
+    const stem = own.replace(/\.[^.]*$/, "").slice(0, kLongestName).replace(/[^A-Za-z0-9_-]/g, "-") || "chosen";
+    const shown = own || stem + kScenarioEnding;
+    scenario = { name: shown, origin: "uploaded", file: `${kUploads}/${stem}${kScenarioEnding}`, text, shown };
+  } else {
+    const name = String(body.name || "");
+    if (!scenarioNames().includes(name)) {
+      return answered(404, `no scenario named "${name.slice(0, kLongestName)}" in scenarios`, "", player.version);
+    }
+    const file = `${kScenarios}/${name}${kScenarioEnding}`;
+    const bytes = carried.files.get(file);
+    let text = "";
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    scenario = { name, origin: "listed", file, text, shown: `scenarios/${name}${kScenarioEnding}` };
+  }
+  // A module's records exist once an instance: each opening is a fresh one.
+  player.scenario = scenario;
+  player.started = true;
+  player.session = await Session.start(kPlayerFolder + "/pictures", kPlayerFolder + "/output");
+  player.pictures = new Pictures();
+  if (scenario.origin === "uploaded") player.session.module.FS.writeFile(scenario.file, latin1Bytes(scenario.text));
+  const played = player.session.ask(`play ${scenario.file}`);
+  if (!played.ok) {
+    playerState();
+    return answered(400, inPersonsWords(failuresOf(played), scenario), "", player.version);
+  }
+  if (to !== null) {
+    const lines = played.play.lines;
+    player.session.ask(toLine ? `step-to ${Math.min(to, lines)}` : "step-to failure");
+  }
+  return playerState();
+}
+
+async function stepScenario(body) {
+  const play = player.state.play;
+  if (!play) return answered(409, "no scenario is open: choose one first", "", player.version);
+  const to = "to" in body ? body.to : null;
+  let command;
+  if (to === null || to === "next") command = "step";
+  else if (to === "failure") command = "step-to failure";
+  else if (Number.isInteger(to) && to >= 1 && to <= play.lines) command = `step-to ${to}`;
+  else return answered(400, `a step goes to "next", "failure" or a line from 1 to ${play.lines}`, "", player.version);
+  // A line already run: the scenario played again up to it.
+  if (Number.isInteger(to) && to <= play.line) return openScenario({ again: true, to });
+  const stepped = player.session.ask(command);
+  if (!stepped.ok && !stepped.ran) {
+    playerState();
+    return answered(409, failuresOf(stepped), "", player.version);
+  }
+  return playerState();
+}
+
+// ---- Requests ------------------------------------------------------------------------------
+
+function pictureOf(pictures, rest) {
+  const name = decodeURIComponent(rest.replace(/\.png$/, ""));
+  const png = pictures.files[name];
+  return png ? { status: 200, bytes: png, type: "image/png" } : { status: 404, body: { error: "no such picture" } };
+}
+
+const kGets = {
+  "/api/facts": () => ({ status: 200, body: carried.facts }),
+  "/api/state": () => ({ status: 200, body: flyingPage() }),
+  "/api/player/state": () => ({ status: 200, body: playerPage() }),
+  "/api/player/list": () => ({ status: 200, body: { folder: "scenarios", scenarios: scenarioNames() } }),
+};
+const kGetsUnder = {
+  "/api/picture/": (rest) => pictureOf(flying.pictures, rest),
+  "/api/player/picture/": (rest) => pictureOf(player.pictures, rest),
+  "/api/player/look/": (rest) => {
+    const [folder, file] = rest.split("/").map(decodeURIComponent);
+    const plain = /^[A-Za-z0-9_.-]+$/;
+    const png = player.session && plain.test(folder) && plain.test(file) && /\.(taken|difference)\.png$/.test(file)
+      ? player.session.file(`${kPlayerFolder}/output/${folder}/${file}`) : null;
+    return png ? { status: 200, bytes: png, type: "image/png" } : { status: 404, body: { error: "no such picture left by the scenario" } };
+  },
+};
+const kPosts = {
+  "/api/click": click,
+  "/api/variable": (body) => byRule(flying.session.call("webVariableCommands", ["string", "string"],
+    [String(body.name || ""), String(body.value || "")])),
+  "/api/block": (body) => byRule(flying.session.call("webBlockCommands", ["string"], [JSON.stringify(body)])),
+  "/api/time": time,
+  "/api/restart": restart,
+  "/api/player/open": openScenario,
+  "/api/player/step": stepScenario,
+};
+
+async function answerRequest(request) {
+  const path = request.path.split("?")[0];
+  if (request.method === "GET") {
+    if (kGets[path]) return kGets[path]();
+    for (const [under, answer] of Object.entries(kGetsUnder)) {
+      if (path.startsWith(under)) return answer(path.slice(under.length));
+    }
+  } else if (kPosts[path]) {
+    if (!request.body || typeof request.body !== "object" || Array.isArray(request.body)) {
+      return { status: 400, body: { ok: false, error: "a request's body is a JSON object" } };
+    }
+    if (!flying.session && !path.startsWith("/api/player/")) return answered(503, "the host is starting");
+    return kPosts[path](request.body);
+  }
+  return { status: 404, body: { ok: false, error: `${request.path} is for the workbench's server, not this page` } };
+}
+
+// One request at a time, in the order sent, as the server's one host does.
+let working = Promise.resolve();
+onmessage = (message) => {
+  const data = message.data;
+  if (data.start) {
+    working = working.then(() => begin(data.start));
+    return;
+  }
+  working = working.then(async () => {
+    let answer;
+    try {
+      answer = await answerRequest(data);
+    } catch (error) {
+      answer = { status: 500, body: { ok: false, error: `the page's host failed: ${error.message || error}` } };
+    }
+    postMessage({ id: data.id, ...answer });
+  });
+};
+
+async function begin(start) {
+  for (const [place, base64] of Object.entries(start.files)) carried.files.set(place, await gunzip(base64));
+  carried.compiled = await WebAssembly.compile(await gunzip(start.hostModule));
+  const facts = await Session.start("/zeltra/facts", "/zeltra/facts");
+  carried.facts = facts.call("webFacts", [], []);
+  postMessage({ event: { kind: "player", data: playerPage() } });
+  await startFlying();
+}
