@@ -310,7 +310,7 @@ function publishPlayer() {
 }
 
 function playerState() {
-  player.state = player.session.ask("state");
+  player.state = player.session.ask("state").state || {};
   player.pictures.take(player.session, player.state);
   publishPlayer();
   return answered(200, "", "", player.version);

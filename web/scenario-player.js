@@ -7,7 +7,7 @@
 // pushed on the page's one stream, whole and then as what changed; text
 // reaches the page through textContent only.
 "use strict";
-/* global hostLink, page, factsLoaded, element, inOrder, postJson, onStream, followState, stateShown */
+/* global hostLink, scenarioLink, scenarioOfLink, page, factsLoaded, element, inOrder, postJson, onStream, followState, stateShown */
 // workbench.js's and page-stream.js's, run first
 
 // A block of its own: in it no name takes the place of one of workbench.js's.
@@ -241,6 +241,7 @@
     playerPart("player-step").disabled = !open || over;
     playerPart("player-to-failure").disabled = !open || over;
     playerPart("player-again").disabled = !open;
+    playerPart("player-link").disabled = !open;
   }
 
   // The player's states come on the page's one stream.
@@ -272,6 +273,34 @@
     playerPart("player-to-failure").addEventListener("click",
       () => playerPost("/api/player/step", { to: "failure" }));
     playerPart("player-again").addEventListener("click", () => playerPost("/api/player/open", { again: true }));
+    playerPart("player-link").addEventListener("click", showLink);
+    addEventListener("hashchange", openLinked);
+  }
+
+  // The address that opens the scenario held: shown, and made the page's own.
+  async function showLink() {
+    const scenario = player.state && player.state.scenario;
+    if (!scenario) return;
+    const name = scenario.file.split("/").pop();
+    const link = await scenarioLink(name, scenario.text);
+    history.replaceState(null, "", link);
+    const shown = playerPart("player-link-text");
+    shown.value = link;
+    playerPart("player-link-shown").hidden = false;
+    shown.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
+  }
+
+  // A scenario the address carries, opened at its first failure.
+  async function openLinked() {
+    let linked;
+    try {
+      linked = await scenarioOfLink(location.hash, player.largest);
+    } catch (error) {
+      showPlayerError(error.message);
+      return;
+    }
+    if (linked) await playerPost("/api/player/open", { upload: linked, to: "failure" });
   }
 
   async function startPlayer() {
@@ -283,6 +312,7 @@
     for (const name of listing.scenarios) {
       playerPart("player-list").appendChild(made("option", { value: name, textContent: name }));
     }
+    await openLinked();
   }
 
   startPlayer();
