@@ -10,4 +10,4 @@ if [ ! -x "$eslint" ]; then
     echo "check-javascript: $eslint not found (make eslint-packages installs it)" >&2
     exit 2
 fi
-"$eslint" --config tools/eslint/eslint.config.js "$@" web tests/browser
+"$eslint" --config tools/eslint/eslint.config.js "$@" web host/web tests/browser

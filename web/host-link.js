@@ -7,6 +7,7 @@
 // from the gauges and the host's core in WebAssembly, from a static file
 // server or from file:// alike.
 "use strict";
+/* global streamKind */   // state-changes.js's, run first
 /* exported hostLink */
 
 const hostLink = (() => {

@@ -22,7 +22,9 @@ const kLongestName = 100;
 // What a fresh session runs: both gauges on one panel, as the server's.
 const kSetUp = ["load mcp", "install", "load fmc", "install", "update"];
 
-const carried = { files: new Map(), compiled: null };
+const carried = { files: new Map(), compiled: null, facts: null };
+// The host's statuses as the facts name them, for the page's notices.
+const is = () => carried.facts.hostStatuses;
 const serverId = Math.random().toString(36).slice(2, 10);   // new with each page
 let pictureCount = 0;   // pictures are named by a count across every session
 
@@ -127,7 +129,7 @@ const flying = {
   state: {},        // the session's last state
   pictures: new Pictures(),
   version: 0,
-  status: "starting",
+  status: null,     // the host's status, by the facts' names
   message: "",
   running: false,
   clock: null,
@@ -140,7 +142,9 @@ function flyingPage() {
     version: flying.version,
     server: serverId,
     kind: "in-page",
-    host: { status: flying.status, message: flying.message },
+    host: flying.status === is().ended
+      ? { status: flying.status, message: flying.message, lastCommand: "", errors: flying.errors || "" }
+      : { status: flying.status, message: flying.message },
     variables: flying.session ? flying.session.call("webPersonVariables", ["string"], [JSON.stringify(flying.state)]) : {},
     pictures,
     running: flying.running,
@@ -164,7 +168,7 @@ function tookState(answer) {
 
 async function startFlying() {
   flying.running = false;
-  flying.status = "starting";
+  flying.status = is().starting;
   flying.session = null;
   flying.state = {};
   flying.pictures = new Pictures();
@@ -172,7 +176,7 @@ async function startFlying() {
   flying.session = await Session.start(kFlyingPictures, "/zeltra/flying/output");
   const answer = flying.session.run(kSetUp);
   tookState(answer);
-  flying.status = answer.ok ? "ready" : "ended";
+  flying.status = answer.ok ? is().ready : is().ended;
   flying.message = answer.ok ? "" : failuresOf(answer);
   publishFlying();
 }
@@ -293,7 +297,8 @@ function playerPage() {
   return {
     version: player.version,
     server: serverId,
-    host: { status: player.started ? "ready" : "idle", message: "", errors: "" },
+    host: player.failed ? { status: is().ended, message: player.failed.message, errors: player.failed.errors }
+      : { status: player.started ? is().ready : is().idle, message: "", errors: "" },
     scenario: scenario && { name: scenario.name, origin: scenario.origin, file: scenario.shown, text: scenario.text },
     play,
     current: state.current || "",
@@ -335,7 +340,7 @@ async function openScenario(body) {
     const name = String(body.upload.name || "");
     const text = String(body.upload.text || "");
     const own = name.split(/[\\/]/).pop().slice(0, kLongestName);
-    if (/[^\u0000-\u00ff]/.test(text)) {
+    if ([...text].some((c) => c.charCodeAt(0) > 0xff)) {
       return answered(400, "a chosen scenario comes as {\"upload\": {\"name\": .., \"text\": ..}}, " +
         "its text a character a byte (U+0000 to U+00FF)", "", player.version);
     }
@@ -361,6 +366,7 @@ async function openScenario(body) {
   // A module's records exist once an instance: each opening is a fresh one.
   player.scenario = scenario;
   player.started = true;
+  player.failed = null;
   player.session = await Session.start(kPlayerFolder + "/pictures", kPlayerFolder + "/output");
   player.pictures = new Pictures();
   if (scenario.origin === "uploaded") player.session.module.FS.writeFile(scenario.file, latin1Bytes(scenario.text));
@@ -377,7 +383,7 @@ async function openScenario(body) {
 }
 
 async function stepScenario(body) {
-  const play = player.state.play;
+  const play = player.session && player.state.play;
   if (!play) return answered(409, "no scenario is open: choose one first", "", player.version);
   const to = "to" in body ? body.to : null;
   let command;
@@ -431,6 +437,26 @@ const kPosts = {
   "/api/player/step": stepScenario,
 };
 
+// A session that failed in the middle of a request (the host module
+// stopped: a gauge's fault, say) is ended, as a child host that crashed is:
+// the page offers to start it again.
+function sessionFailed(path, error) {
+  const message = `stopped: ${error.message || error}`;
+  if (path.startsWith("/api/player/")) {
+    player.failed = { message, errors: player.session ? player.session.errors.slice(-20).join("\n") : "" };
+    player.session = null;
+    publishPlayer();
+    return;
+  }
+  clearInterval(flying.clock);
+  flying.running = false;
+  flying.status = is().ended;
+  flying.message = message;
+  flying.errors = flying.session ? flying.session.errors.slice(-20).join("\n") : "";
+  flying.session = null;
+  publishFlying();
+}
+
 async function answerRequest(request) {
   const path = request.path.split("?")[0];
   if (request.method === "GET") {
@@ -461,7 +487,8 @@ onmessage = (message) => {
     try {
       answer = await answerRequest(data);
     } catch (error) {
-      answer = { status: 500, body: { ok: false, error: `the page's host failed: ${error.message || error}` } };
+      sessionFailed(data.path, error);
+      answer = { status: 500, body: { ok: false, error: `the page's host ${error.message || error}` } };
     }
     postMessage({ id: data.id, ...answer });
   });

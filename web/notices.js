@@ -3,7 +3,7 @@
 // with its button or Escape; one dismissed stays hidden until it has
 // something else to say. Text reaches the page through textContent only.
 "use strict";
-/* global $, page */   // workbench.js's, run before any of these is called
+/* global $, page, hostLink */   // workbench.js's and host-link.js's, run before any of these is called
 /* exported showError, showHost, showReload, listenToNotices */   // workbench.js calls them
 
 // Each action's refusal is a notice of its own, even in the same words.
@@ -51,8 +51,10 @@ function showHost() {
   let text = "";
   let offerRestart = false;
   if (page.serverDown) {
-    // Nothing to restart from here: the server itself is gone.
-    text = "The workbench does not answer: is zeltra-host serve still running?";
+    // Nothing to restart from here: the server itself is gone, or the
+    // worker that hosts the page's own sessions.
+    text = hostLink.inPage ? "The page's own host has stopped: load the page again."
+      : "The workbench does not answer: is zeltra-host serve still running?";
   } else if (host && host.status === is.busy) {
     text = "The host is busy…";
   } else if (host && host.status === is.starting) {

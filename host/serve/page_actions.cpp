@@ -63,8 +63,8 @@ std::optional<std::vector<std::string>> blockCommands(const nlohmann::json& body
     text.resize(kNdLinkFieldLength, '\0');
     // The panel reads the block back after it refreshes its elements: the
     // second pass shows what the first one read, as the next frame would.
-    return std::vector<std::string>{
-        "write block " + std::to_string(offset) + " " + quoteText(text), "update", "update"};
+    return std::vector<std::string>{"write block " + std::to_string(offset) + " " + quoteText(text),
+                                    "update", "update"};
 }
 
 std::optional<std::vector<std::string>> advanceCommands(double seconds, std::string& error)

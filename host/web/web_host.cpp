@@ -92,12 +92,11 @@ const char* webTimeCommands(double seconds, const char* sessionState)
 {
     if (seconds == 0) {
         json state = json::parse(sessionState, nullptr, false);
-        return answer({{"commands", host::serve::tickCommands(
-                                        state.is_object() ? state : json::object())}});
+        return answer(
+            {{"commands", host::serve::tickCommands(state.is_object() ? state : json::object())}});
     }
     std::string error;
-    std::optional<std::vector<std::string>> commands =
-        host::serve::advanceCommands(seconds, error);
+    std::optional<std::vector<std::string>> commands = host::serve::advanceCommands(seconds, error);
     return answer(commands ? json{{"commands", *commands}} : json{{"error", error}});
 }
 

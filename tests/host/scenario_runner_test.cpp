@@ -107,6 +107,17 @@ TEST(ScenarioRunner, AModuleFileCutShortOrNoModuleAtAllIsRefusedWithAReason)
         {"", "an empty file, not a gauge module"},
         {"load mcp\n", "not a gauge module: neither a shared library nor a Windows DLL"},
         {"MZ", "a DOS program or a damaged Windows module: no whole PE header"},
+        // WebAssembly: the magic, then version 1 and the dynamic linker's section first.
+        {std::string("\0asm\2\0\0\0", 8),
+         "a WebAssembly module of a version no host here loads (not version 1)"},
+        {std::string("\0asm\1\0\0\0", 8),
+         "a WebAssembly module with nothing in it, not a gauge module"},
+        {std::string("\0asm\1\0\0\0\1\1\0", 11),
+         "a WebAssembly program, not a side module a host can load"},
+        {std::string("\0asm\1\0\0\0\0\x0a\x08dylink.0", 19),
+         "damaged or cut short: a section reaches past the end of the file"},
+        {std::string("\0asm\1\0\0\0\0\xff\xff\xff\xff\xff\x01", 15),
+         "damaged or cut short: a section reaches past the end of the file"},
     };
     for (const auto& c : cases) {
         folder.write("cut.so", c.bytes);

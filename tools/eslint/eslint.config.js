@@ -12,6 +12,15 @@ module.exports = [
     languageOptions: { sourceType: "script", globals: globals.browser },
   },
   {
+    // The page's own host runs in a worker; the page's builder in Node.js.
+    files: ["web/in-page-host.js"],
+    languageOptions: { sourceType: "script", globals: globals.worker },
+  },
+  {
+    files: ["host/web/**/*.js"],
+    languageOptions: { sourceType: "commonjs", globals: globals.node },
+  },
+  {
     files: ["tests/browser/**/*.js"],
     languageOptions: { sourceType: "commonjs", globals: { ...globals.node, ...globals.browser } },
   },
