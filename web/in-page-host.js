@@ -36,8 +36,12 @@ async function gunzip(base64) {
 
 // ---- One session: an instance of the host module ---------------------------------------
 
+// What every session reads (the gauges, their bitmaps, the font), and what
+// only the player's reads besides (the scenarios and panels).
+const kEverySession = ["/zeltra/gauges/", "/zeltra/resources/", "/usr/"];
+
 class Session {
-  static async start(pictureDir, outputDir) {
+  static async start(pictureDir, outputDir, playing = false) {
     const session = new Session();
     const errors = [];
     session.module = await ZeltraWebHost({
@@ -51,6 +55,7 @@ class Session {
     session.errors = errors;
     const fs = session.module.FS;
     for (const [place, bytes] of carried.files) {
+      if (!playing && !kEverySession.some((folder) => place.startsWith(folder))) continue;
       fs.mkdirTree(place.slice(0, place.lastIndexOf("/")));
       fs.writeFile(place, bytes);
     }
@@ -166,14 +171,15 @@ function tookState(answer) {
   }
 }
 
-async function startFlying() {
+// A fresh session, or the one given, set up with both gauges.
+async function startFlying(started = null) {
   flying.running = false;
   flying.status = is().starting;
   flying.session = null;
   flying.state = {};
   flying.pictures = new Pictures();
   publishFlying();
-  flying.session = await Session.start(kFlyingPictures, "/zeltra/flying/output");
+  flying.session = started || await Session.start(kFlyingPictures, "/zeltra/flying/output");
   const answer = flying.session.run(kSetUp);
   tookState(answer);
   flying.status = answer.ok ? is().ready : is().ended;
@@ -367,7 +373,7 @@ async function openScenario(body) {
   player.scenario = scenario;
   player.started = true;
   player.failed = null;
-  player.session = await Session.start(kPlayerFolder + "/pictures", kPlayerFolder + "/output");
+  player.session = await Session.start(kPlayerFolder + "/pictures", kPlayerFolder + "/output", true);
   player.pictures = new Pictures();
   if (scenario.origin === "uploaded") player.session.module.FS.writeFile(scenario.file, latin1Bytes(scenario.text));
   const played = player.session.ask(`play ${scenario.file}`);
@@ -497,8 +503,9 @@ onmessage = (message) => {
 async function begin(start) {
   for (const [place, base64] of Object.entries(start.files)) carried.files.set(place, await gunzip(base64));
   carried.compiled = await WebAssembly.compile(await gunzip(start.hostModule));
-  const facts = await Session.start("/zeltra/facts", "/zeltra/facts");
-  carried.facts = facts.call("webFacts", [], []);
+  // The first session tells the facts, then flies.
+  const first = await Session.start(kFlyingPictures, "/zeltra/flying/output");
+  carried.facts = first.call("webFacts", [], []);
   postMessage({ event: { kind: "player", data: playerPage() } });
-  await startFlying();
+  await startFlying(first);
 }

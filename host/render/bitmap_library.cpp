@@ -52,18 +52,23 @@ bool BitmapLibrary::loadFolder(const std::string& folder, std::string& error)
         error = "cannot read the folder " + folder + ": " + code.message();
         return false;
     }
-    std::map<int32_t, RgbImage> found;
+    // By id, not in the order the file system lists them: the first bad
+    // file a message names is the same on every file system and build.
+    std::map<int32_t, std::filesystem::path> files;
     for (const auto& entry : entries) {
         int32_t id = 0;
-        if (!bitmapFileId(entry.path().filename().string(), id)) {
-            continue;
+        if (bitmapFileId(entry.path().filename().string(), id)) {
+            files[id] = entry.path();
         }
+    }
+    std::map<int32_t, RgbImage> found;
+    for (const auto& [id, path] : files) {
         std::vector<uint8_t> bytes;
-        if (!readRegularFile(entry.path().string(), kLargestBitmapFile, bytes, error)) {
+        if (!readRegularFile(path.string(), kLargestBitmapFile, bytes, error)) {
             return false;
         }
         if (!decodeBmpFile(bytes, found[id], error)) {
-            error = entry.path().string() + ": " + error;
+            error = path.string() + ": " + error;
             return false;
         }
     }
