@@ -31,7 +31,8 @@
 .PHONY: all run run-wine demo gau dist check test clean \
     test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser \
     test-browser-native test-browser-wine native native-host native-wine-tools win32 sanitized \
-    eslint-packages browser-packages run-wine-packages bench-packages
+    eslint-packages browser-packages run-wine-packages bench-packages \
+    web web-packages test-web
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -230,6 +231,38 @@ $(BROWSER_MODULES): tests/browser/package-lock.json
 	@cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts \
 	    --no-audit --no-fund --loglevel=error >/dev/null
 	@touch $@
+
+# ---- The page on WebAssembly ----------------------------------------------------------
+
+# The host and both gauges compiled with Debian's emscripten into $(WASM), the
+# host a main module that Node runs (test-web) and the gauges side modules it
+# loads, and the static page that flies them with nothing installed, written
+# complete into $(WEB). FreeType is built for it from Debian's source of the
+# native libfreetype6's version (scripts/web-freetype.sh), so both builds draw
+# the same pixels.
+WASM := $(BUILD)/wasm
+WEB := $(BUILD)/web
+WEB_FREETYPE := $(BUILD)/web-freetype
+# What make web builds in $(WASM). zeltra-web, the target that writes the page
+# into $(WEB), joins this list once host/web/ defines it.
+WEB_TARGETS := zeltra-host Zeltra.MCP Zeltra.FMC
+WEB_FREETYPE_OPTIONS = -DFREETYPE_LIBRARY=$(abspath $(WEB_FREETYPE))/install/lib/libfreetype.a \
+    $(foreach v,DIRS DIR_ft2build DIR_freetype2,-DFREETYPE_INCLUDE_$(v)=$(abspath $(WEB_FREETYPE))/install/include/freetype2)
+# emcc runs its own JavaScript under Node, which finds Debian's acorn and the
+# like only with NODE_PATH. The cache of the libraries emscripten links is
+# Debian's, made when it was packaged and frozen, so a user who is not root
+# builds with it unchanged.
+web_environment = NODE_PATH=/usr/share/nodejs
+web: web-packages
+	@scripts/ensure-packages.sh native web
+	@$(web_environment) $(call build_locked,$(WEB_FREETYPE),scripts/web-freetype.sh $(WEB_FREETYPE))
+	@$(web_environment) $(call build_locked,$(WASM),emcmake cmake -S . -B $(WASM) $(call generator,$(WASM)) \
+	    -DCMAKE_BUILD_TYPE=Release $(WEB_FREETYPE_OPTIONS) -DZELTRA_WEB_OUTPUT_DIR=$(abspath $(WEB)) \
+	    --no-warn-unused-cli >/dev/null && \
+	    cmake --build $(WASM) -j $(JOBS) --target $(WEB_TARGETS) $(call build_tool_options,$(WASM)))
+	@echo "The page: $(WEB)/index.html"
+web-packages:
+	@$(call packages_first,native web)
 
 # ---- Benchmarks and fuzzing -----------------------------------------------------------
 
