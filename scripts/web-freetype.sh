@@ -55,12 +55,12 @@ dpkg-source -x --no-check "$dir"/download/freetype_*.dsc "$dir/source" >>"$log" 
 }
 # Only what the host draws with: no compressed fonts, PNG glyphs or shaping.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$dir/source" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+if ! { emcmake cmake -S "$dir/source" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DCMAKE_INSTALL_PREFIX="$dir/install" >>"$log" 2>&1 &&
-    ninja -C "$dir/build" install >>"$log" 2>&1 || {
+    ninja -C "$dir/build" install >>"$log" 2>&1; }; then
     tail -n 20 "$log" >&2
     echo "web-freetype: the build failed (log: $log)" >&2
     exit 1
-}
+fi
 echo "$version" >"$stamp"

@@ -24,6 +24,8 @@ mkdir -p "$work/native" "$work/wasm"
 export ZELTRA_BLOCK_NAMESPACE=web-scenarios-$$
 passed=0 failed=0
 
+indent() { sed 's/^/     /'; }
+
 # host BUILD-NAME ARGUMENT...: one run of that build's host, with its modules.
 # Node's experimental fetch breaks the loader emscripten writes: it is turned off.
 host() {
@@ -44,7 +46,7 @@ same_text() {
     done
     diff -u --label "native $which" --label "wasm $which" \
         "$work/native/$name.$which.compared" "$work/wasm/$name.$which.compared" >"$work/$name.$which.diff" && return 0
-    sed 's/^/     /' "$work/$name.$which.diff"
+    indent <"$work/$name.$which.diff"
     return 1
 }
 
@@ -68,7 +70,7 @@ run_both() {
     [ "$native_status" = "$wasm_status" ] ||
         problem="${problem:+$problem; }it ends with status $wasm_status, the native host with $native_status"
     if ! written=$(diff -r -q "$work/native/$name" "$work/wasm/$name" 2>&1); then
-        sed 's/^/     /' <<<"$written"
+        indent <<<"$written"
         problem="${problem:+$problem; }the files it wrote differ"
     fi
     if [ -z "$problem" ]; then
@@ -96,7 +98,8 @@ done
 damage() {   # damage HOW FOLDER
     mkdir -p "$2/bitmaps/mcp" && cp resources/mcp/*.bmp "$2/bitmaps/mcp/"
     case "$1" in
-        zero-resources) for f in "$2"/bitmaps/mcp/*.bmp; do head -c "$(stat -c %s "$f")" /dev/zero >"$f"; done ;;
+        zero-resources)
+            for f in "$2"/bitmaps/mcp/*.bmp; do size=$(stat -c %s "$f"); head -c "$size" /dev/zero >"$f"; done ;;
         zero-background) head -c 40 /dev/zero | dd of="$2/bitmaps/mcp/bitmap_1000.bmp" conv=notrunc 2>/dev/null ;;
         lose-background) rm "$2/bitmaps/mcp/bitmap_1000.bmp" ;;
     esac
