@@ -150,9 +150,11 @@ test-scenarios: native-host
 	@tests/host/run-scenarios.sh native $(BUILD)
 
 # Every scenario on the WebAssembly build under Node, its report held line
-# for line to the native host's (tests/web/run-scenarios.sh). The page's own
-# tests in chromium run here too, once tests/browser/playwright.config.js has
-# a project named "web": until then the stage skips them.
+# for line to the native host's (tests/web/run-scenarios.sh). Then the page's
+# own tests in chromium, in this one place: they run once
+# tests/browser/playwright.config.js has a project named "web", with
+# WEB_PAGE_DIR naming the folder the page was written to; until then the
+# stage skips them.
 test-web: web native-host
 	@tests/web/run-scenarios.sh $(BUILD)
 	@if grep -q 'name: "web"' tests/browser/playwright.config.js; then \
@@ -274,10 +276,10 @@ WEB_TARGETS := zeltra-host Zeltra.MCP Zeltra.FMC
 WEB_FREETYPE_OPTIONS = -DFREETYPE_LIBRARY=$(abspath $(WEB_FREETYPE))/install/lib/libfreetype.a \
     $(foreach v,DIRS DIR_ft2build DIR_freetype2,-DFREETYPE_INCLUDE_$(v)=$(abspath $(WEB_FREETYPE))/install/include/freetype2)
 # emcc runs its own JavaScript under Node, which finds Debian's acorn and the
-# like only with NODE_PATH. emcmake says what it runs, and cmake what it finds:
-# both kept in $(WASM)/configure.log, shown when the configuring fails. The cache of the libraries emscripten links is
+# like only with NODE_PATH. The cache of the libraries emscripten links is
 # Debian's, made when it was packaged and frozen, so a user who is not root
-# builds with it unchanged.
+# builds with it as it is, and no EM_CACHE is needed. What emcmake runs and
+# what cmake finds go to $(WASM)/configure.log, shown when configuring fails.
 web_environment = NODE_PATH=/usr/share/nodejs
 web: web-packages
 	@scripts/ensure-packages.sh native web
