@@ -6,14 +6,19 @@
 #   make demo            the demonstration scenario, with pictures before and after under build/demo/
 #   make gau             build the two deliverables into build/gau/
 #   make all             every native program but the benchmarks, and the deliverables (make alone)
+#   make web             the host and both gauges built to WebAssembly in build/wasm/ (Debian's
+#                        emscripten, FreeType built for it in build/web-freetype/) and the page that
+#                        flies them with nothing installed, in build/web/: open its index.html
 #   make dist            the deliverables, install note, licence and example panel in one zip
-#                        under build/dist/
+#                        under build/dist/, and beside it the page of make web in a zip of its own
 #   make check           the inner loop: test-format, test-unit, test-scenarios, test-browser-native
 #   make test            every stage below in this order, each timed, then a summary of the times:
 #     make test-format      clang-format, shellcheck and ESLint over the tree; builds nothing
 #     make test-unit        the unit tests of the native build (ctest), which also read the .gau files
 #     make test-sanitized   the unit tests under ASan and UBSan, and a short run of every fuzz target
 #     make test-scenarios   every scenario on the native host and modules
+#     make test-web         every scenario on the WebAssembly build under Node, its report held
+#                           line for line to the native host's
 #     make test-wine        the deliverables' exports and imports, every scenario on the .gau under Wine,
 #                           also at the x87 precisions WINE_FPU (24 53)
 #     make test-trace       the native build and the .gau traced step for step (TRACE_STEPS, TRACE_SEEDS),
@@ -31,7 +36,8 @@
 .PHONY: all run run-wine demo gau dist check test clean \
     test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser \
     test-browser-native test-browser-wine native native-host native-wine-tools win32 sanitized \
-    eslint-packages browser-packages run-wine-packages bench-packages
+    eslint-packages browser-packages run-wine-packages bench-packages \
+    web web-packages test-web
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -86,7 +92,10 @@ gau: win32
 VERSION := $(shell sed -n 's/^project.Zeltra VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DIST := $(BUILD)/dist
 PACKAGE := Zeltra-gauges-$(VERSION)
-dist: gau
+# Beside it, the page of make web in a zip of its own, its one folder
+# $(WEB)'s files and a note on opening them (packaging/WEB-README.txt).
+WEB_PACKAGE := Zeltra-gauges-web-$(VERSION)
+dist: gau web
 	@scripts/ensure-packages.sh native
 	@rm -rf $(DIST)/$(PACKAGE) $(DIST)/$(PACKAGE).zip
 	@mkdir -p $(DIST)/$(PACKAGE)
@@ -99,15 +108,21 @@ dist: gau
 	@cp panels/demo/*.bmp "$(DIST)/$(PACKAGE)/Example panel/"
 	@cd $(DIST) && zip -q -r $(PACKAGE).zip $(PACKAGE)
 	@echo "Package: $(DIST)/$(PACKAGE).zip"
+	@[ -f $(WEB)/index.html ] || { echo "dist: make web wrote no page into $(WEB)" >&2; exit 1; }
+	@rm -rf $(DIST)/$(WEB_PACKAGE) $(DIST)/$(WEB_PACKAGE).zip
+	@cp -r $(WEB) $(DIST)/$(WEB_PACKAGE)
+	@sed -e 's/@VERSION@/$(VERSION)/g' -e 's/$$/\r/' packaging/WEB-README.txt > $(DIST)/$(WEB_PACKAGE)/README.txt
+	@cd $(DIST) && zip -q -r $(WEB_PACKAGE).zip $(WEB_PACKAGE)
+	@echo "The page: $(DIST)/$(WEB_PACKAGE).zip"
 
 clean:
 	rm -rf $(BUILD)
 
 # ---- The tests, in stages ----------------------------------------------------------
 
-STAGES := test-format test-unit test-sanitized test-scenarios test-wine test-trace test-browser
+STAGES := test-format test-unit test-sanitized test-scenarios test-web test-wine test-trace test-browser
 test:
-	@$(call packages_first,format native cross sanitize wine browser)
+	@$(call packages_first,format native cross sanitize web wine browser)
 	@MAKE="$(MAKE)" scripts/run-stages.sh $(STAGES)
 
 check:
@@ -133,6 +148,19 @@ test-sanitized: sanitized
 
 test-scenarios: native-host
 	@tests/host/run-scenarios.sh native $(BUILD)
+
+# Every scenario on the WebAssembly build under Node, its report held line
+# for line to the native host's (tests/web/run-scenarios.sh). Then the page's
+# own tests in chromium, in this one place: they run once
+# tests/browser/playwright.config.js has a project named "web", with
+# WEB_PAGE_DIR naming the folder the page was written to; until then the
+# stage skips them.
+test-web: web native-host
+	@tests/web/run-scenarios.sh $(BUILD)
+	@if grep -q 'name: "web"' tests/browser/playwright.config.js; then \
+	    $(MAKE) --no-print-directory browser-packages && \
+	    cd tests/browser && WEB_PAGE_DIR=$(abspath $(WEB)) \
+	        node node_modules/@playwright/test/cli.js test --config playwright.config.js --project=web; fi
 
 # The x87 precisions the gauge calls also run at under Wine, besides the
 # Windows host's own (64 bits, as MinGW's start-up leaves it): 24, which
@@ -230,6 +258,39 @@ $(BROWSER_MODULES): tests/browser/package-lock.json
 	@cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts \
 	    --no-audit --no-fund --loglevel=error >/dev/null
 	@touch $@
+
+# ---- The page on WebAssembly ----------------------------------------------------------
+
+# The host and both gauges compiled with Debian's emscripten into $(WASM), the
+# host a main module that Node runs (test-web) and the gauges side modules it
+# loads, and the static page that flies them with nothing installed, written
+# complete into $(WEB). FreeType is built for it from Debian's source of the
+# native libfreetype6's version (scripts/web-freetype.sh), so both builds draw
+# the same pixels.
+WASM := $(BUILD)/wasm
+WEB := $(BUILD)/web
+WEB_FREETYPE := $(BUILD)/web-freetype
+# What make web builds in $(WASM). zeltra-web, the target that writes the page
+# into $(WEB), joins this list once host/web/ defines it.
+WEB_TARGETS := zeltra-host Zeltra.MCP Zeltra.FMC
+WEB_FREETYPE_OPTIONS = -DFREETYPE_LIBRARY=$(abspath $(WEB_FREETYPE))/install/lib/libfreetype.a \
+    $(foreach v,DIRS DIR_ft2build DIR_freetype2,-DFREETYPE_INCLUDE_$(v)=$(abspath $(WEB_FREETYPE))/install/include/freetype2)
+# emcc runs its own JavaScript under Node, which finds Debian's acorn and the
+# like only with NODE_PATH. The cache of the libraries emscripten links is
+# Debian's, made when it was packaged and frozen, so a user who is not root
+# builds with it as it is, and no EM_CACHE is needed. What emcmake runs and
+# what cmake finds go to $(WASM)/configure.log, shown when configuring fails.
+web_environment = NODE_PATH=/usr/share/nodejs
+web: web-packages
+	@scripts/ensure-packages.sh native web
+	@$(web_environment) $(call build_locked,$(WEB_FREETYPE),scripts/web-freetype.sh $(WEB_FREETYPE))
+	@$(web_environment) $(call build_locked,$(WASM),emcmake cmake -S . -B $(WASM) $(call generator,$(WASM)) \
+	    -DCMAKE_BUILD_TYPE=Release $(WEB_FREETYPE_OPTIONS) -DZELTRA_WEB_OUTPUT_DIR=$(abspath $(WEB)) \
+	    --no-warn-unused-cli >$(WASM)/configure.log 2>&1 || { cat $(WASM)/configure.log; exit 1; } && \
+	    cmake --build $(WASM) -j $(JOBS) --target $(WEB_TARGETS) $(call build_tool_options,$(WASM)))
+	@if [ -f $(WEB)/index.html ]; then echo "The page: $(WEB)/index.html"; fi
+web-packages:
+	@$(call packages_first,native web)
 
 # ---- Benchmarks and fuzzing -----------------------------------------------------------
 

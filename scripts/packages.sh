@@ -8,6 +8,9 @@
 #   cross     the MinGW-w64 i686 cross compiler for the .gau deliverables
 #   sanitize  clang with its sanitizer and libFuzzer run-times
 #   bench     Google Benchmark and valgrind, for make bench
+#   web       emscripten (it brings Node.js, which also runs what it builds), and for FreeType's
+#             Debian source, built for it: the archive keyring apt checks it with, dpkg-dev and
+#             xz-utils to unpack and patch it: make web
 #   wine      32-bit Wine for the deliverables (the i386 architecture; qemu-user where
 #             the kernel cannot run 32-bit programs, which win32-env.sh decides)
 
@@ -21,6 +24,7 @@ group_packages() {
         cross)    echo "g++-mingw-w64-i686-win32" ;;
         sanitize) echo "clang libclang-rt-14-dev" ;;
         bench)    echo "libbenchmark-dev valgrind" ;;
+        web)      echo "emscripten nodejs dpkg-dev xz-utils debian-archive-keyring" ;;
         wine)     echo "wine wine32:i386" ;;
         *) return 1 ;;
     esac
