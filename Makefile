@@ -270,9 +270,9 @@ $(BROWSER_MODULES): tests/browser/package-lock.json
 WASM := $(BUILD)/wasm
 WEB := $(BUILD)/web
 WEB_FREETYPE := $(BUILD)/web-freetype
-# What make web builds in $(WASM). zeltra-web, the target that writes the page
-# into $(WEB), joins this list once host/web/ defines it.
-WEB_TARGETS := zeltra-host Zeltra.MCP Zeltra.FMC
+# What make web builds in $(WASM): the host Node runs, and zeltra-web, which
+# writes the page into $(WEB) (host/web/CMakeLists.txt).
+WEB_TARGETS := zeltra-host zeltra-web
 WEB_FREETYPE_OPTIONS = -DFREETYPE_LIBRARY=$(abspath $(WEB_FREETYPE))/install/lib/libfreetype.a \
     $(foreach v,DIRS DIR_ft2build DIR_freetype2,-DFREETYPE_INCLUDE_$(v)=$(abspath $(WEB_FREETYPE))/install/include/freetype2)
 # emcc runs its own JavaScript under Node, which finds Debian's acorn and the

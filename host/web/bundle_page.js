@@ -61,8 +61,11 @@ function main() {
   const chosen = options(process.argv.slice(2));
   const web = path.join(chosen.root, "web");
   fs.mkdirSync(chosen.output, { recursive: true });
+  // The worker's source travels inside zeltra-in-page.js, and the shared
+  // stream is the server's: neither is a file of this page.
+  const notCopied = ["index.html", "in-page-host.js", "stream-worker.js"];
   for (const name of fs.readdirSync(web)) {
-    if (name === "index.html") continue;
+    if (notCopied.includes(name)) continue;
     fs.copyFileSync(path.join(web, name), path.join(chosen.output, name));
   }
   const hostModule = chosen.host.replace(/\.js$/, ".wasm");

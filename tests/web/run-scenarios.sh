@@ -42,7 +42,13 @@ same_text() {
     for side in native wasm; do
         local folder=$work/$side/$name
         local pattern; pattern=$(printf '%s' "$folder" | sed 's/[][\.*^$|]/\\&/g')
-        sed "s|$pattern|OUTPUT|g" "$work/$side/$name.$which" >"$work/$side/$name.$which.compared"
+        # A failed run ends with the command that opens it in the workbench:
+        # the native host's names the make target and a free port, which a
+        # host under Node can neither run nor look for. The scenario and line
+        # it opens at are held; the command before them is not.
+        sed -e "s|$pattern|OUTPUT|g" \
+            -e 's/^\(to step to the first failure in the workbench: \).*[ =]\([^ =]*:[0-9][0-9]*\)$/\1COMMAND \2/' \
+            "$work/$side/$name.$which" >"$work/$side/$name.$which.compared"
     done
     diff -u --label "native $which" --label "wasm $which" \
         "$work/native/$name.$which.compared" "$work/wasm/$name.$which.compared" >"$work/$name.$which.diff" && return 0
