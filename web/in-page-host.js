@@ -18,11 +18,10 @@ const kFlyingPictures = "/zeltra/flying/pictures";
 const kPlayerFolder = "/zeltra/player";
 const kUploads = "/zeltra/uploads";
 const kScenarioEnding = ".scn";
-const kLongestName = 100;
 // What a fresh session runs: both gauges on one panel, as the server's.
 const kSetUp = ["load mcp", "install", "load fmc", "install", "update"];
 
-const carried = { files: new Map(), compiled: null, facts: null };
+const carried = { files: new Map(), compiled: null, facts: null, rules: null };
 // The host's statuses as the facts name them, for the page's notices.
 const is = () => carried.facts.hostStatuses;
 const serverId = Math.random().toString(36).slice(2, 10);   // new with each page
@@ -37,11 +36,12 @@ async function gunzip(base64) {
 // ---- One session: an instance of the host module ---------------------------------------
 
 // What every session reads (the gauges, their bitmaps, the font), and what
-// only the player's reads besides (the scenarios and panels).
+// only the player's reads besides (the scenarios and panels); the instance
+// that only tells the rules reads nothing.
 const kEverySession = ["/zeltra/gauges/", "/zeltra/resources/", "/usr/"];
 
 class Session {
-  static async start(pictureDir, outputDir, playing = false) {
+  static async start(pictureDir, outputDir, reads = "flying") {
     const session = new Session();
     const errors = [];
     session.module = await ZeltraWebHost({
@@ -55,11 +55,15 @@ class Session {
     session.errors = errors;
     const fs = session.module.FS;
     for (const [place, bytes] of carried.files) {
-      if (!playing && !kEverySession.some((folder) => place.startsWith(folder))) continue;
+      if (reads === "none") break;
+      if (reads !== "playing" && !kEverySession.some((folder) => place.startsWith(folder))) continue;
       fs.mkdirTree(place.slice(0, place.lastIndexOf("/")));
       fs.writeFile(place, bytes);
     }
     for (const folder of [pictureDir, outputDir, kUploads]) fs.mkdirTree(folder);
+    // Where a scenario's paths are read from, as a host started in the
+    // project's folder reads them.
+    fs.chdir("/zeltra");
     session.pictureDir = pictureDir;
     session.outputDir = outputDir;
     session.module.ccall("webStartSession", null, ["string", "string", "string", "string"],
@@ -262,8 +266,12 @@ const player = {
   pictures: new Pictures(),
   version: 0,
   started: false,
-  scenario: null,   // {name, origin, file, text, shown}
+  failed: null,     // {message, errors} of a session that stopped
+  scenario: null,   // {name, origin, file, text, shown}, as the player's rules keep it
 };
+
+// The player's rules, as the server's player keeps them (host/serve/player_rules.h).
+const rule = (request) => carried.rules.call("webPlayerRule", ["string"], [JSON.stringify(request)]);
 
 function scenarioNames() {
   const names = [];
@@ -274,45 +282,14 @@ function scenarioNames() {
   return names.sort();
 }
 
-// A path of this host's as the person reads it, as the server shows one:
-// the project's files from the project's folder, a chosen file by its name.
-function inPersonsWords(text, scenario) {
-  let said = text;
-  if (scenario && scenario.origin === "uploaded") {
-    said = said.split(scenario.file).join(scenario.shown);
-    said = said.split(scenario.file.slice(0, -kScenarioEnding.length)).join(scenario.shown.replace(/\.[^.]*$/, ""));
-  }
-  return said.split(kPlayerFolder + "/output/").join("").split("/zeltra/").join("");
-}
-
 function playerPage() {
-  const state = player.state;
-  const scenario = player.scenario;
-  let play = state.play || null;
-  if (play) {
-    play = JSON.parse(JSON.stringify(play));
-    play.file = scenario.shown;
-    for (const result of play.results) result.failures = result.failures.map((f) => inPersonsWords(f, scenario));
-  }
-  const gauges = (state.gauges || []).map((gauge) => ({
-    name: gauge.name,
-    installed: gauge.installed,
-    elements: (gauge.elements || []).filter((e) => "text" in e || "state" in e)
-      .map((e) => ("text" in e ? { name: e.name, text: e.text } : { name: e.name, state: e.state })),
-  }));
-  return {
-    version: player.version,
-    server: serverId,
-    host: player.failed ? { status: is().ended, message: player.failed.message, errors: player.failed.errors }
-      : { status: player.started ? is().ready : is().idle, message: "", errors: "" },
-    scenario: scenario && { name: scenario.name, origin: scenario.origin, file: scenario.shown, text: scenario.text },
-    play,
-    current: state.current || "",
-    clock: state.clock || null,
-    selection: state.selection || null,
-    gauges,
-    pictures: { ...player.pictures.versions },
-  };
+  const host = player.failed ? { status: is().ended, message: player.failed.message, errors: player.failed.errors }
+    : { status: player.started ? is().ready : is().idle, message: "", errors: "" };
+  const page = rule({
+    ask: "page", session: player.state, scenario: player.scenario, folder: kPlayerFolder,
+    host, pictures: { ...player.pictures.versions },
+  });
+  return { ...page, version: player.version, server: serverId };
 }
 
 function publishPlayer() {
@@ -332,59 +309,49 @@ function latin1Bytes(text) {
   return Uint8Array.from(text, (c) => c.charCodeAt(0));
 }
 
+// The scenario a request opens, or the answer that refuses it.
+function scenarioAsked(body) {
+  if (body.again) {
+    return player.scenario ? { scenario: player.scenario }
+      : { refused: answered(409, "no scenario is open: choose one first", "", player.version) };
+  }
+  if ("upload" in body) {
+    const chosen = rule({ ask: "upload", upload: body.upload, uploads: kUploads });
+    return chosen.scenario ? chosen : { refused: answered(chosen.status, chosen.error, "", player.version) };
+  }
+  const name = String(body.name || "");
+  if (!scenarioNames().includes(name)) {
+    return { refused: answered(404, rule({ ask: "unlisted", name, folder: "scenarios" }).error, "", player.version) };
+  }
+  // From the host's working folder, as the project's scenarios are named natively.
+  const file = `scenarios/${name}${kScenarioEnding}`;
+  let text = "";
+  for (const byte of carried.files.get(`${kScenarios}/${name}${kScenarioEnding}`)) text += String.fromCharCode(byte);
+  return { scenario: { name, origin: "listed", file, text, shown: file } };
+}
+
 async function openScenario(body) {
   const to = "to" in body ? body.to : null;
-  const toLine = Number.isInteger(to) && to >= 1;
-  if (to !== null && to !== "failure" && !toLine) {
-    return answered(400, "a scenario opens played to \"failure\" or to a line from 1", "", player.version);
-  }
-  let scenario;
-  if (body.again) {
-    if (!player.scenario) return answered(409, "no scenario is open: choose one first", "", player.version);
-    scenario = player.scenario;
-  } else if (body.upload && typeof body.upload === "object") {
-    const name = String(body.upload.name || "");
-    const text = String(body.upload.text || "");
-    const own = name.split(/[\\/]/).pop().slice(0, kLongestName);
-    if ([...text].some((c) => c.charCodeAt(0) > 0xff)) {
-      return answered(400, "a chosen scenario comes as {\"upload\": {\"name\": .., \"text\": ..}}, " +
-        "its text a character a byte (U+0000 to U+00FF)", "", player.version);
-    }
-    const largest = carried.facts.largestScenario;
-    if (text.length > largest) {
-      return answered(413, `a scenario to play is at most ${largest / 1024} KiB (${largest} bytes); ` +
-        `${own} has ${text.length}`, "", player.version);
-    }
-    const stem = own.replace(/\.[^.]*$/, "").slice(0, kLongestName).replace(/[^A-Za-z0-9_-]/g, "-") || "chosen";
-    const shown = own || stem + kScenarioEnding;
-    scenario = { name: shown, origin: "uploaded", file: `${kUploads}/${stem}${kScenarioEnding}`, text, shown };
-  } else {
-    const name = String(body.name || "");
-    if (!scenarioNames().includes(name)) {
-      return answered(404, `no scenario named "${name.slice(0, kLongestName)}" in scenarios`, "", player.version);
-    }
-    const file = `${kScenarios}/${name}${kScenarioEnding}`;
-    const bytes = carried.files.get(file);
-    let text = "";
-    for (const byte of bytes) text += String.fromCharCode(byte);
-    scenario = { name, origin: "listed", file, text, shown: `scenarios/${name}${kScenarioEnding}` };
-  }
+  const checked = rule({ ask: "opening", to, lines: 0 });
+  if (checked.error) return answered(400, checked.error, "", player.version);
+  const asked = scenarioAsked(body);
+  if (asked.refused) return asked.refused;
+  const scenario = asked.scenario;
   // A module's records exist once an instance: each opening is a fresh one.
   player.scenario = scenario;
   player.started = true;
   player.failed = null;
-  player.session = await Session.start(kPlayerFolder + "/pictures", kPlayerFolder + "/output", true);
+  player.session = await Session.start(kPlayerFolder + "/pictures", kPlayerFolder + "/output", "playing");
   player.pictures = new Pictures();
   if (scenario.origin === "uploaded") player.session.module.FS.writeFile(scenario.file, latin1Bytes(scenario.text));
-  const played = player.session.ask(`play ${scenario.file}`);
+  const played = player.session.ask(`play "${scenario.file}"`);
   if (!played.ok) {
     playerState();
-    return answered(400, inPersonsWords(failuresOf(played), scenario), "", player.version);
+    const words = rule({ ask: "words", text: failuresOf(played), scenario, folder: kPlayerFolder });
+    return answered(400, words.text, "", player.version);
   }
-  if (to !== null) {
-    const lines = played.play.lines;
-    player.session.ask(toLine ? `step-to ${Math.min(to, lines)}` : "step-to failure");
-  }
+  const step = rule({ ask: "opening", to, lines: played.play.lines }).command;
+  if (step) player.session.ask(step);
   return playerState();
 }
 
@@ -392,14 +359,11 @@ async function stepScenario(body) {
   const play = player.session && player.state.play;
   if (!play) return answered(409, "no scenario is open: choose one first", "", player.version);
   const to = "to" in body ? body.to : null;
-  let command;
-  if (to === null || to === "next") command = "step";
-  else if (to === "failure") command = "step-to failure";
-  else if (Number.isInteger(to) && to >= 1 && to <= play.lines) command = `step-to ${to}`;
-  else return answered(400, `a step goes to "next", "failure" or a line from 1 to ${play.lines}`, "", player.version);
+  const made = rule({ ask: "step", to, lines: play.lines });
+  if (made.error) return answered(400, made.error, "", player.version);
   // A line already run: the scenario played again up to it.
   if (Number.isInteger(to) && to <= play.line) return openScenario({ again: true, to });
-  const stepped = player.session.ask(command);
+  const stepped = player.session.ask(made.command);
   if (!stepped.ok && !stepped.ran) {
     playerState();
     return answered(409, failuresOf(stepped), "", player.version);
@@ -503,9 +467,10 @@ onmessage = (message) => {
 async function begin(start) {
   for (const [place, base64] of Object.entries(start.files)) carried.files.set(place, await gunzip(base64));
   carried.compiled = await WebAssembly.compile(await gunzip(start.hostModule));
-  // The first session tells the facts, then flies.
-  const first = await Session.start(kFlyingPictures, "/zeltra/flying/output");
-  carried.facts = first.call("webFacts", [], []);
+  // An instance of the host module of its own tells the facts and the
+  // player's rules, whatever becomes of the sessions.
+  carried.rules = await Session.start("/zeltra/rules/pictures", "/zeltra/rules/output", "none");
+  carried.facts = carried.rules.call("webFacts", [], []);
   postMessage({ event: { kind: "player", data: playerPage() } });
-  await startFlying(first);
+  await startFlying();
 }

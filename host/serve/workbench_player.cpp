@@ -24,22 +24,6 @@ namespace {
 // A scenario's line may work for long (`run 3600`, `wait block`): busy, not
 // stalled, for this long.
 constexpr std::chrono::milliseconds kLineLimit{60000};
-constexpr char kScenarioEnding[] = ".scn";
-constexpr size_t kLongestName = 100;
-
-// A chosen file's name made plain, for the private copy that is played.
-std::string plainName(const std::string& fileName)
-{
-    std::string stem = fs::path(fileName).stem().string();
-    std::string plain;
-    for (unsigned char c : stem) {
-        if (plain.size() < kLongestName) {
-            plain += std::isalnum(c) || c == '-' || c == '_' ? static_cast<char>(c) : '-';
-        }
-    }
-    return plain.empty() ? "chosen" : plain;
-}
-
 // A path as the person reads it: from where the server started when it lies
 // below, else whole.
 std::string shownPath(const std::string& path)
@@ -52,25 +36,7 @@ std::string shownPath(const std::string& path)
     return relative.generic_string();
 }
 
-// Every occurrence of from in text replaced by to.
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); !from.empty() && at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 }  // namespace
-
-// A name the page may give or show in a path: letters, digits, '-' and '_'.
-bool isPlainName(const std::string& name)
-{
-    return !name.empty() && name.size() <= kLongestName &&
-           std::all_of(name.begin(), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
-}
 
 Player::Player(PlayerOptions options)
     : options_(std::move(options)),
@@ -136,21 +102,8 @@ std::vector<std::string> Player::listing() const
     return names;
 }
 
-std::string Player::inPersonsWords(std::string text, const Scenario& scenario) const
-{
-    if (scenario.origin == "uploaded") {
-        // The file, then its pictures' folder beside it, named after it.
-        std::string file = latin1ToUtf8(scenario.file);
-        text = replaced(std::move(text), file, scenario.shown);
-        text = replaced(std::move(text), file.substr(0, file.size() - std::strlen(kScenarioEnding)),
-                        fs::path(scenario.shown).stem().string());
-    }
-    return replaced(std::move(text), latin1ToUtf8(options_.folder) + "/", "");
-}
-
 json Player::compose(const Snapshot& snapshot)
 {
-    json scenario;
     Scenario held;
     bool started = false;
     {
@@ -158,64 +111,23 @@ json Player::compose(const Snapshot& snapshot)
         started = started_;
         held = scenario_;
     }
-    if (!held.file.empty()) {
-        scenario = {{"name", held.name},
-                    {"origin", held.origin},
-                    {"file", held.shown},
-                    {"text", latin1ToUtf8(held.text)}};
-    }
-    json play = snapshot.session->value("play", json());
-    if (play.is_object()) {
-        play["file"] = held.shown;
-        for (json& result : play["results"]) {
-            for (json& failure : result["failures"]) {
-                failure = inPersonsWords(failure.get<std::string>(), held);
-            }
-        }
-    }
     json pictures = json::object();
     for (const auto& [name, version] : snapshot.pictureVersions) {
         pictures[name] = version;
     }
-    const json& session = *snapshot.session;
-    json gauges = json::array();
-    for (const json& gauge : session.value("gauges", json::array())) {
-        json elements = json::array();
-        for (const json& element : gauge.value("elements", json::array())) {
-            json shown = {{"name", element.value("name", "")}};
-            if (element.contains("text")) {
-                shown["text"] = element["text"];
-            } else if (element.contains("state")) {
-                shown["state"] = element["state"];
-            } else {
-                continue;
-            }
-            elements.push_back(std::move(shown));
-        }
-        gauges.push_back({{"name", gauge.value("name", "")},
-                          {"installed", gauge.value("installed", false)},
-                          {"elements", std::move(elements)}});
-    }
-    json page = {
-        {"version", snapshot.version},
-        {"server", serverId()},
-        // While a scenario opens (its host started, the file played), the
-        // player is starting: the state between says nothing of it.
-        {"host",
-         {{"status", !started   ? kPlayerIdle
-                     : opening_ ? statusName(HostStatus::Starting)
-                                : statusName(snapshot.status)},
-          {"message", opening_ ? std::string("opening the scenario") : snapshot.message},
-          // What a host that ended wrote last to its standard error.
-          {"errors", snapshot.status == HostStatus::Ended ? snapshot.errors : std::string()}}},
-        {"scenario", std::move(scenario)},
-        {"play", std::move(play)},
-        {"current", session.value("current", "")},
-        {"clock", session.value("clock", json())},
-        {"selection", session.value("selection", json())},
-        {"gauges", std::move(gauges)},
-        {"pictures", std::move(pictures)},
-    };
+    // While a scenario opens (its host started, the file played), the
+    // player is starting: the state between says nothing of it.
+    json host = {
+        {"status", !started   ? kPlayerIdle
+                   : opening_ ? statusName(HostStatus::Starting)
+                              : statusName(snapshot.status)},
+        {"message", opening_ ? std::string("opening the scenario") : snapshot.message},
+        // What a host that ended wrote last to its standard error.
+        {"errors", snapshot.status == HostStatus::Ended ? snapshot.errors : std::string()}};
+    json page =
+        playerPage(*snapshot.session, &held, options_.folder, std::move(host), std::move(pictures));
+    page["version"] = snapshot.version;
+    page["server"] = serverId();
     return page;
 }
 
@@ -266,43 +178,23 @@ Answer Player::open(const json& body)
     }
     auto upload = body.find("upload");
     if (upload != body.end()) {
-        std::string name = upload->is_object() ? textField(*upload, "name") : std::string();
-        std::optional<std::string> bytes =
-            utf8ToLatin1(upload->is_object() ? textField(*upload, "text") : std::string());
-        if (!bytes) {
-            return answer(400,
-                          "a chosen scenario comes as {\"upload\": {\"name\": .., \"text\": ..}}, "
-                          "its text a character a byte (U+0000 to U+00FF)",
-                          *driver_.snapshot());
-        }
-        if (bytes->size() > kLargestScenarioUpload) {
-            return answer(413,
-                          "a scenario to play is at most " +
-                              std::to_string(kLargestScenarioUpload / 1024) + " KiB (" +
-                              std::to_string(kLargestScenarioUpload) + " bytes); " +
-                              fs::path(name).filename().string().substr(0, kLongestName) + " has " +
-                              std::to_string(bytes->size()),
-                          *driver_.snapshot());
-        }
-        // The name as chosen, without any folder a browser may have sent.
-        std::string own = fs::path(name).filename().string().substr(0, kLongestName);
-        std::string plain = plainName(name);
-        std::string file = options_.folder + "/uploads/" + plain + kScenarioEnding;
+        int status = 0;
         std::string error;
-        if (!replaceFile(file, *bytes, error)) {
+        std::optional<Scenario> chosen =
+            uploadedScenario(*upload, options_.folder + "/uploads", status, error);
+        if (!chosen) {
+            return answer(status, error, *driver_.snapshot());
+        }
+        if (!replaceFile(chosen->file, chosen->text, error)) {
             return answer(500, "the chosen scenario could not be kept: " + error,
                           *driver_.snapshot());
         }
-        std::string shown = own.empty() ? plain + kScenarioEnding : own;
-        return play(Scenario{shown, "uploaded", file, *bytes, shown}, to);
+        return play(std::move(*chosen), to);
     }
     std::string name = textField(body, "name");
     std::vector<std::string> names = listing();
     if (std::find(names.begin(), names.end(), name) == names.end()) {
-        return answer(404,
-                      "no scenario named " + quoteText(name.substr(0, kLongestName)) + " in " +
-                          options_.scenarioDir,
-                      *driver_.snapshot());
+        return answer(404, unlistedScenario(name, options_.scenarioDir), *driver_.snapshot());
     }
     std::string file = shownPath(options_.scenarioDir + "/" + name + kScenarioEnding);
     Scenario scenario{name, "listed", file, {}, file};
@@ -313,30 +205,14 @@ Answer Player::open(const json& body)
     return play(std::move(scenario), to);
 }
 
-std::string Player::stepCommand(const json& to, int lineCount, std::string& why) const
-{
-    if (to.is_null() || to == "next") {
-        return "step";
-    }
-    if (to == "failure") {
-        return "step-to failure";
-    }
-    if (to.is_number_integer() && to.get<int64_t>() >= 1 && to.get<int64_t>() <= lineCount) {
-        return "step-to " + std::to_string(to.get<int64_t>());
-    }
-    why = "a step goes to \"next\", \"failure\" or a line from 1 to " + std::to_string(lineCount);
-    return {};
-}
-
 Answer Player::play(Scenario scenario, const json& to)
 {
     if (options_.host.empty()) {
         return answer(503, "this workbench has no scenario player", *driver_.snapshot());
     }
-    bool toLine = to.is_number_integer() && to.get<int64_t>() >= 1;
-    if (!to.is_null() && to != "failure" && !toLine) {
-        return answer(400, "a scenario opens played to \"failure\" or to a line from 1",
-                      *driver_.snapshot());
+    std::string notPlayed;
+    if (!playsTo(to, notPlayed)) {
+        return answer(400, notPlayed, *driver_.snapshot());
     }
     // One opening at a time, and none waits on another: a second one while
     // the first starts its host is refused, as an action while the host is
@@ -391,7 +267,7 @@ Answer Player::play(Scenario scenario, const json& to)
     }
     std::optional<Refusal> refused;
     auto ticket = driver_.submit(
-        [this, file, named, to, toLine](HostLine& host) {
+        [this, file, named, to](HostLine& host) {
             // The state after this job is the opened scenario's.
             struct Done {
                 std::atomic<bool>& opening;
@@ -406,14 +282,11 @@ Answer Player::play(Scenario scenario, const json& to)
                 for (const json& failure : played->value("failures", json::array())) {
                     why += (why.empty() ? "" : "; ") + failure.get<std::string>();
                 }
-                return JobResult{Refusal{400, inPersonsWords(why, named)}, {}};
+                return JobResult{Refusal{400, inPersonsWords(why, named, options_.folder)}, {}};
             }
-            // A line past the end plays it all.
-            int64_t lines = played->value("play", json::object()).value("lines", 0);
-            std::string step = toLine
-                                   ? "step-to " + std::to_string(std::min(to.get<int64_t>(), lines))
-                                   : "step-to failure";
-            if (!to.is_null() && !host.ask(step)) {
+            std::string step =
+                openingStep(to, played->value("play", json::object()).value("lines", 0));
+            if (!step.empty() && !host.ask(step)) {
                 return JobResult{host.lost(), {}};
             }
             return JobResult{};

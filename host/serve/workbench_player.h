@@ -10,6 +10,7 @@
 // the pictures an `expect picture` that failed left to look at.
 #pragma once
 
+#include "host/serve/player_rules.h"
 #include "host/serve/session_driver.h"
 #include "host/serve/workbench.h"
 
@@ -26,14 +27,6 @@ class Server;
 }
 
 namespace host::serve {
-
-// A scenario a person chooses is at most this many bytes.
-constexpr size_t kLargestScenarioUpload = 64 * 1024;
-// The player's host status before any scenario has been opened.
-constexpr char kPlayerIdle[] = "idle";
-
-// A name the page may give or show in a path: letters, digits, '-' and '_'.
-bool isPlainName(const std::string& name);
 
 class Player {
 public:
@@ -52,27 +45,13 @@ public:
     void stop();
 
 private:
-    struct Scenario {
-        std::string name;    // as the page shows it
-        std::string origin;  // "listed", "uploaded" or "given" (the command line)
-        std::string file;    // the file the host plays, as its messages name it
-        std::string text;    // its lines, as the page shows them
-        // The file as the person knows it (UTF-8): a chosen one by its own
-        // name, never by the private copy the host plays.
-        std::string shown;
-    };
-    // A text of the host's for the page: the private copy of a chosen file
-    // named as the person chose it, and what lies under the player's
-    // folder by its path there.
-    std::string inPersonsWords(std::string text, const Scenario& scenario) const;
+    using Scenario = PlayedScenario;
 
     std::vector<std::string> listing() const;
     Answer open(const nlohmann::json& body);
     Answer step(const nlohmann::json& body);
     // Opens the scenario in a fresh host, then steps as to asks (null: not at all).
     Answer play(Scenario scenario, const nlohmann::json& to);
-    // The step command for what the page asks, or empty with why not.
-    std::string stepCommand(const nlohmann::json& to, int lineCount, std::string& why) const;
     Answer answer(int status, const std::string& error, const Snapshot& after);
     nlohmann::json compose(const Snapshot& snapshot);
     // The page's state of a snapshot.

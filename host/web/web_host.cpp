@@ -4,9 +4,11 @@
 // `zeltra-host repl` in a child process (host/scenario/repl_session.h), with
 // the few facts and readings of the server's own that the page needs
 // beside it. Each answer is JSON text that stays valid until the next call.
+#include "host/common/latin1_text.h"
 #include "host/scenario/repl_session.h"
 #include "host/serve/page_actions.h"
 #include "host/serve/person_units.h"
+#include "host/serve/player_rules.h"
 #include "host/serve/workbench_facts.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +27,67 @@ const char* answer(const json& value)
 {
     answered = value.dump(-1, ' ', false, json::error_handler_t::replace);
     return answered.c_str();
+}
+
+// A played scenario as the worker keeps it: its text a character a byte.
+json scenarioJson(const host::serve::PlayedScenario& scenario)
+{
+    return {{"name", scenario.name},
+            {"origin", scenario.origin},
+            {"file", scenario.file},
+            {"text", host::latin1ToUtf8(scenario.text)},
+            {"shown", scenario.shown}};
+}
+
+host::serve::PlayedScenario scenarioOf(const json& kept)
+{
+    auto text = [&kept](const char* name) { return host::serve::textField(kept, name); };
+    return {text("name"), text("origin"), text("file"),
+            host::utf8ToLatin1(text("text")).value_or(std::string()), text("shown")};
+}
+
+// The player's rules (host/serve/player_rules.h), by what the request asks.
+json playerRule(const json& request)
+{
+    namespace serve = host::serve;
+    std::string asked = serve::textField(request, "ask");
+    json to = request.value("to", json());
+    std::string why;
+    if (asked == "upload") {
+        int status = 0;
+        std::optional<serve::PlayedScenario> chosen = serve::uploadedScenario(
+            request.value("upload", json()), serve::textField(request, "uploads"), status, why);
+        return chosen ? json{{"scenario", scenarioJson(*chosen)}}
+                      : json{{"status", status}, {"error", why}};
+    }
+    if (asked == "unlisted") {
+        return {{"error", serve::unlistedScenario(serve::textField(request, "name"),
+                                                  serve::textField(request, "folder"))}};
+    }
+    if (asked == "opening") {
+        if (!serve::playsTo(to, why)) {
+            return {{"error", why}};
+        }
+        return {{"command", serve::openingStep(to, request.value("lines", int64_t{0}))}};
+    }
+    if (asked == "step") {
+        std::string command = serve::stepCommand(to, request.value("lines", int64_t{0}), why);
+        return command.empty() ? json{{"error", why}} : json{{"command", command}};
+    }
+    if (asked == "words") {
+        serve::PlayedScenario scenario = scenarioOf(request.value("scenario", json::object()));
+        return {{"text", serve::inPersonsWords(serve::textField(request, "text"), scenario,
+                                               serve::textField(request, "folder"))}};
+    }
+    if (asked == "page") {
+        json held = request.value("scenario", json());
+        serve::PlayedScenario scenario =
+            held.is_object() ? scenarioOf(held) : serve::PlayedScenario{};
+        return serve::playerPage(request.value("session", json::object()), &scenario,
+                                 serve::textField(request, "folder"), request.value("host", json()),
+                                 request.value("pictures", json::object()));
+    }
+    return {{"error", "no player rule " + asked}};
 }
 
 }  // namespace
@@ -98,6 +161,16 @@ const char* webTimeCommands(double seconds, const char* sessionState)
     std::string error;
     std::optional<std::vector<std::string>> commands = host::serve::advanceCommands(seconds, error);
     return answer(commands ? json{{"commands", *commands}} : json{{"error", error}});
+}
+
+// The scenario player's rules, as the server's player keeps them:
+// {"ask": "upload", "upload", "uploads"}, {"ask": "unlisted", "name", "folder"}, {"ask": "opening"
+// or "step", "to", "lines"}, {"ask": "words", "text", "scenario", "folder"} and
+// {"ask": "page", "session", "scenario", "folder", "host", "pictures"}.
+const char* webPlayerRule(const char* request)
+{
+    json asked = json::parse(request, nullptr, false);
+    return answer(playerRule(asked.is_object() ? asked : json::object()));
 }
 
 // How often the running clock steps, in milliseconds of wall time.
