@@ -209,23 +209,18 @@ function byRule(made) {
 }
 
 function click(body) {
-  const gauge = String(body.gauge || "");
-  const atPoint = Number.isInteger(body.x) && Number.isInteger(body.y);
-  if (typeof body.area !== "string" && !atPoint) {
-    return answered(400, "a click names an \"area\" or gives whole \"x\" and \"y\"", "", flying.version);
-  }
-  const target = atPoint ? `${body.x} ${body.y}` : body.area;
-  const answer = flying.session.run([`gauge ${gauge}`, `click ${target}`, "update"]);
+  const made = flying.session.call("webClickCommands", ["string", "string"],
+    [JSON.stringify(body), JSON.stringify(flying.state)]);
+  if (made.error) return answered(400, made.error, "", flying.version);
+  const answer = flying.session.run(made.commands);
   tookState(answer);
   publishFlying();
-  const clicked = (answer.answers || [])[1];
-  if (atPoint && clicked && clicked.area === null) {
-    return answered(200, "", `no mouse area of ${gauge} at (${body.x}, ${body.y})`, flying.version);
+  const answers = answer.answers || [];
+  for (const one of answers) {
+    if (made.atPoint && "area" in one && one.area === null) return answered(200, "", made.missed, flying.version);
+    if (refusedByHost(one)) return answered(400, failuresOf(one), "", flying.version);
   }
-  const refused = (answer.answers || []).find(refusedByHost);
-  if (refused || (answer.answers || []).length !== 3) {
-    return answered(400, failuresOf(refused || answer), "", flying.version);
-  }
+  if (answers.length !== made.commands.length) return answered(400, failuresOf(answer), "", flying.version);
   return answered(200, "", "", flying.version);
 }
 

@@ -16,6 +16,29 @@ namespace host::serve {
 // A text member of a request's body; empty when it is missing or not text.
 std::string textField(const nlohmann::json& body, const char* name);
 
+// A click of the page: on an installed gauge, at an area it names or at a
+// point of its picture ({"gauge", "area"} or {"gauge", "x", "y"}).
+struct PageClick {
+    std::string gauge;
+    std::string target;  // the area's name, or "x y"
+    bool atPoint = false;
+    // What the page is told of a click at a point that no area takes: as on
+    // a panel, it does nothing.
+    std::string missed;
+    std::vector<std::string> commands() const
+    {
+        return {"gauge " + gauge, "click " + target, "update"};
+    }
+};
+// The click a request asks for among the gauges installed; nothing, with the
+// message, for another gauge, a name no area has the form of, or a point
+// outside any picture.
+std::optional<PageClick> pageClick(const nlohmann::json& body,
+                                   const std::vector<std::string>& installed, std::string& error);
+
+// The names of a session's installed gauges, from its state.
+std::vector<std::string> installedGauges(const nlohmann::json& session);
+
 // A write into "NDPassData" ({"offset": N, "text": ".."}): the field's
 // write and two refreshes, the gauge's read-back and its answer; nothing,
 // with the message, for a body that names no field or a text no field holds.

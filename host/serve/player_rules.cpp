@@ -56,8 +56,9 @@ std::optional<PlayedScenario> uploadedScenario(const json& upload, const std::st
         utf8ToLatin1(upload.is_object() ? textField(upload, "text") : std::string());
     if (!bytes) {
         status = 400;
-        error = "a chosen scenario comes as {\"upload\": {\"name\": .., \"text\": ..}}, "
-                "its text a character a byte (U+0000 to U+00FF)";
+        error =
+            "a chosen scenario comes as {\"upload\": {\"name\": .., \"text\": ..}}, "
+            "its text a character a byte (U+0000 to U+00FF)";
         return std::nullopt;
     }
     std::string own = fs::path(name).filename().string().substr(0, kLongestScenarioName);

@@ -20,39 +20,7 @@ namespace host::serve {
 const std::vector<std::string> kWorkbenchSetUp = {"load mcp", "install", "load fmc", "install",
                                                   "update"};
 
-namespace {
-
 using nlohmann::json;
-
-constexpr size_t kLongestAreaName = 64;
-
-// An area's name as the gauges' tables write them: letters, digits, hyphens.
-bool isAreaName(const std::string& name)
-{
-    if (name.empty() || name.size() > kLongestAreaName) {
-        return false;
-    }
-    for (unsigned char c : name) {
-        if (!std::isalnum(c) && c != '-') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The names of the session's installed gauges.
-std::vector<std::string> installedGauges(const json& session)
-{
-    std::vector<std::string> names;
-    for (const auto& gauge : session.value("gauges", json::array())) {
-        if (gauge.is_object() && gauge.value("installed", false)) {
-            names.push_back(gauge.value("name", std::string()));
-        }
-    }
-    return names;
-}
-
-}  // namespace
 
 void Workbench::ran(const std::vector<std::string>& commands)
 {
@@ -108,50 +76,22 @@ JobResult Workbench::runCommands(HostLine& host, const std::vector<std::string>&
 
 Answer Workbench::click(const json& body)
 {
-    std::string gauge = textField(body, "gauge");
-    std::vector<std::string> installed = installedGauges(*driver_.snapshot()->session);
-    if (std::find(installed.begin(), installed.end(), gauge) == installed.end()) {
-        return answer(400,
-                      "no installed gauge named " + quoteText(gauge) + didYouMean(gauge, installed),
-                      {}, *driver_.snapshot());
+    std::string error;
+    std::optional<PageClick> asked =
+        pageClick(body, installedGauges(*driver_.snapshot()->session), error);
+    if (!asked) {
+        return answer(400, error, {}, *driver_.snapshot());
     }
-    std::string target;
-    std::string point;  // "(x, y)" for a click at a point
-    bool atPoint = false;
-    if (body.contains("area") && body["area"].is_string()) {
-        target = body["area"].get<std::string>();
-        if (!isAreaName(target)) {
-            return answer(400,
-                          "an area is named by up to " + std::to_string(kLongestAreaName) +
-                              " letters, digits and hyphens, not " + quoteText(target),
-                          {}, *driver_.snapshot());
-        }
-    } else if (body.contains("x") && body["x"].is_number_integer() && body.contains("y") &&
-               body["y"].is_number_integer()) {
-        int64_t x = body["x"].get<int64_t>();
-        int64_t y = body["y"].get<int64_t>();
-        if (x < 0 || y < 0 || x > 32767 || y > 32767) {
-            return answer(400, "a click lies inside the picture, in its pixels", {},
-                          *driver_.snapshot());
-        }
-        target = std::to_string(x) + " " + std::to_string(y);
-        point = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        atPoint = true;
-    } else {
-        return answer(400, "a click names an \"area\" or gives whole \"x\" and \"y\"", {},
-                      *driver_.snapshot());
-    }
-    return perform([this, gauge, target, point, atPoint](HostLine& host) {
-        std::vector<std::string> commands = {"gauge " + gauge, "click " + target, "update"};
+    return perform([this, click = *asked](HostLine& host) {
+        std::vector<std::string> commands = click.commands();
         std::optional<json> reply = host.run(commands);
         if (!reply) {
             return JobResult{host.lost(), {}};
         }
         const json& answers = reply->value("answers", json::array());
         for (const json& answer : answers) {
-            // As on a panel, a click where no area is does nothing.
-            if (atPoint && answer.contains("area") && answer["area"].is_null()) {
-                return JobResult{{}, "no mouse area of " + gauge + " at " + point};
+            if (click.atPoint && answer.contains("area") && answer["area"].is_null()) {
+                return JobResult{{}, click.missed};
             }
             if (refusedByHost(answer)) {
                 return JobResult{Refusal{400, failuresOf(answer)}, {}};
@@ -161,12 +101,11 @@ Answer Workbench::click(const json& body)
             return JobResult{Refusal{400, failuresOf(*reply)}, {}};
         }
         // The recording names the area, as a scenario does, wherever it was clicked.
-        std::string area = atPoint ? answers[1].value("area", target) : target;
-        ran({"gauge " + gauge, "click " + area, "update"});
+        std::string area = click.atPoint ? answers[1].value("area", click.target) : click.target;
+        ran({"gauge " + click.gauge, "click " + area, "update"});
         return JobResult{};
     });
 }
-
 Answer Workbench::setVariable(const json& body)
 {
     std::string error;

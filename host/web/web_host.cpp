@@ -128,6 +128,24 @@ const char* webPersonVariables(const char* sessionState)
     return answer(host::serve::personVariables(state.is_discarded() ? json::object() : state));
 }
 
+// A page's click ({"gauge", "area"} or {"gauge", "x", "y"}) on the session
+// whose state is given, as the workbench's server checks it:
+// {"commands": [..], "atPoint": .., "missed": ".."} or {"error": ".."}.
+const char* webClickCommands(const char* body, const char* sessionState)
+{
+    json request = json::parse(body, nullptr, false);
+    json state = json::parse(sessionState, nullptr, false);
+    std::string error;
+    std::optional<host::serve::PageClick> click = host::serve::pageClick(
+        request.is_object() ? request : json::object(),
+        host::serve::installedGauges(state.is_object() ? state : json::object()), error);
+    if (!click) {
+        return answer({{"error", error}});
+    }
+    return answer(
+        {{"commands", click->commands()}, {"atPoint", click->atPoint}, {"missed", click->missed}});
+}
+
 // The commands that set a variable to what a person typed, as the
 // workbench's server runs them: {"commands": [..]} or {"error": ".."}.
 const char* webVariableCommands(const char* name, const char* text)
