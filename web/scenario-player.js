@@ -300,7 +300,8 @@
       showPlayerError(error.message);
       return;
     }
-    if (linked) await playerPost("/api/player/open", { upload: linked, to: "failure" });
+    // Someone else's scenario: played with the project's gauges only.
+    if (linked) await playerPost("/api/player/open", { upload: { ...linked, sent: true }, to: "failure" });
   }
 
   async function startPlayer() {

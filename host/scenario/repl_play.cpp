@@ -11,7 +11,7 @@ namespace host {
 
 using nlohmann::json;
 
-json ReplSession::play(const std::string& file)
+json ReplSession::play(const std::string& file, bool gaugesOnly)
 {
     if (!playing_.empty() || !runner_->gauges().empty() || runner_->commandsRun() != 0) {
         return refused("play starts a fresh session: start another repl to play " + file);
@@ -22,7 +22,9 @@ json ReplSession::play(const std::string& file)
         return refused(why);
     }
     output_.str("");
-    runner_ = std::make_unique<scenario::ScenarioRunner>(file, options_, output_);
+    ScenarioOptions options = options_;
+    options.loadsAnyPath = options.loadsAnyPath && !gaugesOnly;
+    runner_ = std::make_unique<scenario::ScenarioRunner>(file, options, output_);
     runner_->hold(text);
     playing_ = file;
     ++version_;

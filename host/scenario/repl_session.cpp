@@ -235,7 +235,9 @@ json ReplSession::answer(const std::string& line)
     std::string error;
     if (splitWords(command, words, error) && !words.empty() && !words[0].quoted) {
         if (words[0].text == "play") {
-            return words.size() == 2 ? play(words[1].text) : refused("usage: play <file>");
+            bool gaugesOnly = words.size() == 3 && words[2].text == "gauges-only";
+            return words.size() == 2 || gaugesOnly ? play(words[1].text, gaugesOnly)
+                                                   : refused("usage: play <file> [gauges-only]");
         }
         if (words[0].text == "step" || words[0].text == "step-to") {
             return step(words);

@@ -18,6 +18,10 @@
 //                    in a fresh session (a module's records exist once a
 //                    process), and then nothing but the steps, `state` and
 //                    a request of no commands (below)
+//   play <file> gauges-only
+//                    the same for a scenario someone else sent (a link): it
+//                    loads mcp and fmc and no file a path names, and opens
+//                    no panel, so that no scenario runs code of its own
 //   step             run its next line
 //   step-to <N>      run lines until line N has run
 //   step-to failure  run lines until one fails
@@ -143,7 +147,7 @@ private:
     // log shows them).
     static bool stopsTheRest(size_t failures, size_t faults);
     nlohmann::json batch(const std::string& line);
-    nlohmann::json play(const std::string& file);
+    nlohmann::json play(const std::string& file, bool gaugesOnly);
     // replay <file> (repl_replay.cpp)
     nlohmann::json replay(const std::vector<Word>& words);
     nlohmann::json step(const std::vector<Word>& words);

@@ -72,8 +72,13 @@ std::optional<PlayedScenario> uploadedScenario(const json& upload, const std::st
     // The host plays a private copy, named plainly, beside the others.
     std::string plain = plainName(name);
     std::string shown = own.empty() ? plain + kScenarioEnding : own;
-    return PlayedScenario{shown, "uploaded", uploads + "/" + plain + kScenarioEnding, *bytes,
-                          shown};
+    return PlayedScenario{shown,  "uploaded", uploads + "/" + plain + kScenarioEnding,
+                          *bytes, shown,      upload.value("sent", false) == true};
+}
+
+std::string playLine(const PlayedScenario& scenario)
+{
+    return "play " + quoteText(scenario.file) + (scenario.sent ? " gauges-only" : "");
 }
 
 std::string unlistedScenario(const std::string& name, const std::string& folder)

@@ -29,12 +29,19 @@ struct PlayedScenario {
     // The file as the person knows it (UTF-8): a chosen one by its own
     // name, never by the private copy the host plays.
     std::string shown;
+    // Sent by someone else (opened from a link): played loading only the
+    // project's gauges, so that no scenario a page is sent runs code of its own.
+    bool sent = false;
 };
+
+// The repl's line that plays the scenario held.
+std::string playLine(const PlayedScenario& scenario);
 
 // A name the page may give or show in a path: letters, digits, '-' and '_'.
 bool isPlainName(const std::string& name);
 
-// What a request's "upload" ({"name", "text"}, its text a character a byte)
+// What a request's "upload" ({"name", "text"}, its text a character a byte,
+// and "sent": true for one from a link)
 // opens: the scenario to write as a private copy under uploads and play;
 // nothing, with the HTTP status and the message, for one refused.
 std::optional<PlayedScenario> uploadedScenario(const nlohmann::json& upload,

@@ -232,7 +232,6 @@ Answer Player::play(Scenario scenario, const json& to)
             }
         }
     } opened{opening_, driver_};
-    std::string file = scenario.file;
     Scenario named = scenario;
     bool first = false;
     {
@@ -267,13 +266,13 @@ Answer Player::play(Scenario scenario, const json& to)
     }
     std::optional<Refusal> refused;
     auto ticket = driver_.submit(
-        [this, file, named, to](HostLine& host) {
+        [this, named, to](HostLine& host) {
             // The state after this job is the opened scenario's.
             struct Done {
                 std::atomic<bool>& opening;
                 ~Done() { opening = false; }
             } done{opening_};
-            std::optional<json> played = host.ask("play " + quoteText(file));
+            std::optional<json> played = host.ask(playLine(named));
             if (!played) {
                 return JobResult{host.lost(), {}};
             }

@@ -36,14 +36,17 @@ json scenarioJson(const host::serve::PlayedScenario& scenario)
             {"origin", scenario.origin},
             {"file", scenario.file},
             {"text", host::latin1ToUtf8(scenario.text)},
-            {"shown", scenario.shown}};
+            {"shown", scenario.shown},
+            {"sent", scenario.sent},
+            {"line", host::serve::playLine(scenario)}};
 }
 
 host::serve::PlayedScenario scenarioOf(const json& kept)
 {
     auto text = [&kept](const char* name) { return host::serve::textField(kept, name); };
-    return {text("name"), text("origin"), text("file"),
-            host::utf8ToLatin1(text("text")).value_or(std::string()), text("shown")};
+    return {text("name"),  text("origin"),
+            text("file"),  host::utf8ToLatin1(text("text")).value_or(std::string()),
+            text("shown"), kept.value("sent", false) == true};
 }
 
 // The player's rules (host/serve/player_rules.h), by what the request asks.

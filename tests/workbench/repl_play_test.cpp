@@ -153,6 +153,39 @@ TEST_F(ReplPlay, StepsStopWhereAskedAndRefuseWhatCannotBe)
     EXPECT_EQ(ask(session, "state")["state"]["play"]["results"].size(), 5u);
 }
 
+// A scenario someone sent, opened from a link, must run no code of its own:
+// it loads the project's gauges by name and no module a path names (its own
+// bytes among them), and opens no panel, whose gauges are files too.
+TEST_F(ReplPlay, ASentScenarioLoadsOnlyTheProjectsGauges)
+{
+    std::string file = write("sent.scn", "load " ZELTRA_MCP_MODULE
+                                         " as mcp\n"           // 1
+                                         "load sent.scn\n"     // 2
+                                         "panel sent.cfg\n");  // 3
+    for (bool sent : {false, true}) {
+        host::ReplSession session(nativeOptions(folder_));
+        ASSERT_TRUE(ask(session, "play \"" + file + "\"" + (sent ? " gauges-only" : ""))["ok"]);
+        json played = ask(session, "step-to 3");
+        std::vector<std::string> failed;
+        for (const json& result : played["play"]["results"]) {
+            if (!result["failures"].empty()) {
+                failed.push_back(std::to_string(result["line"].get<int>()) + ": " +
+                                 result["failures"][0].get<std::string>());
+            }
+        }
+        if (!sent) {
+            // A module by its path loads; a file that is no module does not.
+            ASSERT_GE(failed.size(), 1u);
+            EXPECT_TRUE(failed[0].starts_with("2: ")) << failed[0];
+            continue;
+        }
+        ASSERT_EQ(failed.size(), 3u) << played.dump();
+        EXPECT_EQ(failed[0], "1: this run loads only mcp and fmc, not \"" ZELTRA_MCP_MODULE "\"");
+        EXPECT_EQ(failed[1], "2: this run loads only mcp and fmc, not \"sent.scn\"");
+        EXPECT_EQ(failed[2], "3: this run opens no panel: a panel loads the gauges it names");
+    }
+}
+
 TEST_F(ReplPlay, AStepRunsToTheNextLineHoldingACommand)
 {
     std::string file = write("comments.scn",
