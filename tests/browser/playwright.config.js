@@ -21,6 +21,11 @@ const half = process.env.BROWSER_TESTS_HALF;   // "first", "second", or unset: a
 const staticPage = "static-page.test.js";
 const webPage = process.env.WEB_PAGE_DIR && path.resolve(process.env.WEB_PAGE_DIR);
 if (webPage) process.env.WEB_PAGE_DIR = webPage;   // the same folder for the tests
+const askedForWeb = process.argv.some((part, n, all) => part === "--project=web" ||
+  (part === "--project" && all[n + 1] === "web"));
+if (askedForWeb && !webPage) {
+  throw new Error("the project web tests the page that needs no server: WEB_PAGE_DIR names its folder (make web writes build/web)");
+}
 // With no runner to set it, their screenshots go under the build folder.
 if (webPage && !process.env.SCREENSHOT_DIR) {
   process.env.SCREENSHOT_DIR = path.join(__dirname, "../../build/browser-tests/web");
