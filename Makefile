@@ -18,7 +18,8 @@
 #     make test-sanitized   the unit tests under ASan and UBSan, and a short run of every fuzz target
 #     make test-scenarios   every scenario on the native host and modules
 #     make test-web         every scenario on the WebAssembly build under Node, its report held
-#                           line for line to the native host's
+#                           line for line to the native host's; the page of make web in chromium,
+#                           served and from file://
 #     make test-wine        the deliverables' exports and imports, every scenario on the .gau under Wine,
 #                           also at the x87 precisions WINE_FPU (24 53)
 #     make test-trace       the native build and the .gau traced step for step (TRACE_STEPS, TRACE_SEEDS),
@@ -151,16 +152,14 @@ test-scenarios: native-host
 
 # Every scenario on the WebAssembly build under Node, its report held line
 # for line to the native host's (tests/web/run-scenarios.sh). Then the page's
-# own tests in chromium, in this one place: they run once
-# tests/browser/playwright.config.js has a project named "web", with
-# WEB_PAGE_DIR naming the folder the page was written to; until then the
-# stage skips them.
-test-web: web native-host
+# own tests in chromium (tests/browser/static-page.test.js, the project "web"),
+# on the page make web wrote, served on WEB_TEST_PORT (8144) and from file://,
+# its pictures held against the native host's.
+test-web: web native-host browser-packages
 	@tests/web/run-scenarios.sh $(BUILD)
-	@if grep -q 'name: "web"' tests/browser/playwright.config.js; then \
-	    $(MAKE) --no-print-directory browser-packages && \
-	    cd tests/browser && WEB_PAGE_DIR=$(abspath $(WEB)) \
-	        node node_modules/@playwright/test/cli.js test --config playwright.config.js --project=web; fi
+	@cd tests/browser && WEB_PAGE_DIR=$(abspath $(WEB)) NATIVE_HOST=$(abspath $(NATIVE))/host/zeltra-host \
+	    SCREENSHOT_DIR=$(abspath $(BUILD))/browser-tests/web \
+	    node node_modules/@playwright/test/cli.js test --config playwright.config.js --project=web
 
 # The x87 precisions the gauge calls also run at under Wine, besides the
 # Windows host's own (64 bits, as MinGW's start-up leaves it): 24, which
@@ -302,7 +301,7 @@ BENCH := $(BUILD)/bench
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.1 \
     --benchmark_report_aggregates_only=true
 .PHONY: bench
-bench: bench-packages native-host gau browser-packages
+bench: bench-packages native-host gau browser-packages web
 	@scripts/ensure-packages.sh native bench
 	@$(call build_locked,$(BENCH),cmake -S . -B $(BENCH) $(call generator,$(BENCH)) -DCMAKE_BUILD_TYPE=Release >/dev/null && \
 	    cmake --build $(BENCH) -j $(JOBS) --target mcp_bench cdu_bench panel_bench callgrind_passes \
@@ -318,8 +317,10 @@ bench: bench-packages native-host gau browser-packages
 	@tests/browser/run-browser-tests.sh native $(BUILD) bench
 	@scripts/ensure-packages.sh wine
 	@tests/browser/run-browser-tests.sh wine $(BUILD) bench
+	@echo "The page without a server, in chromium, beside the native workbench's:"
+	@node tests/browser/web-bench.js $(WEB) $(NATIVE)/host/zeltra-host $(WASM)/host/web/zeltra-web-host.wasm
 bench-packages:
-	@$(call packages_first,native bench cross browser wine)
+	@$(call packages_first,native bench cross browser wine web)
 
 # make fuzz: every fuzz target of the sanitized build for FUZZ_SECONDS each
 # (test-sanitized runs each briefly), then trace-fuzz.
