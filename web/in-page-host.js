@@ -9,7 +9,7 @@
 // on save, build output, the Windows build, a panel, the recorder) is not
 // here, and the page hides it.
 "use strict";
-/* global ZeltraWebHost */   // the host module's loader, bundled before this file
+/* global ZeltraWebHost, applyChanges */   // the host module's loader and state-changes.js's, bundled before this file
 
 const kGauges = "/zeltra/gauges";
 const kResources = "/zeltra/resources";
@@ -79,9 +79,11 @@ class Session {
     return this.call("webAnswer", ["string"], [line]);
   }
 
-  // Commands as one request, answered with the state after them.
-  run(commands) {
-    return this.ask(JSON.stringify({ commands, state: true }));
+  // Commands as one request, answered with what changed in the state since
+  // the last answer so, and the part of each picture drawn anew
+  // (repl_session.h).
+  runForChanges(commands, afresh = false) {
+    return this.ask(JSON.stringify({ commands, state: "changes", afresh }));
   }
 
   file(path) {
@@ -131,12 +133,49 @@ class Pictures {
   }
 }
 
+// The flying session's pictures as the page names them, from the parts the
+// host sends of each: one drawn over the picture before it goes to the page
+// as that part (the page draws it over the one it shows, at once), any other
+// the page asks for whole, which the host then writes as PNG.
+class ChangedPictures {
+  constructor() {
+    this.numbers = {};   // gauge -> the session's number of the picture reported
+    this.versions = {};  // gauge -> the page's number of it
+    this.changes = {};   // gauge -> {changedFrom, change} for a part drawn over the one before
+  }
+
+  take(pictures) {
+    this.changes = {};
+    for (const [name, picture] of Object.entries(pictures || {})) {
+      const over = picture.from !== 0 && picture.from === this.numbers[name];
+      const before = this.versions[name];
+      this.numbers[name] = picture.number;
+      this.versions[name] = ++pictureCount;
+      if (over) this.changes[name] = { changedFrom: before, change: picture.box };
+    }
+  }
+
+  page() {
+    const shown = {};
+    for (const [name, version] of Object.entries(this.versions)) shown[name] = { version, ...this.changes[name] };
+    return shown;
+  }
+
+  // The picture whole, as PNG: what the host drew last, written now.
+  png(session, name) {
+    if (!(name in this.versions)) return null;
+    session.ask("state");
+    return session.file(`${session.pictureDir}/${name}.png`);
+  }
+}
+
 // ---- The two gauges, flown ---------------------------------------------------------------
 
 const flying = {
   session: null,
   state: {},        // the session's last state
-  pictures: new Pictures(),
+  reported: 0,      // the host's number of that state
+  pictures: new ChangedPictures(),
   version: 0,
   status: null,     // the host's status, by the facts' names
   message: "",
@@ -145,8 +184,6 @@ const flying = {
 };
 
 function flyingPage() {
-  const pictures = {};
-  for (const [name, version] of Object.entries(flying.pictures.versions)) pictures[name] = { version };
   return {
     version: flying.version,
     server: serverId,
@@ -155,7 +192,7 @@ function flyingPage() {
       ? { status: flying.status, message: flying.message, lastCommand: "", errors: flying.errors || "" }
       : { status: flying.status, message: flying.message },
     variables: flying.session ? flying.session.call("webPersonVariables", ["string"], [JSON.stringify(flying.state)]) : {},
-    pictures,
+    pictures: flying.pictures.page(),
     running: flying.running,
     panel: null,
     recording: { on: false, commands: 0, checkpoints: 0, full: false, limit: 0 },
@@ -168,11 +205,21 @@ function publishFlying() {
   postMessage({ event: { kind: "state", data: flyingPage() } });
 }
 
-function tookState(answer) {
-  if (answer.state) {
-    flying.state = answer.state;
-    flying.pictures.take(flying.session, answer.state);
+// Runs commands on the flying session, its state and pictures taken from
+// what changed; a state that does not follow from the one held is asked
+// for whole.
+function runFlying(commands) {
+  let answer = flying.session.runForChanges(commands);
+  if (answer.from !== 0 && answer.from !== flying.reported) {
+    const whole = flying.session.runForChanges([], true);
+    answer = { ...answer, changes: whole.changes, from: 0, to: whole.to, pictures: whole.pictures };
   }
+  if (answer.changes) {
+    flying.state = answer.from === 0 ? answer.changes["="] : applyChanges(flying.state, answer.changes);
+    flying.reported = answer.to;
+    flying.pictures.take(answer.pictures);
+  }
+  return answer;
 }
 
 // A fresh session, or the one given, set up with both gauges.
@@ -181,11 +228,11 @@ async function startFlying(started = null) {
   flying.status = is().starting;
   flying.session = null;
   flying.state = {};
-  flying.pictures = new Pictures();
+  flying.reported = 0;
+  flying.pictures = new ChangedPictures();
   publishFlying();
   flying.session = started || await Session.start(kFlyingPictures, "/zeltra/flying/output");
-  const answer = flying.session.run(kSetUp);
-  tookState(answer);
+  const answer = runFlying(kSetUp);
   flying.status = answer.ok ? is().ready : is().ended;
   flying.message = answer.ok ? "" : failuresOf(answer);
   publishFlying();
@@ -193,8 +240,7 @@ async function startFlying(started = null) {
 
 // Runs commands on the flying session: the answer to the page, the state published.
 function fly(commands) {
-  const answer = flying.session.run(commands);
-  tookState(answer);
+  const answer = runFlying(commands);
   const answers = answer.answers || [];
   const refused = answers.find(refusedByHost);
   publishFlying();
@@ -212,8 +258,7 @@ function click(body) {
   const made = flying.session.call("webClickCommands", ["string", "string"],
     [JSON.stringify(body), JSON.stringify(flying.state)]);
   if (made.error) return answered(400, made.error, "", flying.version);
-  const answer = flying.session.run(made.commands);
-  tookState(answer);
+  const answer = runFlying(made.commands);
   publishFlying();
   const answers = answer.answers || [];
   for (const one of answers) {
@@ -368,11 +413,11 @@ async function stepScenario(body) {
 
 // ---- Requests ------------------------------------------------------------------------------
 
-function pictureOf(pictures, rest) {
-  const name = decodeURIComponent(rest.replace(/\.png$/, ""));
-  const png = pictures.files[name];
+function pictureAnswer(png) {
   return png ? { status: 200, bytes: png, type: "image/png" } : { status: 404, body: { error: "no such picture" } };
 }
+
+const pictureName = (rest) => decodeURIComponent(rest.replace(/\.png$/, ""));
 
 const kGets = {
   "/api/facts": () => ({ status: 200, body: carried.facts }),
@@ -381,8 +426,8 @@ const kGets = {
   "/api/player/list": () => ({ status: 200, body: { folder: "scenarios", scenarios: scenarioNames() } }),
 };
 const kGetsUnder = {
-  "/api/picture/": (rest) => pictureOf(flying.pictures, rest),
-  "/api/player/picture/": (rest) => pictureOf(player.pictures, rest),
+  "/api/picture/": (rest) => pictureAnswer(flying.session && flying.pictures.png(flying.session, pictureName(rest))),
+  "/api/player/picture/": (rest) => pictureAnswer(player.pictures.files[pictureName(rest)]),
   "/api/player/look/": (rest) => {
     const [folder, file] = rest.split("/").map(decodeURIComponent);
     const plain = /^[A-Za-z0-9_.-]+$/;
