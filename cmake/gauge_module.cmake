@@ -42,7 +42,7 @@ function(gauge_module name)
     # A WebAssembly side module, loaded with dlopen into the host's memory.
     # Bound to its own names (-Bsymbolic): the two gauges both define the
     # exports, and each must reach its own records, not the first loaded.
-    set_target_properties(${name} PROPERTIES SUFFIX ".wasm")
+    set_target_properties(${name} PROPERTIES SUFFIX ".wasm" NO_SONAME ON)
     target_link_options(${name} PRIVATE -sSIDE_MODULE=1 -Wl,-Bsymbolic)
   else()
     set_target_properties(${name} PROPERTIES SUFFIX ".so")
