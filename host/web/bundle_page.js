@@ -1,7 +1,7 @@
 // Writes the page that needs no server: the workbench's web/ files as they
 // are, and zeltra-in-page.js, which carries what the page's worker needs to
 // host a session itself: the worker's source (the host module's loader and
-// web/in-page-host.js), and every file a session reads, each gzipped:
+// web/in-page-*.js), and every file a session reads, each gzipped:
 // the host module, the gauges, their bitmaps, the font the host draws texts
 // in, the project's scenarios with their approved pictures and its panels.
 // Nothing is fetched at run time, so the page works from file:// too.
@@ -36,6 +36,9 @@ function filesUnder(folder, keep, below = "") {
   return found.sort();
 }
 
+// The worker's scripts after the host module's loader, in the order they run.
+const kWorkerScripts = ["state-changes.js", "in-page-session.js", "in-page-player.js", "in-page-host.js"];
+
 // Where a session finds what it reads, as web/in-page-host.js names the folders.
 const kFont = "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf";
 
@@ -63,15 +66,14 @@ function main() {
   fs.mkdirSync(chosen.output, { recursive: true });
   // The worker's source travels inside zeltra-in-page.js, and the shared
   // stream is the server's: neither is a file of this page.
-  const notCopied = ["index.html", "in-page-host.js", "stream-worker.js"];
+  const notCopied = ["index.html", "stream-worker.js", ...kWorkerScripts.slice(1)];
   for (const name of fs.readdirSync(web)) {
     if (notCopied.includes(name)) continue;
     fs.copyFileSync(path.join(web, name), path.join(chosen.output, name));
   }
   const hostModule = chosen.host.replace(/\.js$/, ".wasm");
-  const worker = fs.readFileSync(chosen.host, "utf8") + "\n" +
-    fs.readFileSync(path.join(web, "state-changes.js"), "utf8") + "\n" +
-    fs.readFileSync(path.join(web, "in-page-host.js"), "utf8");
+  const worker = [chosen.host, ...kWorkerScripts.map((name) => path.join(web, name))]
+    .map((file) => fs.readFileSync(file, "utf8")).join("\n");
   const carried = {
     worker,
     hostModule: zlib.gzipSync(fs.readFileSync(hostModule), { level: 9 }).toString("base64"),

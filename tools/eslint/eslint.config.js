@@ -13,7 +13,7 @@ module.exports = [
   },
   {
     // The page's own host runs in a worker; the page's builder in Node.js.
-    files: ["web/in-page-host.js"],
+    files: ["web/in-page-*.js"],
     languageOptions: { sourceType: "script", globals: globals.worker },
   },
   {
