@@ -11,7 +11,7 @@ const { spawn } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const config = require("./playwright.config.js");
-const { median, armPictureWatch } = require("./bench-common.js");
+const { median, timeHeadingClicks } = require("./bench-common.js");
 const { eventStream } = require("./page-helpers.js");
 
 const clicks = Number(process.env.BENCH_FLOOR_CLICKS || 60);
@@ -96,21 +96,7 @@ async function clicksInPage(browser, base) {
   const page = await context.newPage();
   await page.goto(base + "/");
   await page.waitForFunction(() => ["mcp", "fmc"].every((g) => document.getElementById("picture-" + g)?.dataset.shown));
-  await page.evaluate(() => {
-    window.addEventListener("mousedown", (event) => { window.lastClick = event.timeStamp; }, true);
-  });
-  const areas = await page.evaluate(() => window.workbench.state.session.gauges
-    .find((g) => g.name === "mcp").areas.filter((a) => a.name === "hdg-up" || a.name === "hdg-down"));
-  const box = await page.locator("#picture-mcp").boundingBox();
-  const scale = box.width / (await page.evaluate(() => window.workbench.state.session.gauges[0].width));
-  const times = [];
-  for (let n = 0; n < clicks; ++n) {
-    const area = areas.find((a) => a.name === (n % 2 ? "hdg-down" : "hdg-up"));
-    await armPictureWatch(page);
-    await page.mouse.click(box.x + (area.x + area.width / 2) * scale, box.y + (area.y + area.height / 2) * scale);
-    const shownAt = await page.evaluate(() => window.pictureShown);
-    times.push(shownAt - (await page.evaluate(() => performance.timeOrigin + window.lastClick)));
-  }
+  const times = await timeHeadingClicks(page, clicks);
   await context.close();
   return times;
 }

@@ -48,6 +48,28 @@ async function clickArea(page, gauge, name) {
 }
 
 // The pixels of a box of the gauge's picture as the page now shows it.
+// NAV1's standby selected with its line key, stepped up a MHz and
+// transferred: the new active frequency shown, in the variables too, and its
+// set event the newest entry of the log, its value the new frequency.
+// selected runs once the line key has taken the selection.
+async function transferNav1(page, selected = async () => {}) {
+  const standby = await shownText(page, "fmc", "nav1-standby");
+  await clickArea(page, "fmc", "nav1-right-key");
+  await expect.poll(async () => (await shownElement(page, "fmc", "nav1-standby"))?.highlight)
+    .toEqual([0, 2]);
+  await selected();
+  await clickArea(page, "fmc", "plus");
+  const stepped = (Number(standby) + 1 > 117.95 ? 108 : Number(standby) + 1).toFixed(2);
+  await expect.poll(() => shownText(page, "fmc", "nav1-standby")).toBe(stepped);
+  const active = await shownText(page, "fmc", "nav1-active");
+  await clickArea(page, "fmc", "transfer");
+  await expect.poll(() => shownText(page, "fmc", "nav1-active")).toBe(stepped);
+  await expect.poll(() => shownText(page, "fmc", "nav1-standby")).toBe(active);
+  await expect(page.locator("#var-nav1-frequency")).toHaveValue(stepped);
+  const word = "0x" + stepped.slice(1).replace(".", "").replace(/^0+/, "");
+  await expect(page.locator("#log li").first()).toContainText(`fmc NAV1 set  0x100AC=${word}`);
+}
+
 async function picturePixels(page, gauge, box) {
   return page.evaluate(async ({ gauge, box }) => {
     // The picture the page shows now (a newer one may take its place
@@ -222,7 +244,7 @@ function eventStream() {
 }
 
 module.exports = {
-  answerLimit, base, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea,
+  answerLimit, base, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea, transferNav1,
   picturePixels, boxOf, openFresh, screenshot, rawRequest, statusOf, contentLength, bodyOf,
   serverChildren, hostProcess, rawExchange, statusesOf, eventStream,
 };

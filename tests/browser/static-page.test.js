@@ -14,7 +14,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
-const { elementOf, pageState, shownText, shownElement, clickArea, picturePixels, boxOf, screenshot } =
+const { elementOf, pageState, shownText, clickArea, transferNav1, picturePixels, boxOf, screenshot } =
   require("./page-helpers.js");
 const { staticPagePort } = require("./static-page-server.js");
 
@@ -152,19 +152,7 @@ for (const [way, address] of Object.entries(ways)) {
 
     test("NAV1 standby selected, stepped and transferred: the new active frequency and its event", async ({ page }) => {
       await openPage(page, address);
-      const standby = await shownText(page, "fmc", "nav1-standby");
-      await clickArea(page, "fmc", "nav1-right-key");
-      await expect.poll(async () => (await shownElement(page, "fmc", "nav1-standby"))?.highlight).toEqual([0, 2]);
-      await clickArea(page, "fmc", "plus");
-      const stepped = (Number(standby) + 1 > 117.95 ? 108 : Number(standby) + 1).toFixed(2);
-      await expect.poll(() => shownText(page, "fmc", "nav1-standby")).toBe(stepped);
-      const active = await shownText(page, "fmc", "nav1-active");
-      await clickArea(page, "fmc", "transfer");
-      await expect.poll(() => shownText(page, "fmc", "nav1-active")).toBe(stepped);
-      await expect.poll(() => shownText(page, "fmc", "nav1-standby")).toBe(active);
-      await expect(page.locator("#var-nav1-frequency")).toHaveValue(stepped);
-      const word = "0x" + stepped.slice(1).replace(".", "").replace(/^0+/, "");
-      await expect(page.locator("#log li").first()).toContainText(`fmc NAV1 set  0x100AC=${word}`);
+      await transferNav1(page);
     });
 
     test("a chosen scenario played to its first failure shows it as zeltra-host run prints it", async ({ page }) => {

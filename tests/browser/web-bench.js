@@ -15,7 +15,7 @@ const path = require("path");
 const { pathToFileURL } = require("url");
 const zlib = require("zlib");
 const config = require("./playwright.config.js");
-const { median, armPictureWatch } = require("./bench-common.js");
+const { median, timeHeadingClicks } = require("./bench-common.js");
 const { staticPageServer } = require("./static-page-server.js");
 
 const root = path.resolve(__dirname, "../..");
@@ -71,22 +71,7 @@ async function measure(browser, address) {
   const page = await context.newPage();
   const loadTimes = [];
   for (let n = 0; n < loads; ++n) loadTimes.push(await opened(page, address));
-  await page.evaluate(() => {
-    window.addEventListener("mousedown", (event) => { window.lastClick = event.timeStamp; }, true);
-  });
-  const areas = await page.evaluate(() => window.workbench.state.session.gauges
-    .find((g) => g.name === "mcp").areas.filter((a) => a.name === "hdg-up" || a.name === "hdg-down"));
-  const box = await page.locator("#picture-mcp").boundingBox();
-  const scale = box.width / (await page.evaluate(() => window.workbench.state.session.gauges[0].width));
-  const times = [];
-  for (let n = 0; n < clicks; ++n) {
-    // Up and down in turn, so that every click changes the picture.
-    const area = areas.find((a) => a.name === (n % 2 ? "hdg-down" : "hdg-up"));
-    await armPictureWatch(page);
-    await page.mouse.click(box.x + (area.x + area.width / 2) * scale, box.y + (area.y + area.height / 2) * scale);
-    const shownAt = await page.evaluate(() => window.pictureShown);
-    times.push(shownAt - (await page.evaluate(() => performance.timeOrigin + window.lastClick)));
-  }
+  const times = await timeHeadingClicks(page, clicks);
   await context.close();
   return { loadTimes, times };
 }

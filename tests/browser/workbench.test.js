@@ -12,7 +12,7 @@ const fs = require("fs");
 const path = require("path");
 const {
   answerLimit, shots, scale, pageState, elementOf, areaOf, shownElement, shownText, clickArea, picturePixels,
-  boxOf, openFresh, screenshot, hostProcess,
+  boxOf, openFresh, screenshot, hostProcess, transferNav1,
 } = require("./page-helpers.js");
 
 const wine = process.env.WORKBENCH_MODE === "wine";
@@ -144,24 +144,9 @@ test("two tabs: a click in one shows in the other, which starts no timer and ask
 
 test("NAV1 standby selected, stepped and transferred shows the new active frequency and its events", async ({ page }) => {
   await openFresh(page);
-  const standby = await shownText(page, "fmc", "nav1-standby");
-  await clickArea(page, "fmc", "nav1-right-key");
-  await expect.poll(async () => (await shownElement(page, "fmc", "nav1-standby"))?.highlight)
-    .toEqual([0, 2]);
   // The line key took the simulator's selection off the unit: named so.
-  await expect(page.locator("#log li").first())
-    .toContainText("fmc deselect: the simulator's selection taken off the unit's lines  0x10081 0x10080");
-  await clickArea(page, "fmc", "plus");
-  const stepped = (Number(standby) + 1 > 117.95 ? 108 : Number(standby) + 1).toFixed(2);
-  await expect.poll(() => shownText(page, "fmc", "nav1-standby")).toBe(stepped);
-  const active = await shownText(page, "fmc", "nav1-active");
-  await clickArea(page, "fmc", "transfer");
-  await expect.poll(() => shownText(page, "fmc", "nav1-active")).toBe(stepped);
-  await expect.poll(() => shownText(page, "fmc", "nav1-standby")).toBe(active);
-  await expect(page.locator("#var-nav1-frequency")).toHaveValue(stepped);
-  // The set event is the newest entry of the log, its value the new frequency.
-  const word = "0x" + stepped.slice(1).replace(".", "").replace(/^0+/, "");
-  await expect(page.locator("#log li").first()).toContainText(`fmc NAV1 set  0x100AC=${word}`);
+  await transferNav1(page, () => expect(page.locator("#log li").first())
+    .toContainText("fmc deselect: the simulator's selection taken off the unit's lines  0x10081 0x10080"));
   await screenshot(page, "nav1-transfer");
 });
 
