@@ -1,9 +1,11 @@
 // The host of the page that needs no server: a scenario session in this
 // WebAssembly instance, spoken to by the page's worker (web/in-page-host.js)
 // a line at a time, exactly as the workbench's server speaks to
-// `zeltra-host repl` in a child process (host/scenario/repl_session.h), with
-// the few facts and readings of the server's own that the page needs
-// beside it. Each answer is JSON text that stays valid until the next call.
+// `zeltra-host repl` in a child process (host/scenario/repl_session.h); and
+// beside it what the server itself decides from the same code: the facts,
+// the variables as a person reads them, the commands each action of the page
+// becomes and the scenario player's rules. Each answer is JSON text that
+// stays valid until the next call.
 #include "host/common/latin1_text.h"
 #include "host/scenario/repl_session.h"
 #include "host/serve/page_actions.h"
