@@ -116,7 +116,7 @@ function click(body) {
 
 function tick() {
   if (!flying.running || !flying.session) return;
-  const made = flying.session.call("webTimeCommands", ["number", "string"], [0, JSON.stringify(flying.state)]);
+  const made = flying.session.call("webTickCommands", ["string"], [JSON.stringify(flying.state)]);
   if (fly(made.commands).status !== 200) {
     flying.running = false;
     publishFlying();
@@ -132,7 +132,7 @@ function time(body) {
     return answered(200, "", "", flying.version);
   }
   if (typeof body.advance === "number") {
-    return byRule(flying.session.call("webTimeCommands", ["number", "string"], [body.advance, "{}"]));
+    return byRule(flying.session.call("webAdvanceCommands", ["number"], [body.advance]));
   }
   return answered(400, "time takes {\"running\": true|false} or {\"advance\": seconds}", "", flying.version);
 }

@@ -73,7 +73,7 @@ function scenarioAsked(body) {
   const file = `scenarios/${name}${kScenarioEnding}`;
   let text = "";
   for (const byte of carried.files.get(`${kScenarios}/${name}${kScenarioEnding}`)) text += String.fromCharCode(byte);
-  return { scenario: { name, origin: "listed", file, text, shown: file, line: `play ${file}` } };
+  return { scenario: { name, origin: "listed", file, text, shown: file } };
 }
 
 async function openScenario(body) {
@@ -90,7 +90,7 @@ async function openScenario(body) {
   player.session = await Session.start(kPlayerFolder + "/pictures", kPlayerFolder + "/output", "playing");
   player.pictures = new Pictures();
   if (scenario.origin === "uploaded") player.session.module.FS.writeFile(scenario.file, latin1Bytes(scenario.text));
-  const played = player.session.ask(scenario.line);
+  const played = player.session.ask(rule({ ask: "play", scenario }).line);
   if (!played.ok) {
     playerState();
     const words = rule({ ask: "words", text: failuresOf(played), scenario, folder: kPlayerFolder });

@@ -34,13 +34,9 @@ const char* answer(const json& value)
 // A played scenario as the worker keeps it: its text a character a byte.
 json scenarioJson(const host::serve::PlayedScenario& scenario)
 {
-    return {{"name", scenario.name},
-            {"origin", scenario.origin},
-            {"file", scenario.file},
-            {"text", host::latin1ToUtf8(scenario.text)},
-            {"shown", scenario.shown},
-            {"sent", scenario.sent},
-            {"line", host::serve::playLine(scenario)}};
+    return {{"name", scenario.name},   {"origin", scenario.origin},
+            {"file", scenario.file},   {"text", host::latin1ToUtf8(scenario.text)},
+            {"shown", scenario.shown}, {"sent", scenario.sent}};
 }
 
 host::serve::PlayedScenario scenarioOf(const json& kept)
@@ -78,6 +74,9 @@ json playerRule(const json& request)
     if (asked == "step") {
         std::string command = serve::stepCommand(to, request.value("lines", int64_t{0}), why);
         return command.empty() ? json{{"error", why}} : json{{"command", command}};
+    }
+    if (asked == "play") {
+        return {{"line", serve::playLine(scenarioOf(request.value("scenario", json::object())))}};
     }
     if (asked == "words") {
         serve::PlayedScenario scenario = scenarioOf(request.value("scenario", json::object()));
@@ -172,15 +171,17 @@ const char* webBlockCommands(const char* body)
     return answer(commands ? json{{"commands", *commands}} : json{{"error", error}});
 }
 
-// The clock moved on by seconds, or (seconds 0) one step of the running
-// clock at the rate of the session's state given.
-const char* webTimeCommands(double seconds, const char* sessionState)
+// One step of the running clock at the rate of the session's state given.
+const char* webTickCommands(const char* sessionState)
 {
-    if (seconds == 0) {
-        json state = json::parse(sessionState, nullptr, false);
-        return answer(
-            {{"commands", host::serve::tickCommands(state.is_object() ? state : json::object())}});
-    }
+    json state = json::parse(sessionState, nullptr, false);
+    return answer(
+        {{"commands", host::serve::tickCommands(state.is_object() ? state : json::object())}});
+}
+
+// The clock moved on by seconds, as a person asks.
+const char* webAdvanceCommands(double seconds)
+{
     std::string error;
     std::optional<std::vector<std::string>> commands = host::serve::advanceCommands(seconds, error);
     return answer(commands ? json{{"commands", *commands}} : json{{"error", error}});
@@ -188,7 +189,8 @@ const char* webTimeCommands(double seconds, const char* sessionState)
 
 // The scenario player's rules, as the server's player keeps them:
 // {"ask": "upload", "upload", "uploads"}, {"ask": "unlisted", "name", "folder"}, {"ask": "opening"
-// or "step", "to", "lines"}, {"ask": "words", "text", "scenario", "folder"} and
+// or "step", "to", "lines"}, {"ask": "play", "scenario"}, {"ask": "words", "text", "scenario",
+// "folder"} and
 // {"ask": "page", "session", "scenario", "folder", "host", "pictures"}.
 const char* webPlayerRule(const char* request)
 {

@@ -113,12 +113,7 @@ damaged() {   # damaged HOW EXPECTED
         python3 tests/host/damaged-bitmaps/damage_module.py "$1" "$modules/Zeltra.MCP.gau" "$dir/Zeltra.MCP.gau"
         output=$(run "$1" tests/host/damaged-bitmaps/render.scn --module-dir "$dir" --output-dir "$dir")
     else
-        mkdir "$dir/mcp" && cp resources/mcp/*.bmp "$dir/mcp/"
-        case "$1" in
-            zero-resources) for f in "$dir"/mcp/*.bmp; do size=$(stat -c %s "$f"); head -c "$size" /dev/zero >"$f"; done ;;
-            zero-background) head -c 40 /dev/zero | dd of="$dir/mcp/bitmap_1000.bmp" conv=notrunc 2>/dev/null ;;
-            lose-background) rm "$dir/mcp/bitmap_1000.bmp" ;;
-        esac
+        tests/host/damaged-bitmaps/damage_folder.sh "$1" "$dir"
         output=$(run "$1" tests/host/damaged-bitmaps/render.scn --resource-dir "$dir" --output-dir "$dir")
     fi
     status=$?

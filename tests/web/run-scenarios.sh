@@ -101,17 +101,8 @@ for scenario in scenarios/*.scn; do
 done
 
 # A module's bitmaps damaged three ways, read from a folder of copies: render fails, naming the bitmap.
-damage() {   # damage HOW FOLDER
-    mkdir -p "$2/bitmaps/mcp" && cp resources/mcp/*.bmp "$2/bitmaps/mcp/"
-    case "$1" in
-        zero-resources)
-            for f in "$2"/bitmaps/mcp/*.bmp; do size=$(stat -c %s "$f"); head -c "$size" /dev/zero >"$f"; done ;;
-        zero-background) head -c 40 /dev/zero | dd of="$2/bitmaps/mcp/bitmap_1000.bmp" conv=notrunc 2>/dev/null ;;
-        lose-background) rm "$2/bitmaps/mcp/bitmap_1000.bmp" ;;
-    esac
-}
 for how in zero-resources zero-background lose-background; do
-    prepare "damaged-$how" damage "$how" "{}"
+    prepare "damaged-$how" tests/host/damaged-bitmaps/damage_folder.sh "$how" "{}/bitmaps"
     run_both "damaged-$how" "damaged bitmaps, $how" run tests/host/damaged-bitmaps/render.scn --resource-dir "{}/bitmaps" --output-dir "{}/out"
 done
 
